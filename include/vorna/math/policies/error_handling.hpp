@@ -1,0 +1,192 @@
+// The error contract: every error sets errno and returns a fixed fallback.
+//
+// Kernels report through the outer raise_* functions, which take the policy,
+// put in the default message when none is given, and call the inner
+// function selected by the policy's selector for that error kind. Function
+// names and messages (with %1% for the type or the value) travel with every
+// report but are never formatted: they document the call site.
+//
+// Reports are rare, so the reporting functions are kept out of line and
+// marked cold; the hot paths of the kernels stay free of them.
+#ifndef VORNA_MATH_POLICIES_ERROR_HANDLING_HPP
+#define VORNA_MATH_POLICIES_ERROR_HANDLING_HPP
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/tools/precision.hpp"
+
+#define VORNA_MATH_COLD __attribute__((cold, noinline))
+
+namespace vorna {
+namespace math {
+namespace policies {
+
+namespace detail {
+
+template <class T>
+VORNA_MATH_COLD T raise_domain_error(const char*, const char*, const T&,
+                                     const domain_error<errno_and_fallback>&) {
+  errno = EDOM;
+  return std::numeric_limits<T>::quiet_NaN();
+}
+
+// A pole is reported as a domain error: EDOM and a NaN.
+template <class T>
+VORNA_MATH_COLD T raise_pole_error(const char* function, const char* message, const T& val,
+                                   const pole_error<errno_and_fallback>&) {
+  return detail::raise_domain_error<T>(function, message, val,
+                                       domain_error<errno_and_fallback>());
+}
+
+// The fallback is +infinity whatever the sign of the true result; callers
+// that need -infinity negate it.
+template <class T>
+VORNA_MATH_COLD T raise_overflow_error(const char*, const char*,
+                                       const overflow_error<errno_and_fallback>&) {
+  errno = ERANGE;
+  return std::numeric_limits<T>::infinity();
+}
+
+template <class T>
+VORNA_MATH_COLD T raise_underflow_error(const char*, const char*,
+                                        const underflow_error<errno_and_fallback>&) {
+  errno = ERANGE;
+  return T(0);
+}
+
+template <class T>
+VORNA_MATH_COLD T raise_denorm_error(const char*, const char*, const T& val,
+                                     const denorm_error<errno_and_fallback>&) {
+  errno = ERANGE;
+  return val;
+}
+
+// Rounding into a floating type: +max for a value above zero, -max for
+// everything else (zero, negative, NaN).
+template <class T>
+VORNA_MATH_COLD T raise_rounding_error(const char*, const char*, const T& val, const T&,
+                                       const rounding_error<errno_and_fallback>&) {
+  errno = ERANGE;
+  return val > 0 ? tools::max_value<T>() : -tools::max_value<T>();
+}
+
+// Rounding into an integer type: its largest value for a value above zero,
+// its most negative value otherwise (NaN included).
+template <class T, class TargetType>
+VORNA_MATH_COLD TargetType raise_rounding_error(const char*, const char*, const T& val,
+                                                const TargetType&,
+                                                const rounding_error<errno_and_fallback>&) {
+  errno = ERANGE;
+  return val > 0 ? std::numeric_limits<TargetType>::max()
+                 : std::numeric_limits<TargetType>::min();
+}
+
+}  // namespace detail
+
+template <class T, class Policy>
+inline T raise_domain_error(const char* function, const char* message, const T& val,
+                            const Policy&) {
+  return detail::raise_domain_error<T>(
+      function, message ? message : "Domain Error evaluating function at %1%", val,
+      typename Policy::domain_error_type());
+}
+
+template <class T, class Policy>
+inline T raise_pole_error(const char* function, const char* message, const T& val,
+                          const Policy&) {
+  return detail::raise_pole_error<T>(
+      function, message ? message : "Evaluation of function at pole %1%", val,
+      typename Policy::pole_error_type());
+}
+
+template <class T, class Policy>
+inline T raise_overflow_error(const char* function, const char* message, const Policy&) {
+  return detail::raise_overflow_error<T>(function, message ? message : "Overflow Error",
+                                         typename Policy::overflow_error_type());
+}
+
+template <class T, class Policy>
+inline T raise_underflow_error(const char* function, const char* message, const Policy&) {
+  return detail::raise_underflow_error<T>(function, message ? message : "Underflow Error",
+                                          typename Policy::underflow_error_type());
+}
+
+template <class T, class Policy>
+inline T raise_denorm_error(const char* function, const char* message, const T& val,
+                            const Policy&) {
+  return detail::raise_denorm_error<T>(function, message ? message : "Denorm Error", val,
+                                       typename Policy::denorm_error_type());
+}
+
+// The target marker only names the target type; its value is never read.
+template <class T, class TargetType, class Policy>
+inline TargetType raise_rounding_error(const char* function, const char* message,
+                                       const T& val, const TargetType& t, const Policy&) {
+  return detail::raise_rounding_error(
+      function,
+      message ? message : "Value %1% can not be represented in the target integer type.",
+      val, t, typename Policy::rounding_error_type());
+}
+
+namespace detail {
+
+// Each check stores the result and returns true when it fires.
+template <class R, class T>
+inline bool check_overflow(T val, R* result, const char* function,
+                           const overflow_error<errno_and_fallback>& sel) {
+  if (std::fabs(val) > tools::max_value<R>()) {
+    detail::raise_overflow_error<R>(function, nullptr, sel);
+    *result = static_cast<R>(val);  // +-infinity, or +-max where it rounds down
+    return true;
+  }
+  return false;
+}
+
+template <class R, class T>
+inline bool check_underflow(T val, R* result, const char* function,
+                            const underflow_error<errno_and_fallback>& sel) {
+  if (val != 0 && static_cast<R>(val) == 0) {
+    *result = detail::raise_underflow_error<R>(function, nullptr, sel);  // +0
+    return true;
+  }
+  return false;
+}
+
+template <class R, class T>
+inline bool check_denorm(T val, R* result, const char* function,
+                         const denorm_error<errno_and_fallback>& sel) {
+  if (std::fabs(val) < tools::min_value<R>() && static_cast<R>(val) != 0) {
+    *result = detail::raise_denorm_error<R>(function, nullptr, static_cast<R>(val), sel);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// The one checked conversion of a long double result to the result type:
+// overflow, then underflow to zero, then a denormal result, each reported
+// with ERANGE. NaN passes unchanged and reports nothing.
+template <class R, class Policy, class T>
+inline R checked_narrowing_cast(T val, const char* function) {
+  R result = 0;
+  if (detail::check_overflow<R>(val, &result, function,
+                                typename Policy::overflow_error_type()))
+    return result;
+  if (detail::check_underflow<R>(val, &result, function,
+                                 typename Policy::underflow_error_type()))
+    return result;
+  if (detail::check_denorm<R>(val, &result, function, typename Policy::denorm_error_type()))
+    return result;
+  return static_cast<R>(val);
+}
+
+}  // namespace policies
+}  // namespace math
+}  // namespace vorna
+
+#endif

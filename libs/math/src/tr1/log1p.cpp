@@ -1,0 +1,16 @@
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/log1p.hpp"
+#include "vorna/math_c99.h"
+
+namespace vorna {
+namespace math {
+namespace c_policies {
+template <class T>
+inline T log1p(T x) {
+  return vorna::math::log1p(x, c_call_policy());
+}
+}  // namespace c_policies
+}  // namespace math
+}  // namespace vorna
+
+extern "C" double vorna_log1p(double x) { return vorna::math::c_policies::log1p<double>(x); }

@@ -1,0 +1,72 @@
+#include "functions.hpp"
+
+#include "vorna/math_c99.h"
+
+namespace vorna_math_tool {
+namespace {
+
+result real(double v) {
+  result r;
+  r.real_value = v;
+  return r;
+}
+result integer(long long v) {
+  result r;
+  r.kind = result::integer;
+  r.integer_value = v;
+  return r;
+}
+result boolean(bool v) {
+  result r;
+  r.kind = result::boolean;
+  r.integer_value = v;
+  return r;
+}
+result classification(int v) {
+  result r;
+  r.kind = result::integer;
+  r.integer_value = v;
+  return r;
+}
+
+const char* const rounding_samples[] = {"2.5", "-2.5", "0.49999999999999994", "-0.3",
+                                        "inf", "nan", "1e19", nullptr};
+const char* const sign_samples[] = {"3", "-0", "-3", "0", "nan", "-1", nullptr};
+const char* const minmax_samples[] = {"nan", "2", "0", "-0", "-inf", "1", "2", "nan", nullptr};
+const char* const log1p_samples[] = {"1e-300", "-1", "-1.5", "1", "inf", "nan", nullptr};
+const char* const classify_samples[] = {"-0", "4.9e-324", "2.2250738585072014e-308", "inf",
+                                        "nan", nullptr};
+
+const function_entry entries[] = {
+    {"copysign", 2, [](const arguments& a) { return real(vorna_copysign(a.x, a.y)); },
+     sign_samples},
+    {"fmax", 2, [](const arguments& a) { return real(vorna_fmax(a.x, a.y)); }, minmax_samples},
+    {"fmin", 2, [](const arguments& a) { return real(vorna_fmin(a.x, a.y)); }, minmax_samples},
+    {"llround", 1, [](const arguments& a) { return integer(vorna_llround(a.x)); },
+     rounding_samples},
+    {"log1p", 1, [](const arguments& a) { return real(vorna_log1p(a.x)); }, log1p_samples},
+    {"lround", 1, [](const arguments& a) { return integer(vorna_lround(a.x)); },
+     rounding_samples},
+    {"round", 1, [](const arguments& a) { return real(vorna_round(a.x)); }, rounding_samples},
+    {"trunc", 1, [](const arguments& a) { return real(vorna_trunc(a.x)); }, rounding_samples},
+    {"fpclassify", 1,
+     [](const arguments& a) { return classification(vorna::math::tr1::fpclassify(a.x)); },
+     classify_samples},
+    {"isfinite", 1, [](const arguments& a) { return boolean(vorna::math::tr1::isfinite(a.x)); },
+     classify_samples},
+    {"isinf", 1, [](const arguments& a) { return boolean(vorna::math::tr1::isinf(a.x)); },
+     classify_samples},
+    {"isnan", 1, [](const arguments& a) { return boolean(vorna::math::tr1::isnan(a.x)); },
+     classify_samples},
+    {"isnormal", 1, [](const arguments& a) { return boolean(vorna::math::tr1::isnormal(a.x)); },
+     classify_samples},
+    {"signbit", 1, [](const arguments& a) { return boolean(vorna::math::tr1::signbit(a.x)); },
+     classify_samples},
+    {nullptr, 0, nullptr, nullptr},
+};
+
+}  // namespace
+
+const function_entry* functions() { return entries; }
+
+}  // namespace vorna_math_tool
