@@ -1,0 +1,172 @@
+// Checks of the MPFR reference itself: every accuracy figure rests on it, so
+// it is checked against facts that do not come from MPFR's own routines.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "support/mpfr_reference.hpp"
+
+namespace {
+
+using vorna::testing::correctly_rounded;
+using vorna::testing::correctly_rounded_long;
+using vorna::testing::function;
+using vorna::testing::ulps;
+using vorna::testing::ulps_long;
+
+// Values that are exact, or whose rounding is known exactly without MPFR.
+TEST(MpfrReference, ExactValues) {
+  struct row {
+    function f;
+    double x, y, expected;
+  } rows[] = {
+      {function::cbrt, 27.0, 0, 3.0},
+      {function::cbrt, -0x1p-1074, 0, -std::cbrt(0x1p-1074)},  // 2^(-358) exactly
+      {function::hypot, 3.0, 4.0, 5.0},
+      {function::hypot, 0x1p-1074, 0x1p-1074, 0x1p-1074},   // sqrt(2)*2^-1074 rounds down to 2^-1074
+      {function::hypot, DBL_MAX, DBL_MAX, HUGE_VAL},        // overflows
+      {function::tgamma, 5.0, 0, 24.0},
+      {function::lgamma, 1.0, 0, 0.0},
+      {function::lgamma, 2.0, 0, 0.0},
+      {function::lgamma, -3.0, 0, HUGE_VAL},                // pole
+      {function::erf, 0.0, 0, 0.0},
+      {function::erfc, 30.0, 0, 0.0},                       // erfc(30) ~ 2.6e-393 underflows to 0
+      {function::expm1, 0x1p-1074, 0, 0x1p-1074},
+      {function::log1p, -1.0, 0, -HUGE_VAL},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(correctly_rounded(r.f, r.x, r.y), r.expected) << vorna::testing::name(r.f) << "(" << r.x << ")";
+  }
+  EXPECT_EQ(correctly_rounded(function::cbrt, -0x1p-1074), -0x1p-358);
+  EXPECT_TRUE(std::isnan(correctly_rounded(function::acosh, 0.5)));
+  EXPECT_TRUE(std::isnan(correctly_rounded(function::atanh, 2.0)));
+}
+
+// Subnormal results are rounded once, to the subnormal grid. erf(x) = 2x/sqrt(pi)
+// (1 - x^2/3 + ...) and the correction is far below 2^-1074 for tiny x, so the
+// rounding of 2x/sqrt(pi) to a multiple of 2^-1074 is the answer; it is
+// computed here from pi alone, in integers of 2^-1074.
+TEST(MpfrReference, SubnormalResultsRoundOnceToTheSubnormalGrid) {
+  mpfr_t t;
+  mpfr_init2(t, 200);
+  // erf(k * 2^-m) / 2^-m rounded to an integer, for the smallest subnormal 2^-m.
+  auto expected_units = [&](long k) {
+    mpfr_const_pi(t, MPFR_RNDN);
+    mpfr_sqrt(t, t, MPFR_RNDN);
+    mpfr_ui_div(t, 2, t, MPFR_RNDN);
+    mpfr_mul_si(t, t, k, MPFR_RNDN);
+    mpfr_rint(t, t, MPFR_RNDN);
+    return mpfr_get_ld(t, MPFR_RNDN);
+  };
+  for (long k : {1L, 2L, 3L, 5L, 1000L, 123456789L, (1L << 52) - 1}) {
+    const double x = std::ldexp(static_cast<double>(k), -1074);
+    const double expected = std::ldexp(static_cast<double>(expected_units(k)), -1074);
+    EXPECT_EQ(correctly_rounded(function::erf, x), expected) << "k = " << k;
+    EXPECT_EQ(correctly_rounded(function::erf, -x), -expected) << "k = " << k;
+  }
+  // The same at the bottom of the x87 range.
+  for (long k : {1L, 3L, 7L, 1000L, (1L << 62) - 1}) {
+    const long double x = std::ldexp(static_cast<long double>(k), -16445);
+    const long double expected = std::ldexp(expected_units(k), -16445);
+    EXPECT_EQ(correctly_rounded_long(function::erf, x), expected) << "k = " << k;
+  }
+  mpfr_clear(t);
+}
+
+// lgamma next to its zeros on the negative axis is the case where a
+// reference could lose its relative accuracy through cancellation. The
+// reflection formula lgamma(x) = log(pi) - log|sin(pi x)| - lgamma(1 - x),
+// evaluated with 2000 bits, has its own cancellation but 1900 bits to spare
+// for it, and shares nothing with mpfr_lgamma on the negative axis.
+TEST(MpfrReference, LgammaNextToItsNegativeZerosAgreesWithReflection) {
+  mpfr_t x, a, b, pi;
+  mpfr_inits2(2000, x, a, b, pi, static_cast<mpfr_ptr>(nullptr));
+  int sign = 0;
+  // The zeros in (-6, -2), located to the last bit of a double by bisection
+  // on the sign of lgamma; then their neighbours on both sides.
+  mpfr_t probe;
+  mpfr_init2(probe, 64);
+  auto lgamma_positive = [&](double v) {
+    mpfr_set_d(x, v, MPFR_RNDN);
+    mpfr_lgamma(probe, &sign, x, MPFR_RNDN);
+    return mpfr_sgn(probe) > 0;
+  };
+  std::vector<double> zeros;
+  for (double lo = -6.0; lo < -2.0; lo += 1.0 / 1024) {
+    double hi = lo + 1.0 / 1024;
+    if (lo == std::floor(lo)) continue;  // a pole, not a zero
+    const bool s_lo = lgamma_positive(lo);
+    if (s_lo == lgamma_positive(hi)) continue;
+    double l = lo, h = hi;
+    while (std::nextafter(l, h) != h) {
+      const double m = l + (h - l) / 2;
+      (lgamma_positive(m) == s_lo ? l : h) = m;
+    }
+    zeros.push_back(l);
+  }
+  mpfr_clear(probe);
+  ASSERT_EQ(zeros.size(), 8u);  // two in each of (-6,-5), ..., (-3,-2)
+  for (double z : zeros) {
+    double xd = std::nextafter(std::nextafter(z, 0.0), 0.0);
+    for (int i = 0; i < 6; ++i, xd = std::nextafter(xd, -10.0)) {
+      mpfr_set_d(x, xd, MPFR_RNDN);
+      mpfr_const_pi(pi, MPFR_RNDN);
+      mpfr_mul(a, pi, x, MPFR_RNDN);
+      mpfr_sin(a, a, MPFR_RNDN);
+      mpfr_abs(a, a, MPFR_RNDN);
+      mpfr_log(a, a, MPFR_RNDN);
+      mpfr_log(b, pi, MPFR_RNDN);
+      mpfr_sub(a, b, a, MPFR_RNDN);
+      mpfr_ui_sub(b, 1, x, MPFR_RNDN);
+      mpfr_lgamma(b, &sign, b, MPFR_RNDN);
+      mpfr_sub(a, a, b, MPFR_RNDN);
+      const double by_reflection = mpfr_get_d(a, MPFR_RNDN);
+      ASSERT_NE(by_reflection, 0.0);
+      EXPECT_EQ(correctly_rounded(function::lgamma, xd), by_reflection) << std::hexfloat << xd;
+      // And the error measure of the reflected value against the reference:
+      // both are the correct rounding, so it is at most half an ulp.
+      EXPECT_LE(ulps(function::lgamma, by_reflection, xd), 0.5) << std::hexfloat << xd;
+    }
+  }
+  mpfr_clears(x, a, b, pi, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The error measure: a correctly rounded value is within half an ulp, its
+// neighbours within one and a half, the ulp is the one of the exact value's
+// binade, with 2^-1074 below the normal range, and the non-finite cases
+// are matched, not measured.
+TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
+  for (double x : {0.1, 0.75, 3.5, 1e-300, 700.0}) {
+    const double cr = correctly_rounded(function::expm1, x);
+    const double e0 = ulps(function::expm1, cr, x);
+    EXPECT_LE(e0, 0.5) << x;
+    EXPECT_GT(ulps(function::expm1, std::nextafter(cr, HUGE_VAL), x), 0.5) << x;
+    EXPECT_LT(ulps(function::expm1, std::nextafter(cr, HUGE_VAL), x), 1.5) << x;
+    EXPECT_NEAR(ulps(function::expm1, std::nextafter(std::nextafter(cr, 0.0), 0.0), x), 2.0, 0.5) << x;
+  }
+  // erf(2^-1074 * 3) ~ 3.385 * 2^-1074: the unit is 2^-1074, not the binade's.
+  EXPECT_NEAR(ulps(function::erf, 0.0, 0x3p-1074), 3.385137501286538, 1e-12);
+  EXPECT_NEAR(ulps(function::erf, 0x3p-1074, 0x3p-1074), 0.385137501286538, 1e-12);
+  // cbrt(8) = 2 exactly; 2 + 2^-51 is one ulp of [2, 4) away.
+  EXPECT_EQ(ulps(function::cbrt, 2.0 + 0x1p-51, 8.0), 1.0);
+  EXPECT_EQ(ulps(function::cbrt, 2.0 - 0x1p-52, 8.0), 0.5);  // measured in the exact value's binade
+  const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ulps(function::hypot, inf, DBL_MAX, DBL_MAX), 0.0);
+  EXPECT_EQ(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), inf);
+  EXPECT_EQ(ulps(function::tgamma, inf, 200.0), 0.0);
+  EXPECT_EQ(ulps(function::tgamma, -inf, 200.0), inf);
+  EXPECT_EQ(ulps(function::acosh, nan, 0.5), 0.0);
+  EXPECT_EQ(ulps(function::acosh, 0.0, 0.5), inf);
+  EXPECT_EQ(ulps(function::acosh, nan, 2.0), inf);
+  EXPECT_EQ(ulps(function::lgamma, inf, -4.0), 0.0);
+  // The same for long double, with 64-bit significands.
+  EXPECT_EQ(ulps_long(function::cbrt, 2.0L + 0x1p-62L, 8.0L), 1.0);
+  EXPECT_LE(ulps_long(function::log1p, correctly_rounded_long(function::log1p, 0.3L), 0.3L), 0.5);
+  EXPECT_NEAR(ulps_long(function::erf, 0.0L, 0x1p-16445L), 1.1283791670955126, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "mpfr_reference.hpp"
+
+#include <mpfr.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace vorna {
+namespace testing {
+namespace {
+
+// Precision of the "exact" value behind ulps(). MPFR rounds every function
+// correctly at the precision it is asked for, however much cancellation the
+// evaluation meets inside (lgamma next to its zeros on the negative axis,
+// erfc deep in its tail, expm1 and log1p next to 0): it raises its working
+// precision until the rounding is certain. So 256 bits here are 256 correct
+// bits relative to the value itself, wherever the value is.
+constexpr mpfr_prec_t exact_bits = 256;
+
+// RAII for one MPFR variable.
+struct number {
+  mpfr_t v;
+  explicit number(mpfr_prec_t bits) { mpfr_init2(v, bits); }
+  ~number() { mpfr_clear(v); }
+  number(const number&) = delete;
+  number& operator=(const number&) = delete;
+  operator mpfr_ptr() { return v; }
+};
+
+// Narrows this thread's exponent range to the one of an IEEE format, so that
+// MPFR's overflow and underflow happen where the format's do, and puts the
+// previous range back on exit.
+class exponent_range {
+ public:
+  exponent_range(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+  }
+  ~exponent_range() {
+    mpfr_set_emin(emin_);
+    mpfr_set_emax(emax_);
+  }
+  exponent_range(const exponent_range&) = delete;
+  exponent_range& operator=(const exponent_range&) = delete;
+
+ private:
+  mpfr_exp_t emin_, emax_;
+};
+
+// f(x) (or f(x, y)) rounded in direction rnd to the precision of r; the
+// ternary value as MPFR returns it.
+int evaluate(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
+  switch (f) {
+    case function::acosh: return mpfr_acosh(r, x, rnd);
+    case function::asinh: return mpfr_asinh(r, x, rnd);
+    case function::atanh: return mpfr_atanh(r, x, rnd);
+    case function::cbrt: return mpfr_cbrt(r, x, rnd);
+    case function::erf: return mpfr_erf(r, x, rnd);
+    case function::erfc: return mpfr_erfc(r, x, rnd);
+    case function::expm1: return mpfr_expm1(r, x, rnd);
+    case function::log1p: return mpfr_log1p(r, x, rnd);
+    case function::hypot: return mpfr_hypot(r, x, y, rnd);
+    case function::tgamma: return mpfr_gamma(r, x, rnd);
+    case function::lgamma: {
+      int sign = 0;
+      return mpfr_lgamma(r, &sign, x, rnd);
+    }
+  }
+  throw std::invalid_argument("vorna::testing: unknown function");
+}
+
+// The parameters of one IEEE binary format as MPFR describes it: a value is
+// m * 2^e with 1/2 <= m < 1, so the largest finite value has e = emax and the
+// smallest subnormal 2^(emin-1).
+struct format {
+  mpfr_prec_t bits;
+  mpfr_exp_t emin;
+  mpfr_exp_t emax;
+};
+constexpr format binary64{53, -1073, 1024};
+constexpr format x87_extended{64, -16444, 16384};
+
+// f at the inputs (already exact in x and y), rounded once to nearest in the
+// given format, subnormals included. Asking MPFR for the target precision
+// directly (rather than rounding a wider value a second time) is what makes
+// the rounding single and correct; mpfr_subnormalize then shortens results
+// in the subnormal range using the ternary value of the first rounding, so
+// that again only one rounding takes place.
+void round_to_format(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, const format& fmt) {
+  exponent_range range(fmt.emin, fmt.emax);
+  int t = evaluate(f, r, x, y, MPFR_RNDN);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+}
+
+// |result - exact| in units of 2^(e - bits + 1) for an exact value in
+// [2^e, 2^(e+1)), the unit never smaller than 2^min_ulp_exp. exact is finite.
+double error_in_ulps(mpfr_srcptr exact, mpfr_srcptr result, int bits, long min_ulp_exp) {
+  number d(exact_bits + 64);
+  mpfr_sub(d, result, exact, MPFR_RNDN);
+  mpfr_abs(d, d, MPFR_RNDN);
+  if (mpfr_zero_p(d)) return 0.0;
+  long ulp_exp = min_ulp_exp;
+  if (!mpfr_zero_p(exact)) {
+    // mpfr_get_exp gives e + 1 for a value in [2^e, 2^(e+1)).
+    const long e = static_cast<long>(mpfr_get_exp(exact)) - 1;
+    if (e - bits + 1 > ulp_exp) ulp_exp = e - bits + 1;
+  }
+  mpfr_mul_2si(d, d, -ulp_exp, MPFR_RNDN);
+  return mpfr_get_d(d, MPFR_RNDN);
+}
+
+template <class T>
+bool same_non_finite(T a, T b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b;
+}
+
+}  // namespace
+
+const char* name(function f) {
+  switch (f) {
+    case function::acosh: return "acosh";
+    case function::asinh: return "asinh";
+    case function::atanh: return "atanh";
+    case function::cbrt: return "cbrt";
+    case function::erf: return "erf";
+    case function::erfc: return "erfc";
+    case function::expm1: return "expm1";
+    case function::log1p: return "log1p";
+    case function::hypot: return "hypot";
+    case function::tgamma: return "tgamma";
+    case function::lgamma: return "lgamma";
+  }
+  return "?";
+}
+
+double correctly_rounded(function f, double x, double y) {
+  number mx(53), my(53), r(binary64.bits);
+  mpfr_set_d(mx, x, MPFR_RNDN);
+  mpfr_set_d(my, y, MPFR_RNDN);
+  round_to_format(f, r, mx, my, binary64);
+  return mpfr_get_d(r, MPFR_RNDN);
+}
+
+long double correctly_rounded_long(function f, long double x) {
+  if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
+  number mx(64), r(x87_extended.bits);
+  mpfr_set_ld(mx, x, MPFR_RNDN);
+  round_to_format(f, r, mx, mx, x87_extended);
+  return mpfr_get_ld(r, MPFR_RNDN);
+}
+
+double ulps(function f, double result, double x, double y) {
+  number mx(53), my(53), exact(exact_bits);
+  mpfr_set_d(mx, x, MPFR_RNDN);
+  mpfr_set_d(my, y, MPFR_RNDN);
+  evaluate(f, exact, mx, my, MPFR_RNDN);
+  const double inf = std::numeric_limits<double>::infinity();
+  // Where the exact value is not finite, or lies at the top of the range
+  // where it may round to infinity, the question is whether the result is
+  // the correctly rounded value; a finite distance means nothing there.
+  const bool at_top = mpfr_number_p(exact) && !mpfr_zero_p(exact) && mpfr_get_exp(exact) > binary64.emax - 1;
+  if (!mpfr_number_p(exact) || !std::isfinite(result) || at_top) {
+    const double cr = correctly_rounded(f, x, y);
+    if (!std::isfinite(cr) || !std::isfinite(result)) return same_non_finite(cr, result) ? 0.0 : inf;
+  }
+  number r(53);
+  mpfr_set_d(r, result, MPFR_RNDN);
+  return error_in_ulps(exact, r, 53, -1074);
+}
+
+double ulps_long(function f, long double result, long double x) {
+  if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
+  number mx(64), exact(exact_bits);
+  mpfr_set_ld(mx, x, MPFR_RNDN);
+  evaluate(f, exact, mx, mx, MPFR_RNDN);
+  const double inf = std::numeric_limits<double>::infinity();
+  const bool at_top =
+      mpfr_number_p(exact) && !mpfr_zero_p(exact) && mpfr_get_exp(exact) > x87_extended.emax - 1;
+  if (!mpfr_number_p(exact) || !std::isfinite(result) || at_top) {
+    const long double cr = correctly_rounded_long(f, x);
+    if (!std::isfinite(cr) || !std::isfinite(result)) return same_non_finite(cr, result) ? 0.0 : inf;
+  }
+  number r(64);
+  mpfr_set_ld(r, result, MPFR_RNDN);
+  return error_in_ulps(exact, r, 64, -16445);
+}
+
+}  // namespace testing
+}  // namespace vorna

@@ -1,0 +1,42 @@
+// High-precision reference values for the accuracy tests, computed with MPFR.
+//
+// Every function here is thread-safe: each call works on its own MPFR
+// variables, and the exponent range it narrows to emulate IEEE subnormals is
+// per thread (MPFR keeps it in thread-local storage) and restored on return.
+#ifndef VORNA_TESTS_SUPPORT_MPFR_REFERENCE_HPP
+#define VORNA_TESTS_SUPPORT_MPFR_REFERENCE_HPP
+
+namespace vorna {
+namespace testing {
+
+enum class function { acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p, hypot, tgamma, lgamma };
+
+// The name of a function as the C library spells it ("acosh", ..., "lgamma").
+const char* name(function f);
+
+// The exact value of f(x) (f(x, y) for hypot; y is ignored otherwise),
+// rounded once to the nearest double, ties to even, with gradual underflow
+// and overflow to infinity as IEEE binary64 rounds. lgamma is log|Γ(x)|.
+double correctly_rounded(function f, double x, double y = 0.0);
+
+// The same, rounded once to the x87 80-bit format (64-bit significand,
+// subnormals below 2^-16382). hypot is not offered here.
+long double correctly_rounded_long(function f, long double x);
+
+// The error of `result` as an approximation of f(x), in units in the last
+// place of the exact value: |result - f(x)| / ulp, where ulp is 2^(e-52) for
+// an exact value in the binade [2^e, 2^(e+1)) and 2^-1074 (the smallest
+// subnormal) below the normal range. The exact value is carried with 256
+// bits, so the figure itself is accurate to far better than 10^-60 relative.
+// Non-finite cases: 0 when `result` equals the correctly rounded value and
+// that is an infinity or NaN (NaN matches NaN), +infinity when exactly one
+// of them is non-finite or they are different infinities.
+double ulps(function f, double result, double x, double y = 0.0);
+
+// The same for a long double result: ulp 2^(e-63), 2^-16445 below 2^-16382.
+double ulps_long(function f, long double result, long double x);
+
+}  // namespace testing
+}  // namespace vorna
+
+#endif
