@@ -22,9 +22,11 @@
 extern "C" {
 #endif
 
+VORNA_MATH_C99_API double vorna_cbrt(double x);
 VORNA_MATH_C99_API double vorna_copysign(double x, double y);
 VORNA_MATH_C99_API double vorna_fmax(double x, double y);
 VORNA_MATH_C99_API double vorna_fmin(double x, double y);
+VORNA_MATH_C99_API double vorna_hypot(double x, double y);
 VORNA_MATH_C99_API double vorna_log1p(double x);
 VORNA_MATH_C99_API double vorna_round(double x);
 VORNA_MATH_C99_API double vorna_trunc(double x);

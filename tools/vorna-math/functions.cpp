@@ -36,6 +36,10 @@ const char* const minmax_samples[] = {"nan", "2", "0", "-0", "-inf", "1", "2", "
 const char* const log1p_samples[] = {"1e-300", "-1", "-1.5", "1", "inf", "nan", nullptr};
 const char* const classify_samples[] = {"-0", "4.9e-324", "2.2250738585072014e-308", "inf",
                                         "nan", nullptr};
+const char* const cbrt_samples[] = {"27", "-8", "0.3", "-0", "4.9e-324", "1.7976931348623157e308",
+                                    "-inf", "nan", nullptr};
+const char* const hypot_samples[] = {"3", "4", "1e-200", "1e-200", "1.5e308", "1.5e308",
+                                     "1", "1e-17", "inf", "nan", "nan", "1", nullptr};
 
 const function_entry entries[] = {
     {"copysign", 2, [](const arguments& a) { return real(vorna_copysign(a.x, a.y)); },
@@ -62,6 +66,8 @@ const function_entry entries[] = {
      classify_samples},
     {"signbit", 1, [](const arguments& a) { return boolean(vorna::math::tr1::signbit(a.x)); },
      classify_samples},
+    {"cbrt", 1, [](const arguments& a) { return real(vorna_cbrt(a.x)); }, cbrt_samples},
+    {"hypot", 2, [](const arguments& a) { return real(vorna_hypot(a.x, a.y)); }, hypot_samples},
     {nullptr, 0, nullptr, nullptr},
 };
 
