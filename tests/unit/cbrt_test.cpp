@@ -1,0 +1,133 @@
+// cbrt: exact cubes, the special values, the whole exponent range of
+// double (subnormals included) and the accuracy against MPFR.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "mpfr_reference.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/cbrt.hpp"
+#include "vorna/math_c99.h"
+
+namespace {
+
+using vorna::testing::function;
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(Cbrt, SpecialValuesKeepTheirSign) {
+  struct Case {
+    double x;
+    double expected;
+  } cases[] = {{0.0, 0.0}, {-0.0, -0.0}, {kInf, kInf}, {-kInf, -kInf}};
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_TRUE(same_bits(vorna_cbrt(c.x), c.expected)) << c.x;
+    EXPECT_EQ(errno, 0) << c.x;
+  }
+}
+
+TEST(Cbrt, NanIsADomainError) {
+  for (double x : {kNan, -kNan}) {
+    errno = 0;
+    EXPECT_TRUE(std::isnan(vorna_cbrt(x)));
+    EXPECT_EQ(errno, EDOM);
+  }
+  // The long double kernel reports the same way under the caller's policy.
+  errno = 0;
+  EXPECT_TRUE(std::isnan(vorna::math::detail::cbrt_imp(
+      std::numeric_limits<long double>::quiet_NaN(), vorna::math::c_call_policy())));
+  EXPECT_EQ(errno, EDOM);
+}
+
+// A perfect cube k^3 * 2^(3j) has a double cube root, which the converged
+// long double iterate must round to exactly. The exponents 3j cover the
+// shifted scaling (|q| < 64), both signs of q and the ldexpl scaling beyond,
+// and each residue of the exponent modulo 3 through the different k.
+TEST(Cbrt, PerfectCubesAreExact) {
+  const int scales[] = {0, 3, -3, 60, -60, 189, -189, 192, -192, 600, -600, 960, -960, -1020};
+  for (int j3 : scales) {
+    for (double k = 1; k <= 200000; k = std::floor(k * 1.37) + 1) {
+      const double root = std::ldexp(k, j3 / 3);
+      const double cube = std::ldexp(k * k * k, j3);
+      if (!std::isfinite(cube) || cube == 0 || std::ldexp(cube, -j3) != k * k * k) continue;
+      errno = 0;
+      ASSERT_EQ(vorna_cbrt(cube), root) << k << " * 2^" << j3 / 3;
+      ASSERT_EQ(vorna_cbrt(-cube), -root) << k << " * 2^" << j3 / 3;
+      ASSERT_EQ(errno, 0);
+    }
+  }
+  struct Case {
+    double x, expected;
+  } cases[] = {
+      {27.0, 3.0},   {-8.0, -2.0},   {1000.0, 10.0},  {0.001, 0.1},
+      {0.125, 0.5},  {1.0, 1.0},     {0x1p-1074, 0x1p-358},  // smallest subnormal
+      {0x1p-1071, 0x1p-357},         {0x1p1023, 0x1p341},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vorna_cbrt(c.x), c.expected) << c.x;
+}
+
+TEST(Cbrt, ValuesAtTheEndsOfTheRange) {
+  struct Case {
+    double x, expected;
+  } cases[] = {
+      // e = -1: q truncates to 0 and the remainder is -1.
+      {0.3, 0.6694329500821695},
+      {std::numeric_limits<double>::max(), 5.643803094122362e+102},
+      {std::numeric_limits<double>::denorm_min(), 1.7031839360032603e-108},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(vorna_cbrt(c.x), c.expected) << c.x;
+    EXPECT_EQ(vorna_cbrt(-c.x), -c.expected) << c.x;
+    EXPECT_EQ(errno, 0) << c.x;
+  }
+}
+
+// Every binary exponent of double, normal and subnormal, with a spread of
+// significands: the iteration ends (this test would hang otherwise), the
+// result is the double nearest the long double iterate (within half an ulp
+// and a hair for the double rounding), errno is untouched, and the function
+// is odd bit for bit.
+TEST(Cbrt, WholeExponentRangeAgainstMpfr) {
+  const double significands[] = {1.0, 1.0 + 0x1p-52, 1.2599210498948732, 1.5, 1.5874010519681996,
+                                 1.9999999999999998, 1.7320508075688772};
+  for (int e = -1074; e <= 1023; ++e) {
+    for (double s : significands) {
+      const double x = std::ldexp(s, e);  // subnormal significands are rounded: still a test input
+      if (x == 0 || !std::isfinite(x)) continue;
+      errno = 0;
+      const double r = vorna_cbrt(x);
+      ASSERT_EQ(errno, 0) << x;
+      ASSERT_TRUE(same_bits(vorna_cbrt(-x), -r)) << x;
+      ASSERT_LT(vorna::testing::ulps(function::cbrt, r, x), 0.501) << x;
+    }
+  }
+}
+
+// Random doubles over the whole range: the double results, and the long
+// double iterate itself, which converges to within a few units of its own
+// last place.
+TEST(Cbrt, RandomArgumentsAgainstMpfr) {
+  std::mt19937_64 gen(20240531);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = gen() & 0x7fffffffffffffffULL;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x) || x == 0) continue;
+    ASSERT_LT(vorna::testing::ulps(function::cbrt, vorna_cbrt(x), x), 0.501) << x;
+    const long double wide =
+        vorna::math::detail::cbrt_imp(static_cast<long double>(x), vorna::math::c_call_policy());
+    ASSERT_LT(vorna::testing::ulps_long(function::cbrt, wide, x), 4.0) << x;
+  }
+}
+
+}  // namespace
