@@ -28,6 +28,8 @@ VORNA_MATH_C99_API double vorna_fmax(double x, double y);
 VORNA_MATH_C99_API double vorna_fmin(double x, double y);
 VORNA_MATH_C99_API double vorna_hypot(double x, double y);
 VORNA_MATH_C99_API double vorna_log1p(double x);
+VORNA_MATH_C99_API double vorna_nextafter(double x, double y);
+VORNA_MATH_C99_API double vorna_nexttoward(double x, long double y);
 VORNA_MATH_C99_API double vorna_round(double x);
 VORNA_MATH_C99_API double vorna_trunc(double x);
 VORNA_MATH_C99_API long vorna_lround(double x);

@@ -40,6 +40,11 @@ const char* const cbrt_samples[] = {"27", "-8", "0.3", "-0", "4.9e-324", "1.7976
                                     "-inf", "nan", nullptr};
 const char* const hypot_samples[] = {"3", "4", "1e-200", "1e-200", "1.5e308", "1.5e308",
                                      "1", "1e-17", "inf", "nan", "nan", "1", nullptr};
+const char* const next_samples[] = {"1", "2", "1", "0", "0", "-0", "-0", "1", "1e-300", "1",
+                                    "2.2250738585072014e-308", "0", "1.7976931348623157e308",
+                                    "inf", "inf", "0", "1", "nan", "nan", "1", nullptr};
+const char* const nexttoward_samples[] = {"1", "1.0000000000000000001", "1", "1", "0",
+                                          "1e-4000", "-0", "-1e-4000", "nan", "0", nullptr};
 
 const function_entry entries[] = {
     {"copysign", 2, [](const arguments& a) { return real(vorna_copysign(a.x, a.y)); },
@@ -68,6 +73,10 @@ const function_entry entries[] = {
      classify_samples},
     {"cbrt", 1, [](const arguments& a) { return real(vorna_cbrt(a.x)); }, cbrt_samples},
     {"hypot", 2, [](const arguments& a) { return real(vorna_hypot(a.x, a.y)); }, hypot_samples},
+    {"nextafter", 2, [](const arguments& a) { return real(vorna_nextafter(a.x, a.y)); },
+     next_samples},
+    {"nexttoward", 2, [](const arguments& a) { return real(vorna_nexttoward(a.x, a.y_long)); },
+     nexttoward_samples},
     {nullptr, 0, nullptr, nullptr},
 };
 

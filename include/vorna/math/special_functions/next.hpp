@@ -1,0 +1,207 @@
+// Neighbouring representable values: float_next(x) is the least value
+// above x, float_prior(x) the greatest below it, nextafter(x, y) the
+// neighbour of x in the direction of y.
+//
+// The step is computed arithmetically: x = f * 2^e with 0.5 <= |f| < 1, so
+// the spacing of the binade of x is 2^(e - digits) and x plus or minus that
+// spacing is exact. Below a power of two the spacing halves, which the
+// exponent adjustment takes care of. Normal values so small that their
+// spacing would be subnormal are scaled up by 2^(2 digits), stepped and
+// scaled back, both scalings exact.
+#ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
+#define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
+
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <limits>
+
+#include "vorna/math/policies/error_handling.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/platform.hpp"
+#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/promotion.hpp"
+#include "vorna/math/tools/table_probe.hpp"
+
+namespace vorna {
+namespace math {
+
+template <class T, class Policy>
+typename tools::promote_args<T>::type float_next(const T& val, const Policy& pol);
+template <class T, class Policy>
+typename tools::promote_args<T>::type float_prior(const T& val, const Policy& pol);
+
+namespace detail {
+
+template <class T>
+T get_min_shift_value();
+
+// Fills the shift threshold while the library is loaded, so that no
+// caller's first step pays for it.
+template <class T>
+struct min_shift_initializer {
+  struct init {
+    init() { do_init(); }
+    static void do_init() { get_min_shift_value<T>(); }
+    void force_instantiate() const {}
+  };
+  static const init initializer;
+  static void force_instantiate() { initializer.force_instantiate(); }
+};
+template <class T>
+const typename min_shift_initializer<T>::init min_shift_initializer<T>::initializer;
+
+// The value as the arithmetic below takes it; a binary IEEE type needs no
+// change.
+template <class T>
+inline T normalize_value(const T& val, const false_tag&) {
+  return val;
+}
+
+// Bits of the calling thread's SSE control and status register: subnormal
+// results are flushed to zero (bit 15), subnormal operands are read as zero
+// (bit 6). Under either, the least positive value the arithmetic can
+// produce or use is the smallest normal one.
+constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
+constexpr unsigned mxcsr_denormals_are_zero = 1u << 6;
+
+// The least positive value, as the calling thread's floating-point mode
+// sees it. The register is read (never written) on every call: the mode
+// belongs to the thread and may differ between threads at the same time.
+template <class T>
+T get_smallest_value() {
+  static const T m = std::numeric_limits<T>::denorm_min();
+  VORNA_MATH_NOTE_TABLE_FILLED("next.smallest_value");
+  if (_mm_getcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero))
+    return tools::min_value<T>();
+  return m;
+}
+
+// 2^(min_exponent + digits): below this magnitude the spacing of a normal
+// value, 2^(e - digits), is no longer normal, so the step is taken on a
+// scaled copy.
+template <class T>
+T calc_min_shifted() {
+  return std::ldexp(tools::min_value<T>(), tools::digits<T>() + 1);
+}
+
+template <class T>
+T get_min_shift_value() {
+  static const T val = calc_min_shifted<T>();
+  VORNA_MATH_NOTE_TABLE_FILLED("next.min_shift_value");
+  min_shift_initializer<T>::force_instantiate();
+  return val;
+}
+
+// The spacing 2^(e - digits) of the binade with exponent e. Below the
+// smallest subnormal it is not representable: ldexp returns 0, and the
+// step is the least value the thread can produce. glibc's ldexp sets
+// ERANGE whenever its result is 0 (also a subnormal flushed to zero), which
+// must not reach the caller: every spacing below the normal range is
+// computed keeping errno, the normal ones (every normal argument's) are not.
+template <class T>
+inline T binade_spacing(int e) {
+  const int spacing_exponent = e - tools::digits<T>();
+  if (spacing_exponent >= std::numeric_limits<T>::min_exponent - 1)
+    return std::ldexp(T(1), spacing_exponent);
+  const T d = tools::keep_errno([=] { return std::ldexp(T(1), spacing_exponent); });
+  return d == 0 ? get_smallest_value<T>() : d;
+}
+
+template <class T, class Policy>
+T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
+  static const char* const function = "float_next<%1%>(%1%)";
+
+  const int fpclass = math::fpclassify(val);
+  if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
+    if (val < 0) return -tools::max_value<T>();
+    return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
+                                           pol);
+  }
+  if (val >= tools::max_value<T>())
+    return policies::raise_overflow_error<T>(function, nullptr, pol);
+  if (val == 0) return get_smallest_value<T>();
+
+  // -min_value is left to the general step: its neighbour above is
+  // subnormal, which the scaled step could not give back exactly.
+  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
+      val != -tools::min_value<T>())
+    return std::ldexp(float_next(T(std::ldexp(val, 2 * tools::digits<T>())), pol),
+                      -2 * tools::digits<T>());
+
+  int expon;
+  const T f = std::frexp(val, &expon);
+  // Above a negative power of two lies the finer binade below it in
+  // magnitude.
+  if (f == -0.5) --expon;
+  return val + binade_spacing<T>(expon);
+}
+
+template <class T, class Policy>
+T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
+  static const char* const function = "float_prior<%1%>(%1%)";
+
+  const int fpclass = math::fpclassify(val);
+  if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
+    if (val > 0) return tools::max_value<T>();
+    return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
+                                           pol);
+  }
+  if (val <= -tools::max_value<T>())
+    return -policies::raise_overflow_error<T>(function, nullptr, pol);
+  if (val == 0) return -get_smallest_value<T>();
+
+  // +min_value is left to the general step: its neighbour below is
+  // subnormal.
+  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
+      val != tools::min_value<T>())
+    return std::ldexp(float_prior(T(std::ldexp(val, 2 * tools::digits<T>())), pol),
+                      -2 * tools::digits<T>());
+
+  int expon;
+  const T f = std::frexp(val, &expon);
+  // Below a positive power of two lies the finer binade.
+  if (f == 0.5) --expon;
+  return val - binade_spacing<T>(expon);
+}
+
+// One step from x toward y, the direction decided in y's type (x widened
+// exactly). Equal values give x itself, so a step from +0 toward -0 stays
+// +0; a NaN on either side steps down, where a NaN x is reported.
+template <class T, class U, class Policy>
+inline T step_toward(const T& x, const U& y, const Policy& pol) {
+  const U wide = x;
+  if (wide < y) return float_next(x, pol);
+  if (wide == y) return x;
+  return float_prior(x, pol);
+}
+
+}  // namespace detail
+
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type float_next(const T& val, const Policy& pol) {
+  using result_type = typename tools::promote_args<T>::type;
+  return detail::float_next_imp(
+      detail::normalize_value(static_cast<result_type>(val), false_tag()), true_tag(), pol);
+}
+
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type float_prior(const T& val, const Policy& pol) {
+  using result_type = typename tools::promote_args<T>::type;
+  return detail::float_prior_imp(
+      detail::normalize_value(static_cast<result_type>(val), false_tag()), true_tag(), pol);
+}
+
+template <class T, class U, class Policy>
+inline typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direction,
+                                                          const Policy& pol) {
+  using result_type = typename tools::promote_args<T, U>::type;
+  return detail::step_toward(static_cast<result_type>(val), static_cast<result_type>(direction),
+                             pol);
+}
+
+}  // namespace math
+}  // namespace vorna
+
+#endif

@@ -1,0 +1,22 @@
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/next.hpp"
+#include "vorna/math_c99.h"
+
+// This file carries the load-time entry that fills the shift threshold of
+// the step (nexttoward.cpp uses this instance and carries none).
+template struct vorna::math::detail::min_shift_initializer<double>;
+
+namespace vorna {
+namespace math {
+namespace c_policies {
+template <class T>
+inline T nextafter(T const& x, T const& y) {
+  return vorna::math::nextafter<T, T, c_call_policy>(x, y, c_call_policy());
+}
+}  // namespace c_policies
+}  // namespace math
+}  // namespace vorna
+
+extern "C" double vorna_nextafter(double x, double y) {
+  return vorna::math::c_policies::nextafter<double>(x, y);
+}

@@ -1,0 +1,24 @@
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/next.hpp"
+#include "vorna/math_c99.h"
+
+// The shift threshold's initialiser is instantiated, with its load-time
+// entry, in nextafter.cpp alone.
+extern template struct vorna::math::detail::min_shift_initializer<double>;
+
+namespace vorna {
+namespace math {
+namespace c_policies {
+// The direction is decided in long double, so that a y between two doubles
+// still counts; the step itself is taken in double.
+template <class T>
+inline T nexttoward(T const& x, long double const& y) {
+  return vorna::math::detail::step_toward(x, y, c_call_policy());
+}
+}  // namespace c_policies
+}  // namespace math
+}  // namespace vorna
+
+extern "C" double vorna_nexttoward(double x, long double y) {
+  return vorna::math::c_policies::nexttoward<double>(x, y);
+}

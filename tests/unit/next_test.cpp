@@ -1,0 +1,261 @@
+// nextafter and nexttoward: the neighbour of x toward y, with the reports
+// at the ends of the range and the step from zero that depends on the
+// calling thread's flush-to-zero and denormals-are-zero modes.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "vorna/math_c99.h"
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kMax = std::numeric_limits<double>::max();
+const double kMinNormal = std::numeric_limits<double>::min();
+const double kTiny = std::numeric_limits<double>::denorm_min();
+const double kLargestSubnormal = 0x0.fffffffffffffp-1022;
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The neighbour of a finite non-zero x from its bit pattern: for IEEE
+// binary64 the magnitudes are ordered like their integer encodings. A zero
+// result is +0, as x - x is in round-to-nearest.
+double neighbour_by_bits(double x, bool upward) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  if ((x > 0) == upward)
+    ++bits;
+  else
+    --bits;
+  double r;
+  std::memcpy(&r, &bits, sizeof r);
+  return r == 0 ? 0.0 : r;
+}
+
+struct StepCase {
+  double x, y, expected;
+  int expected_errno;
+};
+
+void expect_steps(const StepCase* begin, const StepCase* end) {
+  for (const StepCase* c = begin; c != end; ++c) {
+    errno = 0;
+    const double r = vorna_nextafter(c->x, c->y);
+    if (std::isnan(c->expected))
+      EXPECT_TRUE(std::isnan(r)) << c->x << " toward " << c->y;
+    else
+      EXPECT_TRUE(same_bits(r, c->expected))
+          << c->x << " toward " << c->y << " gave " << std::hexfloat << r;
+    EXPECT_EQ(errno, c->expected_errno) << c->x << " toward " << c->y;
+  }
+}
+
+TEST(Nextafter, KnownSteps) {
+  const StepCase cases[] = {
+      // Around 1: the spacing below a power of two is half the one above.
+      {1.0, 2.0, 1.0000000000000002, 0},
+      {1.0, 0.0, 0.9999999999999999, 0},
+      {-1.0, 0.0, -0.9999999999999999, 0},
+      {-1.0, -2.0, -1.0000000000000002, 0},
+      {0x1p-1000, 1.0, 0x1.0000000000001p-1000, 0},
+      {0x1p-1000, 0.0, 0x1.fffffffffffffp-1001, 0},
+      {-0x1p900, -kInf, -0x1.0000000000001p900, 0},
+      {-0x1p900, kInf, -0x1.fffffffffffffp899, 0},
+      {3.0, 3.0, 3.0, 0},
+      // Zeros: equal arguments return x, so the sign of x stays.
+      {0.0, -0.0, 0.0, 0},
+      {-0.0, 0.0, -0.0, 0},
+      {0.0, 1.0, kTiny, 0},
+      {-0.0, 1.0, kTiny, 0},
+      {0.0, -1.0, -kTiny, 0},
+      {-0.0, -kInf, -kTiny, 0},
+      // The smallest subnormal steps to +0 from either side.
+      {kTiny, 0.0, 0.0, 0},
+      {-kTiny, 0.0, 0.0, 0},
+      {kTiny, 1.0, 2 * kTiny, 0},
+      // Across the boundary between subnormal and normal values.
+      {kMinNormal, 0.0, kLargestSubnormal, 0},
+      {-kMinNormal, 0.0, -kLargestSubnormal, 0},
+      {kLargestSubnormal, 1.0, kMinNormal, 0},
+      {-kLargestSubnormal, -1.0, -kMinNormal, 0},
+      {kMinNormal, 1.0, 0x1.0000000000001p-1022, 0},
+      // The scaled band below 2^-968 and its edge.
+      {1e-300, 1.0, 1.0000000000000002e-300, 0},
+      {-1e-300, 1.0, -9.999999999999999e-301, 0},
+      {0x1p-968, 0.0, 0x1.fffffffffffffp-969, 0},
+      {0x1.fffffffffffffp-969, 1.0, 0x1p-968, 0},
+      // The ends of the range.
+      {kMax, kInf, kInf, ERANGE},
+      {-kMax, -kInf, -kInf, ERANGE},
+      {kMax, 0.0, 0x1.ffffffffffffep1023, 0},
+      {kInf, 0.0, kMax, 0},
+      {-kInf, 0.0, -kMax, 0},
+      {kInf, kInf, kInf, 0},
+      {-kInf, -kInf, -kInf, 0},
+      // NaN: as x it is a domain error; as the direction it steps down.
+      {kNan, 1.0, kNan, EDOM},
+      {kNan, kNan, kNan, EDOM},
+      {-kInf, kNan, kNan, EDOM},
+      {1.0, kNan, 0.9999999999999999, 0},
+      {kInf, kNan, kMax, 0},
+  };
+  expect_steps(std::begin(cases), std::end(cases));
+}
+
+// Every binary exponent, normal and subnormal, with significands at both
+// ends of a binade, stepped both ways and compared with the neighbour read
+// off the bit pattern. None of these reports: in particular the spacing of
+// a subnormal lies below the smallest subnormal, where the platform's
+// ldexp sets ERANGE on its own, and that must not reach the caller.
+TEST(Nextafter, EveryExponentMatchesTheBitPattern) {
+  const double significands[] = {1.0, 1.0 + 0x1p-52, 1.5, 2.0 - 0x1p-52};
+  for (int e = -1074; e <= 1023; ++e) {
+    for (double s : significands) {
+      const double magnitude = std::ldexp(s, e);
+      for (double x : {magnitude, -magnitude}) {
+        for (bool up : {true, false}) {
+          if (std::fabs(x) == kMax && (x > 0) == up) continue;  // the overflow, tested above
+          errno = 0;
+          const double r = vorna_nextafter(x, up ? kInf : -kInf);
+          ASSERT_TRUE(same_bits(r, neighbour_by_bits(x, up)))
+              << std::hexfloat << x << (up ? " up" : " down") << " gave " << r;
+          ASSERT_EQ(errno, 0) << std::hexfloat << x;
+          errno = 0;
+          const double t = vorna_nexttoward(x, up ? 1e4000L : -1e4000L);
+          ASSERT_TRUE(same_bits(t, r)) << std::hexfloat << x;
+          ASSERT_EQ(errno, 0) << std::hexfloat << x;
+        }
+      }
+    }
+  }
+}
+
+TEST(Nexttoward, DirectionDecidedInLongDouble) {
+  struct Case {
+    double x;
+    long double y;
+    double expected;
+    int expected_errno;
+  } cases[] = {
+      {1.0, 2.0L, 1.0000000000000002, 0},
+      {1.0, 1.0L, 1.0, 0},
+      // Between two doubles: still a full step.
+      {1.0, 1.0L + 0x1p-60L, 1.0000000000000002, 0},
+      {1.0, 1.0L - 0x1p-60L, 0.9999999999999999, 0},
+      {-3.0, -3.0L - 0x1p-62L, -3.0000000000000004, 0},
+      // Directions beyond the double range.
+      {0.0, 1e-4000L, kTiny, 0},
+      {-0.0, -1e-4000L, -kTiny, 0},
+      {0.0, 0.0L, 0.0, 0},
+      {-0.0, 0.0L, -0.0, 0},
+      {kMax, 1e4000L, kInf, ERANGE},
+      {kInf, 1e4000L, kMax, 0},
+      {-kInf, -1e4000L, -kMax, 0},
+      {kNan, 0.0L, kNan, EDOM},
+      {2.0, std::numeric_limits<long double>::quiet_NaN(), 1.9999999999999998, 0},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    const double r = vorna_nexttoward(c.x, c.y);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(r)) << c.x;
+    else
+      EXPECT_TRUE(same_bits(r, c.expected)) << c.x << " toward " << c.y << " gave " << r;
+    EXPECT_EQ(errno, c.expected_errno) << c.x << " toward " << c.y;
+  }
+}
+
+constexpr unsigned kFlushToZero = 1u << 15;
+constexpr unsigned kDenormalsAreZero = 1u << 6;
+
+// Sets mode bits of this thread's MXCSR for the lifetime of the object.
+class ScopedMxcsr {
+ public:
+  explicit ScopedMxcsr(unsigned bits) : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | bits); }
+  ~ScopedMxcsr() { _mm_setcsr(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+// With either mode on, the least positive value the arithmetic can use is
+// the smallest normal one; steps that involve no subnormal are unchanged.
+class NextafterUnderMode : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NextafterUnderMode, StepsFromZeroReachTheSmallestNormal) {
+  ScopedMxcsr mode(GetParam());
+  const StepCase cases[] = {
+      {0.0, 1.0, kMinNormal, 0},
+      {-0.0, 1.0, kMinNormal, 0},
+      {0.0, -1.0, -kMinNormal, 0},
+      {-0.0, -kInf, -kMinNormal, 0},
+      // The step below the smallest normal is its own size: to zero.
+      {kMinNormal, 0.0, 0.0, 0},
+      {-kMinNormal, 0.0, 0.0, 0},
+      {1.0, 2.0, 1.0000000000000002, 0},
+      {1.0, 0.0, 0.9999999999999999, 0},
+      {1e-300, 1.0, 1.0000000000000002e-300, 0},
+      {kMinNormal, 1.0, 0x1.0000000000001p-1022, 0},
+      {kMax, kInf, kInf, ERANGE},
+  };
+  expect_steps(std::begin(cases), std::end(cases));
+  errno = 0;
+  EXPECT_EQ(vorna_nexttoward(0.0, 1e-4000L), kMinNormal);
+  EXPECT_EQ(vorna_nexttoward(-0.0, -1e-4000L), -kMinNormal);
+  EXPECT_EQ(errno, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NextafterUnderMode,
+                         ::testing::Values(kFlushToZero, kDenormalsAreZero,
+                                           kFlushToZero | kDenormalsAreZero));
+
+TEST(Nextafter, ModeIsReadOnEveryCall) {
+  EXPECT_EQ(vorna_nextafter(0.0, 1.0), kTiny);
+  {
+    ScopedMxcsr mode(kFlushToZero);
+    EXPECT_EQ(vorna_nextafter(0.0, 1.0), kMinNormal);
+  }
+  EXPECT_EQ(vorna_nextafter(0.0, 1.0), kTiny);
+  {
+    ScopedMxcsr mode(kDenormalsAreZero);
+    EXPECT_EQ(vorna_nextafter(0.0, -1.0), -kMinNormal);
+  }
+  EXPECT_EQ(vorna_nextafter(0.0, -1.0), -kTiny);
+  // The library reads the register and never writes it.
+  const unsigned before = _mm_getcsr();
+  vorna_nextafter(0.0, 1.0);
+  vorna_nexttoward(0.0, 1.0L);
+  EXPECT_EQ(_mm_getcsr(), before);
+}
+
+// Two threads with different modes step from zero at the same time; each
+// sees its own mode on every call.
+TEST(Nextafter, ThreadsWithDifferentModesAtOnce) {
+  std::atomic<int> ready{0};
+  std::atomic<long> wrong{0};
+  auto worker = [&](unsigned bits, double expected) {
+    _mm_setcsr((_mm_getcsr() & ~(kFlushToZero | kDenormalsAreZero)) | bits);
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    for (int i = 0; i < 200000; ++i) {
+      if (!same_bits(vorna_nextafter(0.0, 1.0), expected)) wrong.fetch_add(1);
+      if (!same_bits(vorna_nexttoward(-0.0, -1.0L), -expected)) wrong.fetch_add(1);
+    }
+  };
+  std::thread flushing(worker, kFlushToZero, kMinNormal);
+  std::thread gradual(worker, 0u, kTiny);
+  flushing.join();
+  gradual.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
