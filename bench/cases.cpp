@@ -1,0 +1,282 @@
+#include "cases.hpp"
+
+#include "harness.hpp"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+// glibc's out-of-line classification routines (its <math.h> macros expand
+// to compiler built-ins, so these are the library functions behind them).
+extern "C" int __isnan(double);
+extern "C" int __isinf(double);
+extern "C" int __finite(double);
+extern "C" int __fpclassify(double);
+extern "C" int __signbit(double);
+
+namespace vorna_bench {
+namespace {
+
+// glibc has no out-of-line isnormal: its macro, kept out of line so that it
+// is called like every other function here.
+__attribute__((noinline)) int platform_isnormal(double x) { return std::isnormal(x); }
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double root_eps = 3.2927225399135962e-10;    // sqrt(2^-63)
+constexpr double forth_root_eps = 1.8145860519450700e-05;  // 2^-15.75
+
+draw U(double lo, double hi, int sign = 1) { return {draw::uniform, lo, hi, sign}; }
+draw L(double lo, double hi, int sign = 1) { return {draw::log_uniform, lo, hi, sign}; }
+draw I(double lo, double hi, int sign = 1) { return {draw::integer, lo, hi, sign}; }
+draw H(double lo, double hi, int sign = 1) { return {draw::halfway, lo, hi, sign}; }
+draw K(double v) { return {draw::constant, v, v, 1}; }
+const draw mixed_classes{draw::classes, 0, 0, 1};
+
+template <class F>
+any_function fn(F* f) {
+  return reinterpret_cast<any_function>(f);
+}
+
+export_case c_export(const char* name, signature sig, any_function platform,
+                     std::vector<range> ranges) {
+  return {name, std::string("vorna_") + name, sig, platform, sig, name, std::move(ranges)};
+}
+
+export_case tr1_export(const char* name, const char* mangled, any_function platform,
+                       const char* platform_name, std::vector<range> ranges) {
+  return {name,         mangled,       name == std::string("fpclassify") ? signature::i_d
+                                                                         : signature::b_d,
+          platform,     signature::i_d, platform_name,
+          std::move(ranges)};
+}
+
+// Both classification rows: one class throughout, and all classes mixed at
+// random, which shows what a data-dependent branch costs.
+std::vector<range> classification_ranges() {
+  return {{"normal", L(1e-300, 1e300, 0), {}}, {"mixed classes", mixed_classes, {}}};
+}
+
+std::vector<export_case> build_list() {
+  using S = signature;
+  std::vector<export_case> v;
+  // clang-format off
+  v.push_back(c_export("acosh", S::d_d, fn(&::acosh), {
+      {"series 1<x<1+3.3e-10", L(1e-15, root_eps), {}},  // shifted below by 1
+      {"log1p [1+3.3e-10,1.5)", U(1.0000000004, 1.5), {}},
+      {"log [1.5,3e9]", L(1.5, 3e9), {}},
+      {"large >3.04e9", L(4e9, 1e300), {}}}));
+  v.push_back(c_export("asinh", S::d_d, fn(&::asinh), {
+      {"|x|<3.3e-10", L(1e-20, root_eps, 0), {}},
+      {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps), {}},
+      {"log1p,sqrt1pm1 [1.8e-5,0.5)", L(forth_root_eps, 0.5), {}},
+      {"log [0.5,3e9]", L(0.5, 3e9), {}},
+      {"large >3.04e9", L(4e9, 1e300), {}},
+      {"negative [-0.5,-1.8e-5)", L(forth_root_eps, 0.5, -1), {}},
+      {"negative [-3e9,-0.5]", L(0.5, 3e9, -1), {}}}));
+  v.push_back(c_export("atanh", S::d_d, fn(&::atanh), {
+      {"|x|<3.3e-10", L(1e-20, root_eps, 0), {}},
+      {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps, 0), {}},
+      {"log1p [1.8e-5,0.5)", L(forth_root_eps, 0.5, 0), {}},
+      {"log [0.5,1)", U(0.5, 1.0, 0), {}}}));
+  v.push_back(c_export("cbrt", S::d_d, fn(&::cbrt), {
+      {"|x| in [1e-18,1e18]", L(1e-18, 1e18, 0), {}},
+      {"|x|>1e60", L(1e60, 1e300, 0), {}},
+      {"|x|<1e-60", L(1e-300, 1e-60, 0), {}},
+      {"subnormal", L(5e-324, 2e-308, 0), {}}}));
+  v.push_back(c_export("copysign", S::d_dd, fn(&::copysign), {
+      {"random signs", L(1e-300, 1e300, 0), U(-1, 1)}}));
+  v.push_back(c_export("erf", S::d_d, fn(&::erf), {
+      {"(0,1e-10)", L(1e-300, 1e-10), {}},
+      {"[1e-10,0.5)", L(1e-10, 0.5), {}},
+      {"[0.5,1.5)", U(0.5, 1.5), {}},
+      {"[1.5,2.5)", U(1.5, 2.5), {}},
+      {"[2.5,4.5)", U(2.5, 4.5), {}},
+      {"[4.5,5.8)", U(4.5, 5.8), {}},
+      {"[5.8,30] erf=1", U(5.80000019073486328125, 30), {}},
+      {"negative [-4.5,-0.5)", U(0.5, 4.5, -1), {}}}));
+  v.push_back(c_export("erfc", S::d_d, fn(&::erfc), {
+      {"[1e-10,0.5)", L(1e-10, 0.5), {}},
+      {"[0.5,1.5)", U(0.5, 1.5), {}},
+      {"[1.5,2.5)", U(1.5, 2.5), {}},
+      {"[2.5,4.5)", U(2.5, 4.5), {}},
+      {"[4.5,26)", U(4.5, 26), {}},
+      {"[28,100] erfc=0", U(28, 100), {}},
+      {"(-0.5,0) 1+erf", U(1e-10, 0.5, -1), {}},
+      {"[-6,-0.5) 2-erfc", U(0.5, 6, -1), {}}}));
+  v.push_back(c_export("expm1", S::d_d, fn(&::expm1), {
+      {"|x|<2^-63", L(1e-25, 1e-20, 0), {}},
+      {"rational [-0.5,0.5]", U(-0.5, 0.5), {}},
+      {"exp (0.5,40]", U(0.5000001, 40), {}},
+      {"exp [-40,-0.5)", U(0.5000001, 40, -1), {}},
+      {"exp (40,709]", U(40, 709), {}},
+      {"x<=-11356 gives -1", U(11356, 1e6, -1), {}}}));
+  v.push_back(c_export("fmax", S::d_dd, fn(&::fmax), {
+      {"ordered", U(-100, 100), U(-100, 100)},
+      {"first NaN", K(std::nan("")), U(-100, 100)}}));
+  v.push_back(c_export("fmin", S::d_dd, fn(&::fmin), {
+      {"ordered", U(-100, 100), U(-100, 100)},
+      {"first NaN", K(std::nan("")), U(-100, 100)}}));
+  v.push_back(c_export("hypot", S::d_dd, fn(&::hypot), {
+      {"[1e-3,1e3]^2", L(1e-3, 1e3, 0), L(1e-3, 1e3, 0)},
+      {"y<=x*eps", L(1, 10), L(1e-40, 1e-20)},
+      {"[1e-300,1e300]^2", L(1e-300, 1e300, 0), L(1e-300, 1e300, 0)}}));
+  v.push_back(c_export("lgamma", S::d_d, fn(&::lgamma), {
+      {"|x|<3.3e-10", L(1e-20, root_eps), {}},
+      {"(0,1) shift", U(1e-9, 1), {}},
+      {"(1,1.5]", U(1.0000001, 1.5), {}},
+      {"(1.5,2)", U(1.5000001, 1.9999999), {}},
+      {"(2,3)", U(2.0000001, 2.9999999), {}},
+      {"[3,15) recurrence", U(3.0000001, 14.999999), {}},
+      {"[15,100) log(gamma)", U(15, 100), {}},
+      {"[100,1e6) Lanczos", L(100, 1e6), {}},
+      {"[1e6,1e300] Lanczos", L(1e6, 1e300), {}},
+      {"(-100,0) reflection", U(0.0001, 100, -1), {}}}));
+  v.push_back(c_export("llround", S::ll_d, fn(&::llround), {
+      {"|x|<0.5", U(-0.49, 0.49), {}},
+      {"|x| in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
+      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
+  v.push_back(c_export("log1p", S::d_d, fn(&::log1p), {
+      {"(-0.5,0.5)", U(-0.5, 0.5), {}},
+      {"[1e-20,1e-10]", L(1e-20, 1e-10), {}},
+      {"[1,1e6)", L(1, 1e6), {}}}));
+  v.push_back(c_export("lround", S::l_d, fn(&::lround), {
+      {"|x|<0.5", U(-0.49, 0.49), {}},
+      {"|x| in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
+      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
+  const std::vector<range> next_ranges = {
+      {"up, [1,2)", U(1, 2), K(inf)},
+      {"down, [1,2)", U(1, 2), K(-inf)},
+      {"random direction", L(1e-3, 1e3, 0), U(-1e3, 1e3)},
+      {"from +-0", {draw::constant, 0, 0, 0}, U(-1, 1)},
+      {"subnormal", L(5e-324, 2e-308, 0), U(-1, 1)},
+      {"scaled band [2^-1022,2^-968)", L(2.3e-308, 4e-292, 0), U(-1, 1)}};
+  v.push_back(c_export("nextafter", S::d_dd, fn(&::nextafter), next_ranges));
+  v.push_back(c_export("nexttoward", S::d_dld, fn(&::nexttoward), next_ranges));
+  v.push_back(c_export("round", S::d_d, fn(&::round), {
+      {"|x|<0.5", U(-0.49, 0.49), {}},
+      {"|x| in [0.5,2^52)", L(0.5, 0x1p52, 0), {}},
+      {"|x|>=2^52", L(0x1p52, 1e300, 0), {}},
+      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
+  v.push_back(c_export("tgamma", S::d_d, fn(&::tgamma), {
+      {"factorial 1..169", I(1, 169), {}},
+      {"(0,3.3e-10)", L(1e-20, root_eps), {}},
+      {"Lanczos (0,20)", U(1e-9, 20), {}},
+      {"Lanczos [20,171.6)", U(20, 171.6), {}},
+      {"shift (-20,0)", U(1e-9, 20, -1), {}},
+      {"reflection (-170,-20]", U(20, 170, -1), {}}}));
+  v.push_back(c_export("trunc", S::d_d, fn(&::trunc), {
+      {"|x| in [1e-3,2^52)", L(1e-3, 0x1p52, 0), {}},
+      {"|x|>=2^52", L(0x1p52, 1e300, 0), {}}}));
+  v.push_back(tr1_export("fpclassify", "_ZN5vorna4math3tr110fpclassifyIdEEiT_",
+                         fn(&::__fpclassify), "__fpclassify", classification_ranges()));
+  v.push_back(tr1_export("isfinite", "_ZN5vorna4math3tr18isfiniteIdEEbT_", fn(&::__finite),
+                         "__finite", classification_ranges()));
+  v.push_back(tr1_export("isinf", "_ZN5vorna4math3tr15isinfIdEEbT_", fn(&::__isinf),
+                         "__isinf", classification_ranges()));
+  v.push_back(tr1_export("isnan", "_ZN5vorna4math3tr15isnanIdEEbT_", fn(&::__isnan),
+                         "__isnan", classification_ranges()));
+  v.push_back(tr1_export("isnormal", "_ZN5vorna4math3tr18isnormalIdEEbT_",
+                         fn(&platform_isnormal), "isnormal macro", classification_ranges()));
+  v.push_back(tr1_export("signbit", "_ZN5vorna4math3tr17signbitIdEEbT_", fn(&::__signbit),
+                         "__signbit", classification_ranges()));
+  // clang-format on
+  return v;
+}
+
+std::uint64_t name_seed(const std::string& a, const std::string& b) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (char c : a + "/" + b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return h;
+}
+
+double draw_one(const draw& d, std::mt19937_64& g) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double v = 0;
+  switch (d.kind) {
+    case draw::uniform:
+      v = d.lo + (d.hi - d.lo) * unit(g);
+      break;
+    case draw::log_uniform:
+      v = std::exp(std::log(d.lo) + (std::log(d.hi) - std::log(d.lo)) * unit(g));
+      break;
+    case draw::integer:
+    case draw::halfway: {
+      std::uniform_int_distribution<long long> k(static_cast<long long>(d.lo),
+                                                 static_cast<long long>(d.hi));
+      v = static_cast<double>(k(g)) + (d.kind == draw::halfway ? 0.5 : 0.0);
+      break;
+    }
+    case draw::constant:
+      v = d.lo;
+      break;
+    case draw::classes: {
+      const double picks[] = {1.5, 3e-310, 0.0, -0.0, inf, -inf, std::nan("")};
+      v = picks[std::uniform_int_distribution<int>(0, 6)(g)];
+      if (v == 1.5) v = std::ldexp(1.0 + unit(g), std::uniform_int_distribution<int>(-1000, 1000)(g));
+      break;
+    }
+  }
+  if (d.sign < 0 || (d.sign == 0 && (g() & 1))) v = -v;
+  return v;
+}
+
+}  // namespace
+
+const std::vector<export_case>& export_cases() {
+  static const std::vector<export_case> list = build_list();
+  return list;
+}
+
+inputs make_inputs(const export_case& e, const range& r) {
+  std::mt19937_64 g(name_seed(e.name, r.name));
+  inputs in;
+  const bool acosh_series = e.name == "acosh" && r.name.rfind("series", 0) == 0;
+  for (std::size_t i = 0; i < input_count; ++i) {
+    double x = draw_one(r.x, g);
+    if (acosh_series) x = 1.0 + x;  // drawn as the distance from 1
+    in.x.push_back(x);
+    const double y = draw_one(r.y, g);
+    in.y.push_back(y);
+    in.y_long.push_back(static_cast<long double>(y));
+  }
+  return in;
+}
+
+std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature sig, mode m,
+                                                      std::shared_ptr<const inputs> in) {
+  const std::size_t n = in->x.size();
+  const double* x = in->x.data();
+  const double* y = in->y.data();
+  const long double* yl = in->y_long.data();
+  const bool thr = m == mode::throughput;
+  // `in` is captured so that the inputs live as long as the benchmark.
+  auto unary = [&](auto g) -> std::function<std::uint64_t(std::uint64_t)> {
+    if (thr) return [g, x, n, in](std::uint64_t) { return throughput_pass(g, x, n); };
+    return [g, x, n, in](std::uint64_t mask) { return latency_pass(g, x, n, mask); };
+  };
+  auto binary = [&](auto g, auto* second) -> std::function<std::uint64_t(std::uint64_t)> {
+    if (thr) return [g, x, second, n, in](std::uint64_t) { return throughput_pass(g, x, second, n); };
+    return [g, x, second, n, in](std::uint64_t mask) { return latency_pass(g, x, second, n, mask); };
+  };
+  switch (sig) {
+    case signature::d_d: return unary(reinterpret_cast<double (*)(double)>(f));
+    case signature::l_d: return unary(reinterpret_cast<long (*)(double)>(f));
+    case signature::ll_d: return unary(reinterpret_cast<long long (*)(double)>(f));
+    case signature::b_d: return unary(reinterpret_cast<bool (*)(double)>(f));
+    case signature::i_d: return unary(reinterpret_cast<int (*)(double)>(f));
+    case signature::d_dd: return binary(reinterpret_cast<double (*)(double, double)>(f), y);
+    case signature::d_dld:
+      return binary(reinterpret_cast<double (*)(double, long double)>(f), yl);
+  }
+  return {};
+}
+
+any_function library_function(const export_case& e) {
+  return reinterpret_cast<any_function>(dlsym(RTLD_DEFAULT, e.symbol.c_str()));
+}
+
+}  // namespace vorna_bench

@@ -1,0 +1,84 @@
+// The exported functions the benchmarks drive, each with named input
+// ranges chosen so that every branch of its kernel is timed on its own,
+// and the platform function of the same name that it is compared with.
+#ifndef VORNA_MATH_BENCH_CASES_HPP
+#define VORNA_MATH_BENCH_CASES_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorna_bench {
+
+// Signatures of the exports (and of their platform counterparts).
+enum class signature {
+  d_d,    // double f(double)
+  d_dd,   // double f(double, double)
+  d_dld,  // double f(double, long double)
+  l_d,    // long f(double)
+  ll_d,   // long long f(double)
+  b_d,    // bool f(double): the library's classification
+  i_d,    // int f(double): fpclassify, and glibc's out-of-line predicates
+};
+
+using any_function = void (*)();
+
+// How one argument of a range is drawn.
+struct draw {
+  enum kind_type {
+    uniform,      // uniform in [lo, hi)
+    log_uniform,  // magnitude log-uniform in [lo, hi), 0 < lo < hi
+    integer,      // uniform integer in [lo, hi]
+    halfway,      // k + 0.5 for an integer k in [lo, hi]
+    constant,     // lo
+    classes,      // one of normal, subnormal, +-0, +-infinity, NaN at random
+  } kind = constant;
+  double lo = 0, hi = 0;
+  int sign = 1;  // 1 keeps the sign, -1 negates, 0 picks either at random
+};
+
+struct range {
+  std::string name;
+  draw x;
+  draw y;  // second argument; unused for one-argument functions
+};
+
+struct export_case {
+  std::string name;            // the export without its prefix, e.g. "erf"
+  std::string symbol;          // the library's symbol
+  signature library_signature;
+  any_function platform;       // the platform function it is compared with
+  signature platform_signature;
+  std::string platform_name;
+  std::vector<range> ranges;
+};
+
+// The single list of exports. An export whose symbol the library does not
+// (yet) have is reported as missing and skipped.
+const std::vector<export_case>& export_cases();
+
+// The inputs of one range: `count` draws from a generator seeded by the
+// export and range names, so every program and every run sees the same.
+struct inputs {
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<long double> y_long;
+};
+constexpr std::size_t input_count = 1024;
+inputs make_inputs(const export_case& e, const range& r);
+
+// One pass of `f` (of signature `sig`) over the inputs, as throughput or
+// as latency (see harness.hpp); the pass takes the opaque zero mask.
+enum class mode;
+std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature sig, mode m,
+                                                      std::shared_ptr<const inputs> in);
+
+// Resolves the library's symbol; null when it is not exported.
+any_function library_function(const export_case& e);
+
+}  // namespace vorna_bench
+
+#endif
