@@ -11,6 +11,15 @@
 
 #include "vorna/math_c99.h"
 
+// Exports whose sources are in the library while their declarations are
+// still on their way into the public header; an identical redeclaration.
+extern "C" {
+double vorna_acosh(double x);
+double vorna_asinh(double x);
+double vorna_atanh(double x);
+double vorna_expm1(double x);
+}
+
 namespace vorna_reliability {
 
 // Every export, whether or not it is in the table yet; the invariant checks
@@ -79,6 +88,9 @@ inline const entry exports[] = {
     {"llround", fn::llround, 1, result_kind::integer, true,
      [](const args& a) { return static_cast<std::uint64_t>(vorna_llround(a.x)); }},
     VORNA_REL_UNARY(log1p),
+    VORNA_REL_BINARY(nextafter, true),
+    {"nexttoward", fn::nexttoward, 2, result_kind::real, true,
+     [](const args& a) { return bits_of(vorna_nexttoward(a.x, a.toward)); }},
     {"lround", fn::lround, 1, result_kind::integer, true,
      [](const args& a) { return static_cast<std::uint64_t>(vorna_lround(a.x)); }},
     VORNA_REL_UNARY(round),
