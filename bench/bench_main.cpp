@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "cases.hpp"
@@ -51,10 +52,13 @@ std::string ratio(const double* a, const double* b) { return a && b ? fixed(*a /
 int main(int argc, char** argv) {
   using namespace vorna_bench;
   const char* share_path = nullptr;
+  std::regex cases(".");
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--share=", 8) == 0)
       share_path = argv[i] + 8;
+    else if (std::strncmp(argv[i], "--cases=", 8) == 0)
+      cases = std::regex(argv[i] + 8);
     else
       args.push_back(argv[i]);
   }
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
       continue;
     }
     for (const range& r : e.ranges) {
+      if (!std::regex_search(e.name + "|" + r.name, cases)) continue;
       auto in = std::make_shared<const inputs>(make_inputs(e, r));
       for (mode m : {mode::throughput, mode::latency}) {
         register_pass(bench_name(e, r, "vorna", m), in->x.size(),

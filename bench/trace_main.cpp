@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <random>
 #include <sstream>
 
@@ -140,10 +141,13 @@ struct traced {
 int main(int argc, char** argv) {
   using namespace vorna_bench;
   const char* share_out = nullptr;
+  std::regex cases(".");
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--share-out=", 12) == 0)
       share_out = argv[i] + 12;
+    else if (std::strncmp(argv[i], "--cases=", 8) == 0)
+      cases = std::regex(argv[i] + 8);
     else
       args.push_back(argv[i]);
   }
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
     const any_function lib = library_function(e);
     if (!lib) continue;
     for (const range& r : e.ranges) {
+      if (!std::regex_search(e.name + "|" + r.name, cases)) continue;
       auto in = std::make_shared<const inputs>(make_inputs(e, r));
       const auto pass = make_pass(lib, e.library_signature, mode::throughput, in);
       pass(0);  // fills the tables a first call fills

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the library with its benchmarks and prints, as Markdown, every
+# export against the platform libm's function of the same name on the same
+# inputs (throughput and latency, ns per call, and their ratio), split into
+# the platform routines the library's path calls and the library's own work,
+# with the machine it ran on.
+#
+#   scripts/bench.sh [FILTER]
+#
+# FILTER is a regular expression on "export|range" that selects the cases,
+# e.g. '^erf\|' or 'round'; the default runs them all.
+# Environment: BENCH_BUILD_DIR (default build-bench), BENCH_CPU (the CPU to
+# pin to, default the last one), BENCH_REPETITIONS (default 7; the table
+# shows the best of them), BENCH_MIN_TIME (seconds per repetition, 0.02).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD_DIR:-build-bench}
+cpu=${BENCH_CPU:-$(($(nproc) - 1))}
+reps=${BENCH_REPETITIONS:-7}
+min_time=${BENCH_MIN_TIME:-0.02}
+filter=${1:-.}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_BENCHMARKS=ON \
+  -DVORNA_MATH_BUILD_TESTS=OFF -DVORNA_MATH_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vorna_bench vorna_bench_trace >/dev/null
+
+share=$(mktemp)
+routines=$(mktemp)
+trap 'rm -f "$share" "$routines"' EXIT
+flags=(--cases="$filter" --benchmark_repetitions="$reps"
+       --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true)
+
+echo "Tracing and timing the platform routines the library calls..." >&2
+taskset -c "$cpu" "$build/bench/vorna_bench_trace" "${flags[@]}" --share-out="$share" >"$routines"
+echo "Timing the exports against the platform..." >&2
+result=$(taskset -c "$cpu" "$build/bench/vorna_bench" "${flags[@]}" --share="$share")
+
+echo "Command: scripts/bench.sh${1:+ '$1'} (best of $reps repetitions of ${min_time} s, pinned to CPU $cpu)"
+echo
+echo "$result"
+echo
+cat "$routines"
