@@ -1,139 +1,283 @@
 // vorna-math: call the library's functions from the command line.
 //
-//   vorna-math                 a table of every function on telling arguments
-//   vorna-math FUNCTION X [Y]  one call: result, its hex form, and errno
+//   vorna-math                            a table of every function on telling arguments
+//   vorna-math FUNCTION X [Y]             one call: result, its hex form, and errno
+//   vorna-math --compare FUNCTION X [Y]   the call here and in the platform's libm
+//   vorna-math --compare                  the same for calls read from standard input
+//   vorna-math --samples                  the table's calls, one a line
+//   vorna-math --help | --version
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "format.hpp"
 #include "functions.hpp"
+#include "platform.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
 using vorna_math_tool::arguments;
+using vorna_math_tool::call_type;
+using vorna_math_tool::call_with_errno;
+using vorna_math_tool::errno_name;
+using vorna_math_tool::find_function;
 using vorna_math_tool::function_entry;
+using vorna_math_tool::parse_arguments;
 using vorna_math_tool::result;
+using vorna_math_tool::value_text;
 
-const char* errno_name(int e) {
-  if (e == 0) return "0";
-  if (e == EDOM) return "EDOM";
-  if (e == ERANGE) return "ERANGE";
-  return std::strerror(e);
-}
+// The exit status of a usage error: unknown option or function, wrong number
+// of arguments, or an argument that is not a number.
+constexpr int usage_error = 2;
 
-// The shortest decimal that reads back to the same double.
-std::string shortest_decimal(double v) {
-  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buf[64];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-}
-
+// The value with its exact hex form where it is a double.
 std::string format_result(const result& r) {
-  char buf[128];
-  switch (r.kind) {
-    case result::real:
-      std::snprintf(buf, sizeof buf, "%s  (%a)", shortest_decimal(r.real_value).c_str(),
-                    r.real_value);
-      return buf;
-    case result::integer:
-      std::snprintf(buf, sizeof buf, "%lld", r.integer_value);
-      return buf;
-    case result::boolean:
-      return r.integer_value ? "true" : "false";
+  if (r.kind != result::real) return value_text(r);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "  (%a)", r.real_value);
+  return value_text(r) + buf;
+}
+
+// Maps a double onto a signed integer scale on which adjacent doubles are
+// adjacent integers: the bit pattern for non-negative values, its mirror
+// image for negative ones. +0 and -0 both map to 0, the infinities to one
+// step beyond the largest finite values.
+long long ordinal(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const long long magnitude = static_cast<long long>(bits & 0x7fffffffffffffffULL);
+  return (bits >> 63) ? -magnitude : magnitude;
+}
+
+// How far this library's result lies from the platform's: in ULPs (the
+// number of doubles between them, signed, positive when this library's is
+// the larger), as an integer difference for integer results, and as equal
+// or not for predicates.
+std::string difference(const result& ours, const result& theirs) {
+  if (ours.kind == result::real) {
+    const double a = ours.real_value, b = theirs.real_value;
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? "0" : "nan";
+    if (a == 0 && b == 0 && std::signbit(a) != std::signbit(b)) return "0 (sign of zero)";
+    const long long d = ordinal(a) - ordinal(b);  // both within +-2^63 - 2^52: no overflow
+    return d > 0 ? "+" + std::to_string(d) : std::to_string(d);
   }
-  return "";
+  if (ours.kind == result::integer) {
+    // Integer results can be 2^64 - 1 apart (LLONG_MIN against LLONG_MAX):
+    // the difference is formed exactly in long double's 64-bit significand.
+    const long double d = static_cast<long double>(ours.integer_value) - theirs.integer_value;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, d > 0 ? "+%.0Lf" : "%.0Lf", d);
+    return buf;
+  }
+  return ours.integer_value == theirs.integer_value ? "0" : "differs";
 }
 
-// Decimals, hex floats, inf, -inf and nan; the whole text must be a number.
-template <class T>
-bool parse_number(const char* text, T& out, T (*convert)(const char*, char**)) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  const int saved = errno;
-  out = convert(text, &end);
-  errno = saved;  // an out-of-range decimal still reads as the nearest value
-  return *end == '\0';
-}
+// A parsed call: the function and its arguments, with the text shown for it.
+struct call_request {
+  const function_entry* function = nullptr;
+  arguments args;
+  std::string text;  // "erf(0.5)"
+};
 
-const function_entry* find(const char* name) {
-  for (const function_entry* f = vorna_math_tool::functions(); f->name; ++f)
-    if (std::strcmp(f->name, name) == 0) return f;
-  return nullptr;
-}
-
-bool parse_arguments(const function_entry& f, const char* const* texts, arguments& a,
-                     std::string& error) {
-  if (!parse_number<double>(texts[0], a.x, std::strtod)) {
-    error = std::string("not a number: '") + texts[0] + "'";
+// Reads FUNCTION X [Y] from words; on failure says why in error.
+bool parse_call(const std::vector<std::string>& words, call_request& call, std::string& error) {
+  if (words.empty()) {
+    error = "no function given";
     return false;
   }
-  if (f.arity == 2) {
-    if (!parse_number<double>(texts[1], a.y, std::strtod) ||
-        !parse_number<long double>(texts[1], a.y_long, std::strtold)) {
-      error = std::string("not a number: '") + texts[1] + "'";
-      return false;
-    }
+  call.function = find_function(words[0]);
+  if (!call.function) {
+    error = "unknown function '" + words[0] + "' (vorna-math --help lists them)";
+    return false;
   }
+  const function_entry& f = *call.function;
+  const int given = static_cast<int>(words.size()) - 1;
+  if (given != f.arity) {
+    error = std::string(f.name) + " takes " + std::to_string(f.arity) + " argument" +
+            (f.arity == 1 ? "" : "s") + ", got " + std::to_string(given);
+    return false;
+  }
+  if (!parse_arguments(f, words.data() + 1, call.args, error)) return false;
+  call.text = words[0] + "(" + words[1] + (f.arity == 2 ? ", " + words[2] : "") + ")";
   return true;
 }
 
-result call(const function_entry& f, const arguments& a, int& error_code) {
-  errno = 0;
-  const result r = f.call(a);
-  error_code = errno;
-  return r;
+// One row of a function's samples as the words of a call.
+std::vector<std::string> sample_words(const function_entry& f, const char* const* row) {
+  std::vector<std::string> words{f.name};
+  words.insert(words.end(), row, row + f.arity);
+  return words;
 }
 
 void print_table() {
   std::printf("%-34s %-48s %s\n", "call", "result", "errno");
   for (const function_entry* f = vorna_math_tool::functions(); f->name; ++f) {
     for (const char* const* row = f->samples; *row; row += f->arity) {
-      arguments a;
+      call_request call;
       std::string error;
-      if (!parse_arguments(*f, row, a, error)) continue;
+      if (!parse_call(sample_words(*f, row), call, error)) continue;
       int e = 0;
-      const result r = call(*f, a, e);
-      std::string text = std::string(f->name) + "(" + row[0];
-      if (f->arity == 2) text += std::string(", ") + row[1];
-      text += ")";
-      std::printf("%-34s %-48s %s\n", text.c_str(), format_result(r).c_str(), errno_name(e));
+      const result r = call_with_errno(f->call, call.args, e);
+      std::printf("%-34s %-48s %s\n", call.text.c_str(), format_result(r).c_str(), errno_name(e));
     }
   }
+}
+
+// The table's calls in the form --compare reads: "erf 0.5".
+void print_samples() {
+  for (const function_entry* f = vorna_math_tool::functions(); f->name; ++f) {
+    for (const char* const* row = f->samples; *row; row += f->arity) {
+      std::string line;
+      for (const std::string& word : sample_words(*f, row)) line += (line.empty() ? "" : " ") + word;
+      std::printf("%s\n", line.c_str());
+    }
+  }
+}
+
+const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %s\n";
+
+void print_compare_header() {
+  std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "ulps");
+}
+
+void print_compare(const call_request& call) {
+  int ours_errno = 0;
+  const result ours = call_with_errno(call.function->call, call.args, ours_errno);
+  const call_type platform = vorna_math_tool::platform_function(call.function->name);
+  if (!platform) {
+    std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
+                "(none)", "", "");
+    return;
+  }
+  int theirs_errno = 0;
+  const result theirs = call_with_errno(platform, call.args, theirs_errno);
+  std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
+              value_text(theirs).c_str(), errno_name(theirs_errno),
+              difference(ours, theirs).c_str());
+}
+
+// Splits a line of standard input into words. Parentheses and commas count
+// as spaces, so "erf 0.5", "erf(0.5)" and "hypot(3, 4)" all read.
+std::vector<std::string> split_call(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : line + " ") {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '(' || c == ')' || c == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// One call a line; blank lines and lines starting with # are skipped. A line
+// that does not read is reported on stderr and the others still run; the
+// exit status then says that one failed.
+int compare_stdin() {
+  print_compare_header();
+  std::string line;
+  int status = 0;
+  for (int number = 1; std::getline(std::cin, line); ++number) {
+    const std::vector<std::string> words = split_call(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    call_request call;
+    std::string error;
+    if (!parse_call(words, call, error)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "vorna-math: line %d: %s\n", number, error.c_str());
+      status = usage_error;
+      continue;
+    }
+    print_compare(call);
+  }
+  return status;
+}
+
+void print_help() {
+  std::printf(
+      "usage: vorna-math                             table of every function on telling arguments\n"
+      "       vorna-math FUNCTION X [Y]              one call: result, its hex form, errno\n"
+      "       vorna-math --compare FUNCTION X [Y]    the call here and in the platform's libm\n"
+      "       vorna-math --compare                   the same for calls read from standard input,\n"
+      "                                              one a line: 'erf 0.5' or 'erf(0.5)'\n"
+      "       vorna-math --samples                   the table's calls, one a line\n"
+      "       vorna-math --help | --version\n"
+      "\n"
+      "Numbers are decimals, hex floats (0x1p-1074), inf, -inf or nan. errno is cleared\n"
+      "before each call and shown after it: 0, EDOM or ERANGE. --compare shows both\n"
+      "results and the difference in ULPs (doubles between them; + when this library's\n"
+      "is larger), an integer difference for lround and llround, or 'differs'.\n"
+      "\n"
+      "Functions:");
+  int column = 10;
+  for (const function_entry* f = vorna_math_tool::functions(); f->name; ++f) {
+    const int width = static_cast<int>(std::strlen(f->name)) + 1;
+    if (column + width > 78) {
+      std::printf("\n ");
+      column = 1;
+    }
+    std::printf(" %s", f->name);
+    column += width;
+  }
+  std::printf("\n\nExit status: 0; 2 for a usage error (unknown function, wrong number of\n"
+              "arguments, not a number), also when one line of standard input has one.\n");
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "vorna-math: %s\n", message.c_str());
+  return usage_error;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) {
     print_table();
     return 0;
   }
-  const function_entry* f = find(argv[1]);
-  if (!f) {
-    std::fprintf(stderr, "vorna-math: unknown function '%s'\n", argv[1]);
-    return 2;
+  const std::string option = words[0];
+  if (option == "--help" || option == "-h") {
+    if (words.size() > 1) return fail(option + " takes no arguments");
+    print_help();
+    return 0;
   }
-  if (argc - 2 != f->arity) {
-    std::fprintf(stderr, "vorna-math: %s takes %d argument%s, got %d\n", f->name, f->arity,
-                 f->arity == 1 ? "" : "s", argc - 2);
-    return 2;
+  if (option == "--version") {
+    if (words.size() > 1) return fail(option + " takes no arguments");
+    std::printf("vorna-math %s\n", VORNA_MATH_C99_VERSION_STRING);
+    return 0;
   }
-  arguments a;
+  if (option == "--samples") {
+    if (words.size() > 1) return fail(option + " takes no arguments");
+    print_samples();
+    return 0;
+  }
+  const bool compare = option == "--compare";
+  if (compare) {
+    words.erase(words.begin());
+    if (words.empty()) return compare_stdin();
+  } else if (option.size() > 1 && option[0] == '-' && !find_function(option)) {
+    return fail("unknown option '" + option + "' (try --help)");
+  }
+  call_request call;
   std::string error;
-  if (!parse_arguments(*f, argv + 2, a, error)) {
-    std::fprintf(stderr, "vorna-math: %s\n", error.c_str());
-    return 2;
+  if (!parse_call(words, call, error)) return fail(error);
+  if (compare) {
+    print_compare_header();
+    print_compare(call);
+    return 0;
   }
   int e = 0;
-  const result r = call(*f, a, e);
+  const result r = call_with_errno(call.function->call, call.args, e);
   std::printf("%s  errno=%s\n", format_result(r).c_str(), errno_name(e));
   return 0;
 }

@@ -1,0 +1,40 @@
+// Reading arguments and writing results, shared by vorna-math and the
+// program that writes the reference tables, so both show a value the same way.
+#ifndef VORNA_MATH_TOOL_FORMAT_HPP
+#define VORNA_MATH_TOOL_FORMAT_HPP
+
+#include <string>
+
+#include "functions.hpp"
+
+namespace vorna_math_tool {
+
+// "0", "EDOM", "ERANGE", or the system's text for any other value.
+const char* errno_name(int e);
+
+// The shortest decimal that reads back to the same double; inf, -inf, nan
+// and -nan for the others.
+std::string shortest_decimal(double v);
+
+// A result as text: the shortest decimal, the integer, or true / false.
+std::string value_text(const result& r);
+
+// Reads a decimal, a hex float, inf, -inf or nan; the whole text must be the
+// number. A decimal outside the range of double reads as the nearest value.
+bool parse_double(const std::string& text, double& out);
+bool parse_long_double(const std::string& text, long double& out);
+
+// The arguments of a call of f from the texts of its arity arguments:
+// x, y, and y once more as a long double (the direction of nexttoward).
+bool parse_arguments(const function_entry& f, const std::string* texts, arguments& a,
+                     std::string& error);
+
+// The entry of that name in the table of functions, or null.
+const function_entry* find_function(const std::string& name);
+
+// Calls f with errno cleared; stores the errno it leaves.
+result call_with_errno(result (*f)(const arguments&), const arguments& a, int& error_code);
+
+}  // namespace vorna_math_tool
+
+#endif
