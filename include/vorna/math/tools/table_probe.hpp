@@ -50,10 +50,14 @@ inline bool filled(const char* name) {
 }  // namespace math
 }  // namespace vorna
 
+// The recording static is named after its line, so that one scope can hold
+// the notes of several tables.
+#define VORNA_MATH_TABLE_PROBE_CAT2(a, b) a##b
+#define VORNA_MATH_TABLE_PROBE_CAT(a, b) VORNA_MATH_TABLE_PROBE_CAT2(a, b)
 #define VORNA_MATH_NOTE_TABLE_FILLED(name)                                          \
-  static const bool vorna_math_table_noted =                                        \
+  static const bool VORNA_MATH_TABLE_PROBE_CAT(vorna_math_table_noted_, __LINE__) = \
       ::vorna::math::tools::table_probe::note_filled(name);                         \
-  (void)vorna_math_table_noted
+  (void)VORNA_MATH_TABLE_PROBE_CAT(vorna_math_table_noted_, __LINE__)
 
 #else
 
