@@ -22,8 +22,12 @@
 extern "C" {
 #endif
 
+VORNA_MATH_C99_API double vorna_acosh(double x);
+VORNA_MATH_C99_API double vorna_asinh(double x);
+VORNA_MATH_C99_API double vorna_atanh(double x);
 VORNA_MATH_C99_API double vorna_cbrt(double x);
 VORNA_MATH_C99_API double vorna_copysign(double x, double y);
+VORNA_MATH_C99_API double vorna_expm1(double x);
 VORNA_MATH_C99_API double vorna_fmax(double x, double y);
 VORNA_MATH_C99_API double vorna_fmin(double x, double y);
 VORNA_MATH_C99_API double vorna_hypot(double x, double y);

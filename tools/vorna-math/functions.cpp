@@ -34,6 +34,15 @@ const char* const rounding_samples[] = {"2.5", "-2.5", "0.49999999999999994", "-
 const char* const sign_samples[] = {"3", "-0", "-3", "0", "nan", "-1", nullptr};
 const char* const minmax_samples[] = {"nan", "2", "0", "-0", "-inf", "1", "2", "nan", nullptr};
 const char* const log1p_samples[] = {"1e-300", "-1", "-1.5", "1", "inf", "nan", nullptr};
+const char* const expm1_samples[] = {"0.5", "0.5000000000000001", "-0", "1e-310",
+                                     "709.782712893384", "709.7827128933841", "-1000", "inf",
+                                     "-inf", "nan", nullptr};
+const char* const acosh_samples[] = {"1", "1.0000000000000002", "1.5", "4e9", "0.999",
+                                     "inf", "nan", nullptr};
+const char* const asinh_samples[] = {"-0", "1e-310", "1e-5", "0.49999999999999994", "0.5",
+                                     "-3", "-inf", "nan", nullptr};
+const char* const atanh_samples[] = {"1e-310", "0.5", "0.9999999999999999", "1", "-1", "1.5",
+                                     "nan", nullptr};
 const char* const classify_samples[] = {"-0", "4.9e-324", "2.2250738585072014e-308", "inf",
                                         "nan", nullptr};
 const char* const cbrt_samples[] = {"27", "-8", "0.3", "-0", "4.9e-324", "1.7976931348623157e308",
@@ -77,6 +86,10 @@ const function_entry entries[] = {
      next_samples},
     {"nexttoward", 2, [](const arguments& a) { return real(vorna_nexttoward(a.x, a.y_long)); },
      nexttoward_samples},
+    {"expm1", 1, [](const arguments& a) { return real(vorna_expm1(a.x)); }, expm1_samples},
+    {"acosh", 1, [](const arguments& a) { return real(vorna_acosh(a.x)); }, acosh_samples},
+    {"asinh", 1, [](const arguments& a) { return real(vorna_asinh(a.x)); }, asinh_samples},
+    {"atanh", 1, [](const arguments& a) { return real(vorna_atanh(a.x)); }, atanh_samples},
     {nullptr, 0, nullptr, nullptr},
 };
 
