@@ -1,0 +1,36 @@
+# The documents that are checked against the program: docs/reference.md and
+# the README's error-contract table are written by make_reference from the
+# library's results; the vorna-math examples of the README and of the
+# differences from C99 and glibc are run and compared with their text. And
+# the command line of vorna-math itself, beyond what the examples show.
+if(NOT TARGET vorna-math)
+  return()
+endif()
+
+add_executable(make_reference
+  ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp
+  ${PROJECT_SOURCE_DIR}/tools/vorna-math/functions.cpp
+  ${PROJECT_SOURCE_DIR}/tools/vorna-math/format.cpp)
+target_link_libraries(make_reference PRIVATE vorna_math_c99)
+target_compile_options(make_reference PRIVATE -Wall -Wextra)
+
+set(VORNA_MATH_DOCS_ARGS
+  -DGENERATOR=$<TARGET_FILE:make_reference>
+  -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+  -DOUTPUT_DIR=${PROJECT_BINARY_DIR}/docs)
+add_custom_target(reference-docs
+  COMMAND ${CMAKE_COMMAND} -DMODE=update ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake
+  DEPENDS make_reference
+  COMMENT "Writing docs/reference.md and the README's error-contract table"
+  VERBATIM)
+
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME docs.reference
+    COMMAND ${CMAKE_COMMAND} -DMODE=check ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
+  add_test(NAME docs.examples
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-examples.sh $<TARGET_FILE_DIR:vorna-math>
+            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/c99-differences.md)
+  add_test(NAME tools.vorna_math_command_line
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-math/cli_test.sh $<TARGET_FILE:vorna-math>
+            ${PROJECT_SOURCE_DIR}/tools/vorna-math/vorna-math.1 ${PROJECT_VERSION})
+endif()

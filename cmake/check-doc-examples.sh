@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the vorna-math commands that the documents show and compares what they
+# print with the text under them, so a shown example is always one the
+# program gives. In a fenced block, a line "$ vorna-math ..." (or a printf
+# piped into vorna-math) is a command; the lines after it, up to the next
+# "$ " line or the end of the block, are its output (stdout and stderr).
+#
+#   check-doc-examples.sh DIR_OF_VORNA_MATH FILE...
+set -uo pipefail
+tooldir=$(cd "$1" && pwd)
+shift
+export PATH="$tooldir:$PATH"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+examples=0
+for doc in "$@"; do
+  dir=$tmp/$(basename "$doc")
+  mkdir -p "$dir"
+  awk -v dir="$dir" '
+    /^```/ { out = ""; fence = !fence; next }
+    fence && (/^\$ vorna-math( |$)/ || /^\$ printf .*\| *vorna-math( |$)/) {
+      n++; out = sprintf("%s/%03d", dir, n)
+      print substr($0, 3) > (out ".cmd"); close(out ".cmd")
+      printf "" > (out ".want"); next
+    }
+    fence && /^\$ / { out = ""; next }
+    fence && out != "" { print >> (out ".want") }
+  ' "$doc"
+  for cmd in "$dir"/*.cmd; do
+    [ -e "$cmd" ] || continue
+    examples=$((examples + 1))
+    base=${cmd%.cmd}
+    (cd "$tmp" && bash -c "$(cat "$cmd")" </dev/null >"$base.got" 2>&1)
+    if ! diff -u "$base.want" "$base.got" >"$base.diff"; then
+      echo "$doc: \$ $(cat "$cmd")"
+      sed 's/^/    /' "$base.diff"
+      failures=$((failures + 1))
+    fi
+  done
+done
+if [ "$examples" -eq 0 ]; then
+  echo "no vorna-math examples found in $*" >&2
+  exit 1
+fi
+echo "$examples examples, $failures differ"
+[ "$failures" -eq 0 ]

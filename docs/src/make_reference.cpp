@@ -1,0 +1,484 @@
+// Writes docs/reference.md, and the error-contract table of the README, by
+// calling the library: every value and errno in them is what the library
+// returns, so a test that runs this program and compares its output with the
+// committed files finds any change of behaviour the documents do not follow.
+//
+//   make_reference reference [ACCURACY.md]   the whole reference
+//   make_reference contract                  the error-contract table
+//
+// The prose (signature, domain, result) is written here; each row of the
+// contract names a case in words and the arguments that stand for it, and
+// the program checks that all of them give the same result and errno, so a
+// case cannot claim more than the library does.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../tools/vorna-math/format.hpp"
+#include "../../tools/vorna-math/functions.hpp"
+#include "vorna/math_c99.h"
+
+namespace {
+
+using namespace vorna_math_tool;
+
+// What the calls of one contract case must have in common, beside errno:
+// the same result, the argument itself, or some subnormal result.
+enum class same { result, x, subnormal };
+
+// One case of the error contract: the argument in words, and the calls (as
+// "x" or "x y") that stand for it.
+struct contract_case {
+  const char* argument;
+  std::vector<const char*> calls;
+  same agree = same::result;
+};
+
+struct function_doc {
+  const char* name;
+  const char* signature;
+  const char* domain;
+  const char* result;
+  std::vector<contract_case> contract;
+  std::vector<const char*> special;  // further special inputs for the table
+};
+
+// Inputs every one-argument table shows, after the function's own.
+const char* const common_inputs[] = {"0",         "-0",        "inf", "-inf",
+                                     "nan",       "0x1p-1074", "-0x1p-1074",
+                                     "0x1p-1022", "1.7976931348623157e308",
+                                     "-1.7976931348623157e308"};
+const char* const common_pairs[] = {"0 0", "-0 0", "0 -0", "inf 1", "1 inf", "-inf 1",
+                                    "nan 1", "1 nan", "nan nan"};
+
+const char* const predicates_domain = "every double; nothing is reported.";
+
+std::vector<function_doc> docs() {
+  return {
+      {"acosh", "double vorna_acosh(double x)", "x ≥ 1.",
+       "The inverse hyperbolic cosine, ≥ 0.",
+       {{"x < 1, −inf", {"0.999", "-1", "-inf"}},
+        {"NaN", {"nan"}},
+        {"+inf", {"inf"}}},
+       {"1", "0x1.0000000000001p+0", "1.5", "3e9", "4e9"}},
+      {"asinh", "double vorna_asinh(double x)", "every x except NaN.",
+       "The inverse hyperbolic sine, odd in x.",
+       {{"NaN", {"nan"}},
+        {"+inf", {"inf"}},
+        {"−inf", {"-inf"}},
+        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
+       {"0.5", "-0.5", "1e-5", "4e9"}},
+      {"atanh", "double vorna_atanh(double x)", "−1 < x < 1.",
+       "The inverse hyperbolic tangent, odd in x.",
+       {{"x > 1, +inf", {"1.5", "inf"}},
+        {"x < −1, −inf", {"-1.5", "-inf"}},
+        {"NaN", {"nan"}},
+        {"x = 1", {"1"}},
+        {"x = −1", {"-1"}},
+        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
+       {"0.5", "0x1.fffffffffffffp-1", "-0x1.fffffffffffffp-1"}},
+      {"cbrt", "double vorna_cbrt(double x)", "every x except NaN.",
+       "The real cube root, odd in x. No result is ever narrowed with a check, so "
+       "no argument sets ERANGE.",
+       {{"NaN", {"nan"}}},
+       {"27", "-8", "1000", "0.001", "0.3"}},
+      {"copysign", "double vorna_copysign(double x, double y)", "every x and y.",
+       "x with the sign bit of y; every other bit of x, a NaN's payload included, is kept. "
+       "Nothing is reported.",
+       {},
+       {"3 -0", "-3 0", "nan -1", "-0 5", "inf -1", "-nan 1"}},
+      {"erf", "double vorna_erf(double x)", "every x except NaN.",
+       "The error function, in [−1, 1]. erf(x) is exactly 1 from x = 5.80000019073486328125 "
+       "on, and exactly −1 below its negation.",
+       {{"NaN", {"nan"}},
+        {"x whose erf is below the smallest normal double", {"0x1p-1074", "-0x1p-1030"},
+         same::subnormal}},
+       {"0.5", "-0.5", "1e-11", "1.5", "2.5", "4.5", "5.8", "5.80000019073486328125"}},
+      {"erfc", "double vorna_erfc(double x)", "every x except NaN.",
+       "The complementary error function 1 − erf(x), in [0, 2]; exactly 0 from x = 28 on.",
+       {{"NaN", {"nan"}},
+        {"26.55 ≤ x < 27.23 (about): erfc(x) below the smallest normal double",
+         {"26.55", "27", "27.22"}, same::subnormal},
+        {"27.23 ≤ x < 28 (about): erfc(x) rounds to zero", {"27.23", "27.5", "27.99"}},
+        {"x ≥ 28, +inf", {"28", "inf"}}},
+       {"0.5", "-0.5", "-1", "5.8", "-6"}},
+      {"expm1", "double vorna_expm1(double x)", "every x.",
+       "e^x − 1, accurate near 0; −1 for x ≤ −11356 and −inf.",
+       {{"x ≥ 709.7827128933841: e^x − 1 above the largest double; +inf",
+         {"709.7827128933841", "1000", "inf"}},
+        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x},
+        {"NaN", {"nan"}}},
+       {"0.5", "0.5000000000000001", "1e-20", "-1000", "709.782712893384"}},
+      {"fmax", "double vorna_fmax(double x, double y)", "every x and y.",
+       "The larger of x and y; a NaN counts as missing. When neither is less than the other "
+       "(equal values, +0 and −0 in either order) the result is x. Nothing is reported.",
+       {},
+       {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
+      {"fmin", "double vorna_fmin(double x, double y)", "every x and y.",
+       "The smaller of x and y; a NaN counts as missing. When neither is less than the other "
+       "the result is x. Nothing is reported.",
+       {},
+       {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
+      {"hypot", "double vorna_hypot(double x, double y)", "every x and y.",
+       "sqrt(x² + y²) without overflow or underflow on the way, computed in double.",
+       {{"x or y infinite, the other anything (NaN too)", {"inf nan", "nan -inf", "-inf 0"}},
+        {"a NaN and no infinity", {"nan 1", "1 nan"}},
+        {"finite x, y whose hypotenuse exceeds the largest double", {"1.5e308 1.5e308"}}},
+       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308"}},
+      {"lgamma", "double vorna_lgamma(double x)", "every x except 0, the negative integers and NaN.",
+       "log |Γ(x)|; the sign of Γ(x) is not reported.",
+       {{"x = ±0", {"0", "-0"}},
+        {"x a negative integer, −inf", {"-1", "-2", "-1e300", "-inf"}},
+        {"+inf", {"inf"}},
+        {"x > 2.55e305 (about): log |Γ(x)| above the largest double", {"2.6e305", "1e306"}},
+        {"NaN", {"nan"}}},
+       {"1", "2", "3", "0.5", "-0.5", "-1.5", "1e-10", "-1e-10", "100"}},
+      {"llround", "long long vorna_llround(double x)", "−2^63 − 0.5 < x < 2^63.",
+       "x rounded to the nearest integer, halfway cases away from zero.",
+       {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
+        {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
+       {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
+      {"log1p", "double vorna_log1p(double x)", "x > −1.",
+       "ln(1 + x), accurate near 0, computed in double by the platform's log1p once the "
+       "arguments it should not see are reported.",
+       {{"x = −1", {"-1"}},
+        {"x < −1, −inf", {"-1.5", "-inf"}},
+        {"NaN", {"nan"}}},
+       {"-0x1.fffffffffffffp-1", "1", "1e-300"}},
+      {"lround", "long vorna_lround(double x)", "−2^63 − 0.5 < x < 2^63.",
+       "x rounded to the nearest integer, halfway cases away from zero.",
+       {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
+        {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
+       {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
+      {"nextafter", "double vorna_nextafter(double x, double y)", "every finite x, any y.",
+       "The double next to x in the direction of y; x itself when x == y. The step from zero "
+       "is the smallest subnormal, or the smallest normal double while the calling thread "
+       "flushes subnormals (MXCSR FTZ or DAZ).",
+       {{"x NaN, any y", {"nan 1", "nan nan"}},
+        {"x = −inf, y NaN", {"-inf nan"}},
+        {"x finite, y NaN: the step goes down", {"1 nan"}},
+        {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
+        {"x the most negative double, y below it", {"-1.7976931348623157e308 -inf"}},
+        {"x = +inf, y finite", {"inf 0", "inf -inf"}},
+        {"x = −inf, y finite", {"-inf 0", "-inf inf"}}},
+       {"1 2", "1 0", "-1 0", "3 3", "0 1", "-0 1", "0 -1", "0 -0", "-0 0", "1e-300 1",
+        "0x1p-1022 0", "0x1p-1074 0", "-0x1p-1074 0"}},
+      {"nexttoward", "double vorna_nexttoward(double x, long double y)", "every finite x, any y.",
+       "As nextafter, with the direction y compared in long double: a y between x and its "
+       "neighbour still steps to the neighbour.",
+       {{"x NaN, any y", {"nan 1", "nan nan"}},
+        {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
+        {"x = +inf, y finite", {"inf 0"}}},
+       {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000", "1 nan"}},
+      {"round", "double vorna_round(double x)", "every finite x.",
+       "x rounded to the nearest integral value, halfway cases away from zero; a result of "
+       "zero is +0, also for negative x.",
+       {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
+       {"0.5", "-0.5", "2.5", "-2.5", "0.49999999999999994", "-0.3", "0x1.0000000000001p52"}},
+      {"tgamma", "double vorna_tgamma(double x)",
+       "every x except 0, the negative integers and NaN.", "Γ(x).",
+       {{"x = ±0, a negative integer, −inf", {"0", "-0", "-1", "-2", "-inf"}},
+        {"+inf", {"inf"}},
+        {"x > 171.62 (about): Γ(x) above the largest double", {"171.7", "172", "1000"}},
+        {"subnormal x > 0, where 1/x overflows", {"0x1p-1074", "0x1p-1030"}},
+        {"x < −20 whose Γ(x) rounds to zero", {"-200.5", "-2000.5"}},
+        {"NaN", {"nan"}}},
+       {"1", "5", "0.5", "3.5", "169", "170", "171", "-0.5", "-1.5", "-19.5", "-20.5", "-1e-30",
+        "1e-5"}},
+      {"trunc", "double vorna_trunc(double x)", "every finite x.",
+       "x rounded toward zero to an integral value; the sign of a zero result is kept.",
+       {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
+       {"2.7", "-2.7", "-0.5", "1e19"}},
+      {"fpclassify", "int vorna::math::tr1::fpclassify<double>(double x)", predicates_domain,
+       "The platform's classification code: FP_NAN, FP_INFINITE, FP_ZERO, FP_SUBNORMAL or "
+       "FP_NORMAL (on glibc 0, 1, 2, 3 and 4).",
+       {},
+       {"1", "-nan"}},
+      {"isfinite", "bool vorna::math::tr1::isfinite<double>(double x)", predicates_domain,
+       "true when x is neither infinite nor NaN.", {}, {"1"}},
+      {"isinf", "bool vorna::math::tr1::isinf<double>(double x)", predicates_domain,
+       "true when x is +inf or −inf.", {}, {"1"}},
+      {"isnan", "bool vorna::math::tr1::isnan<double>(double x)", predicates_domain,
+       "true when x is a NaN, whatever its sign.", {}, {"1", "-nan"}},
+      {"isnormal", "bool vorna::math::tr1::isnormal<double>(double x)", predicates_domain,
+       "true when x is finite, not zero and not subnormal.", {}, {"1"}},
+      {"signbit", "bool vorna::math::tr1::signbit<double>(double x)", predicates_domain,
+       "true when the sign bit of x is set: for −0 and a negative NaN as well.",
+       {},
+       {"1", "-1", "-nan"}},
+  };
+}
+
+[[noreturn]] void die(const std::string& message) {
+  std::fprintf(stderr, "make_reference: %s\n", message.c_str());
+  std::exit(1);
+}
+
+const function_entry& entry(const char* name) {
+  const function_entry* f = find_function(name);
+  if (!f) die(std::string("no function '") + name + "' in the table of vorna-math");
+  return *f;
+}
+
+std::vector<std::string> split(const char* call) {
+  std::vector<std::string> words;
+  std::istringstream in(call);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+struct outcome {
+  result value;
+  int error = 0;
+  arguments args;
+};
+
+outcome run(const function_entry& f, const char* call) {
+  const std::vector<std::string> words = split(call);
+  if (static_cast<int>(words.size()) != f.arity)
+    die(std::string(f.name) + ": '" + call + "' does not have " + std::to_string(f.arity) +
+        " argument(s)");
+  outcome o;
+  std::string error;
+  if (!parse_arguments(f, words.data(), o.args, error)) die(std::string(f.name) + ": " + error);
+  o.value = call_with_errno(f.call, o.args, o.error);
+  return o;
+}
+
+std::string call_text(const function_entry& f, const char* call) {
+  const std::vector<std::string> words = split(call);
+  std::string text = std::string(f.name) + "(" + words[0];
+  if (words.size() > 1) text += ", " + words[1];
+  return text + ")";
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_outcome(const outcome& a, const outcome& b) {
+  if (a.error != b.error || a.value.kind != b.value.kind) return false;
+  if (a.value.kind != result::real) return a.value.integer_value == b.value.integer_value;
+  if (std::isnan(a.value.real_value)) return std::isnan(b.value.real_value);
+  return same_bits(a.value.real_value, b.value.real_value);
+}
+
+// A result with the name of a limit it equals.
+std::string annotated(const result& r) {
+  std::string text = value_text(r);
+  if (r.kind == result::real) {
+    const double v = r.real_value;
+    if (std::isnan(v)) return "NaN";
+    if (v == DBL_MAX) return text + " (DBL_MAX)";
+    if (v == -DBL_MAX) return text + " (−DBL_MAX)";
+    if (v == DBL_TRUE_MIN) return text + " (smallest subnormal)";
+    if (v == -DBL_TRUE_MIN) return text + " (−smallest subnormal)";
+  } else if (r.kind == result::integer) {
+    if (r.integer_value == LLONG_MAX) return text + " (2^63 − 1)";
+    if (r.integer_value == LLONG_MIN) return text + " (−2^63)";
+  }
+  return text;
+}
+
+std::string export_name(const char* name) {
+  static const char* const cxx[] = {"fpclassify", "isfinite", "isinf", "isnan", "isnormal", "signbit"};
+  for (const char* c : cxx)
+    if (std::strcmp(c, name) == 0) return std::string("vorna::math::tr1::") + name;
+  return std::string("vorna_") + name;
+}
+
+// The result and errno of one contract case, checked to be the same for
+// every call that stands for it.
+std::pair<std::string, std::string> contract_outcome(const function_doc& d, const contract_case& c) {
+  const function_entry& f = entry(d.name);
+  const outcome first = run(f, c.calls.front());
+  for (const char* call : c.calls) {
+    const outcome o = run(f, call);
+    if (c.agree != same::result) {
+      const double v = o.value.real_value;
+      const bool ok = o.value.kind == result::real && o.error == first.error &&
+                      (c.agree == same::x ? same_bits(v, o.args.x)
+                                          : v != 0 && std::fpclassify(v) == FP_SUBNORMAL);
+      if (!ok)
+        die(call_text(f, call) + " does not return " +
+            (c.agree == same::x ? "x" : "a subnormal") + " with the errno of " +
+            call_text(f, c.calls.front()) + " (case '" + c.argument + "')");
+    } else if (!same_outcome(o, first)) {
+      die(call_text(f, call) + " gives " + value_text(o.value) + ", errno " + errno_name(o.error) +
+          ", but " + call_text(f, c.calls.front()) + " gives " + value_text(first.value) +
+          ", errno " + errno_name(first.error) + " (case '" + c.argument + "')");
+    }
+  }
+  const char* words = c.agree == same::x           ? "x"
+                      : c.agree == same::subnormal ? "the subnormal result"
+                                                   : nullptr;
+  return {words ? words : annotated(first.value), errno_name(first.error)};
+}
+
+// Text for a table cell: a | would end the cell.
+std::string cell(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+void print_contract_rows(const function_doc& d, bool with_name) {
+  for (const contract_case& c : d.contract) {
+    const auto r = contract_outcome(d, c);
+    if (with_name) std::printf("| `%s` ", export_name(d.name).c_str());
+    std::printf("| %s | %s | %s |\n", cell(c.argument).c_str(), r.first.c_str(), r.second.c_str());
+  }
+}
+
+void print_contract_table() {
+  std::printf("| Export | Argument | Result | errno |\n|---|---|---|---|\n");
+  for (const function_doc& d : docs()) print_contract_rows(d, true);
+  std::printf("\nEvery other argument gives the function's value and leaves errno as it was; "
+              "fmax, fmin, copysign and the six classification functions report nothing for "
+              "any argument.\n");
+}
+
+// Rows of the accuracy report's tables whose first cell names this function,
+// each under the header of its table.
+std::vector<std::string> accuracy_rows(const std::string& report, const char* name) {
+  std::vector<std::string> out;
+  std::ifstream in(report);
+  std::string line, header, rule;
+  bool in_table = false, header_done = false;
+  auto first_cell = [](const std::string& row) {
+    std::string cell = row.substr(1, row.find('|', 1) - 1);
+    std::string clean;
+    for (char c : cell)
+      if (c != '`' && c != ' ' && c != '*') clean += c;
+    if (clean.rfind("vorna_", 0) == 0) clean = clean.substr(6);
+    if (clean.size() > 2 && clean.compare(clean.size() - 2, 2, "()") == 0)
+      clean.resize(clean.size() - 2);
+    return clean;
+  };
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '|') {
+      in_table = false;
+      continue;
+    }
+    if (!in_table) {
+      in_table = true;
+      header = line;
+      header_done = false;
+      continue;
+    }
+    if (!header_done) {
+      rule = line;
+      header_done = true;
+      continue;
+    }
+    if (first_cell(line) == name) {
+      if (out.empty() || out[0] != header) {
+        out.push_back(header);
+        out.push_back(rule);
+      }
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+void print_special_table(const function_doc& d) {
+  const function_entry& f = entry(d.name);
+  std::vector<const char*> inputs;
+  auto add = [&](const char* call) {
+    for (const char* have : inputs)
+      if (std::strcmp(have, call) == 0) return;
+    inputs.push_back(call);
+  };
+  for (const char* s : d.special) add(s);
+  for (const contract_case& c : d.contract)
+    for (const char* call : c.calls) add(call);
+  if (f.arity == 1)
+    for (const char* s : common_inputs) add(s);
+  else
+    for (const char* s : common_pairs) add(s);
+  std::printf("| Call | Result | errno |\n|---|---|---|\n");
+  for (const char* call : inputs) {
+    const outcome o = run(f, call);
+    std::printf("| `%s` | %s | %s |\n", call_text(f, call).c_str(), value_text(o.value).c_str(),
+                errno_name(o.error));
+  }
+}
+
+void print_reference(const char* accuracy_report) {
+  std::printf(
+      "# Reference\n\n"
+      "<!-- Written by docs/src/make_reference.cpp from the library's own results; the test "
+      "docs.reference fails when this file and the program's output differ. To rewrite it: "
+      "cmake --build build --target reference-docs -->\n\n"
+      "Every export of libvorna_math_c99 %s, declared in `<vorna/math_c99.h>`: its signature, "
+      "the arguments it is defined for, what it returns, how it reports an error, and its "
+      "value and errno on the special inputs. The values are the shortest decimals that read "
+      "back to the same double; errno is cleared before each call. To see any other call: "
+      "`vorna-math FUNCTION X [Y]`, and `vorna-math --compare FUNCTION X [Y]` shows the "
+      "platform libm beside it.\n\n"
+      "An error sets errno to EDOM (argument outside the domain, or a pole) or ERANGE (result "
+      "too large, too small, subnormal, or not representable in an integer type) and returns "
+      "the value in the tables. No function clears errno or throws. How this differs from C99 "
+      "Annex F and from glibc: [c99-differences.md](c99-differences.md).\n\n",
+      VORNA_MATH_C99_VERSION_STRING);
+  const bool have_report = accuracy_report && std::ifstream(accuracy_report).good();
+  if (have_report)
+    std::printf("The accuracy lines are those of the [accuracy report](accuracy.md), measured "
+                "against correctly rounded results from MPFR.\n\n");
+  else
+    std::printf("Measured accuracy: see the [accuracy report](accuracy.md).\n\n");
+
+  std::printf("| Export | Signature |\n|---|---|\n");
+  for (const function_doc& d : docs())
+    std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name, d.signature);
+  std::printf("\n");
+
+  for (const function_doc& d : docs()) {
+    std::printf("## %s\n\n```c\n%s;\n```\n\n", d.name, d.signature);
+    std::printf("**Domain:** %s\n\n**Result:** %s\n\n", d.domain, d.result);
+    if (!d.contract.empty()) {
+      std::printf("**Errors:**\n\n| Argument | Result | errno |\n|---|---|---|\n");
+      print_contract_rows(d, false);
+      std::printf("\n");
+    }
+    if (have_report) {
+      const std::vector<std::string> rows = accuracy_rows(accuracy_report, d.name);
+      if (!rows.empty()) {
+        std::printf("**Measured accuracy:**\n\n");
+        for (const std::string& row : rows) std::printf("%s\n", row.c_str());
+        std::printf("\n");
+      }
+    }
+    std::printf("**Special inputs:**\n\n");
+    print_special_table(d);
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every export must have its section, and every section an export.
+  for (const function_entry* f = functions(); f->name; ++f) {
+    bool documented = false;
+    for (const function_doc& d : docs()) documented = documented || std::strcmp(d.name, f->name) == 0;
+    if (!documented) die(std::string("no documentation for '") + f->name + "'");
+  }
+  for (const function_doc& d : docs()) entry(d.name);
+
+  if (argc >= 2 && std::strcmp(argv[1], "reference") == 0 && argc <= 3) {
+    print_reference(argc == 3 ? argv[2] : nullptr);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "contract") == 0) {
+    print_contract_table();
+    return 0;
+  }
+  std::fprintf(stderr, "usage: make_reference reference [ACCURACY.md] | contract\n");
+  return 2;
+}
