@@ -5,6 +5,8 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FPCLASSIFY_HPP
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vorna {
 namespace math {
@@ -18,6 +20,26 @@ template <class T> inline bool isfinite_impl(T x, native_tag) { return std::isfi
 template <class T> inline bool isnormal_impl(T x, native_tag) { return std::isnormal(x); }
 template <class T> inline int fpclassify_imp(T x, native_tag) { return std::fpclassify(x); }
 template <class T> inline bool signbit_impl(T x, native_tag) { return std::signbit(x); }
+
+// For double the predicates on the magnitude read the bit pattern with the
+// sign shifted out: infinity is the exponent field all ones with a zero
+// significand, anything above it is a NaN, and the normal numbers lie
+// between the smallest normal exponent and that. Each is one integer
+// comparison, with the same answer as the platform's predicate for every
+// bit pattern.
+inline std::uint64_t magnitude_bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b << 1;
+}
+constexpr std::uint64_t infinity_magnitude = 0xffe0000000000000ULL;
+constexpr std::uint64_t smallest_normal_magnitude = 0x0020000000000000ULL;
+inline bool isinf_impl(double x, native_tag) { return magnitude_bits(x) == infinity_magnitude; }
+inline bool isfinite_impl(double x, native_tag) { return magnitude_bits(x) < infinity_magnitude; }
+inline bool isnormal_impl(double x, native_tag) {
+  return magnitude_bits(x) - smallest_normal_magnitude <
+         infinity_magnitude - smallest_normal_magnitude;
+}
 }  // namespace detail
 
 template <class T> inline bool isnan(T x) { return detail::isnan_impl(x, detail::native_tag()); }

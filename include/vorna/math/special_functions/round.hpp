@@ -9,6 +9,9 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -19,27 +22,42 @@ namespace math {
 
 namespace detail {
 
-// The integral part of a finite double, toward zero, exactly and with the
-// sign of x kept on a zero result. From 2^52 upward every double is already
-// an integer; below it the conversion to a 64-bit integer is exact. This is
-// floor for x >= 0 and ceiling for x < 0, with no library call.
-inline double integral_part(double x) {
-  if (!(std::fabs(x) < 0x1p52)) return x;
-  return std::copysign(static_cast<double>(static_cast<long long>(x)), x);
+// Bit-level forms for double. Every double below 2^52 in magnitude with
+// unbiased exponent e >= 0 has its 52 - e lowest significand bits as the
+// fraction; masking them off truncates, and adding half of the integer
+// unit first (the bit just below the units place) rounds half away from
+// zero, the carry running into the exponent when the significand
+// overflows. Both are exact, so they give the same values as floor and
+// ceiling would, and need neither a library call nor a conversion to an
+// integer and back.
+constexpr std::uint64_t double_sign_bit = 0x8000000000000000ULL;
+constexpr std::uint64_t double_fraction_bits = 0x000fffffffffffffULL;
+constexpr std::uint64_t double_half_unit = 0x0008000000000000ULL;
+constexpr std::uint64_t double_one = 0x3ff0000000000000ULL;
+
+inline std::uint64_t bits_of(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
 }
-inline double floor_exact(double x) {
-  const double t = integral_part(x);
-  return t > x ? t - 1 : t;
+inline double double_of(std::uint64_t b) {
+  double x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
 }
-inline double ceil_exact(double x) {
-  const double t = integral_part(x);
-  return t < x ? t + 1 : t;
-}
+// The unbiased binary exponent: 0 for [1, 2), 1024 for infinities and NaN,
+// -1023 for zeros and subnormals.
+inline int unbiased_exponent(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff) - 1023; }
+
+// floor and ceiling of long double are exact operations of the platform.
 inline long double floor_exact(long double x) { return ::floorl(x); }
 inline long double ceil_exact(long double x) { return ::ceill(x); }
 
-// Halfway cases keep c (or f), so they round away from zero. x + 0.5 is
-// never formed: 0.49999999999999994 + 0.5 would round up to 1.
+// Halfway cases round away from zero: for x > 0 this is ceiling(x), less
+// one where that is more than one half above x; for x < 0 the floor, plus
+// one where x is more than one half above it. x + 0.5 is never formed:
+// 0.49999999999999994 + 0.5 would round up to 1. Everything in (-0.5, 0.5)
+// gives +0.
 template <class T, class Policy>
 inline T round(const T& x, const Policy& pol, false_tag) {
   if (!math::isfinite(x))
@@ -53,6 +71,22 @@ inline T round(const T& x, const Policy& pol, false_tag) {
   return (x - f > 0.5) ? f + 1 : f;
 }
 
+// The same for double, on the bits: |x| < 0.5 gives +0, [0.5, 1) gives +-1,
+// [1, 2^52) adds the half unit and truncates, and from 2^52 on every
+// double is an integer already.
+template <class Policy>
+inline double round(const double& x, const Policy& pol, false_tag) {
+  const std::uint64_t b = bits_of(x);
+  const int e = unbiased_exponent(b);
+  if (e < 52) {
+    if (e < 0) return e == -1 ? double_of((b & double_sign_bit) | double_one) : 0.0;
+    return double_of((b + (double_half_unit >> e)) & ~(double_fraction_bits >> e));
+  }
+  if (e < 1024) return x;
+  return policies::raise_rounding_error("vorna::math::round<%1%>(%1%)", nullptr, x, x, pol);
+}
+
+// Toward zero: the floor of x >= 0 (including -0), the ceiling of x < 0.
 template <class T, class Policy>
 inline T trunc(const T& x, const Policy& pol, const false_tag&) {
   if (!math::isfinite(x))
@@ -60,13 +94,40 @@ inline T trunc(const T& x, const Policy& pol, const false_tag&) {
   return (x >= 0) ? floor_exact(x) : ceil_exact(x);
 }
 
-// For double, floor of x >= 0 and ceiling of x < 0 are both the integral
-// part: one conversion instead of a comparison and a correction.
+// For double both are the integral part with the sign of x kept, also on a
+// zero result: the fraction bits masked off.
 template <class Policy>
 inline double trunc(const double& x, const Policy& pol, const false_tag&) {
-  if (!math::isfinite(x))
-    return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
-  return integral_part(x);
+  const std::uint64_t b = bits_of(x);
+  const int e = unbiased_exponent(b);
+  if (e < 52) {
+    if (e < 0) return double_of(b & double_sign_bit);
+    return double_of(b & ~(double_fraction_bits >> e));
+  }
+  if (e < 1024) return x;
+  return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
+}
+
+// round(x) as an integer, for |x| < 2^63 except -2^63, which the caller
+// handles with every other case: the integral bits of the significand
+// shifted into place, the half unit added first where there are fraction
+// bits.
+template <class I>
+inline bool round_to_integer(double x, I& result) {
+  const std::uint64_t b = bits_of(x);
+  const int e = unbiased_exponent(b);
+  const std::uint64_t m = (b & double_fraction_bits) | (double_fraction_bits + 1);
+  std::uint64_t r;
+  if (e < 0)
+    r = e == -1 ? 1 : 0;
+  else if (e < 52)
+    r = (m + (double_half_unit >> e)) >> (52 - e);
+  else if (e < 63)
+    r = m << (e - 52);
+  else
+    return false;
+  result = static_cast<I>(b & double_sign_bit ? 0 - r : r);
+  return true;
 }
 
 }  // namespace detail
@@ -85,6 +146,10 @@ inline T trunc(const T& x, const Policy& pol) {
 // The error reports the argument itself, so a NaN ends as the smallest value.
 template <class T, class Policy>
 inline long lround(const T& x, const Policy& pol) {
+  if constexpr (std::is_same<T, double>::value) {
+    long result;
+    if (detail::round_to_integer(x, result)) return result;
+  }
   const T r = math::round(x, pol);
   if (r >= 0x1p63 || r < -0x1p63)
     return policies::raise_rounding_error("vorna::math::lround<%1%>(%1%)", nullptr, x, 0L, pol);
@@ -93,6 +158,10 @@ inline long lround(const T& x, const Policy& pol) {
 
 template <class T, class Policy>
 inline long long llround(const T& x, const Policy& pol) {
+  if constexpr (std::is_same<T, double>::value) {
+    long long result;
+    if (detail::round_to_integer(x, result)) return result;
+  }
   const T r = math::round(x, pol);
   if (r >= 0x1p63 || r < -0x1p63)
     return policies::raise_rounding_error("vorna::math::llround<%1%>(%1%)", nullptr, x, 0LL,

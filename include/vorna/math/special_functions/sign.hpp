@@ -3,6 +3,7 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_SIGN_HPP
 
 #include <cstring>
+#include <type_traits>
 
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -41,9 +42,17 @@ inline typename tools::promote_args_permissive<T>::type changesign(const T& x) {
   return detail::changesign_impl(x, detail::ieee_copy_all_bits_tag());
 }
 
+// x when the sign bits of x and y agree, changesign(x) otherwise: in both
+// cases x with the sign bit of y and every other bit kept, NaN payloads
+// included. For two doubles that is one bit selection, with no branch on
+// the signs.
 template <class T, class U>
 inline typename tools::promote_args_permissive<T, U>::type copysign(const T& x, const U& y) {
-  return math::signbit(x) == math::signbit(y) ? x : math::changesign(x);
+  if constexpr (std::is_same<T, double>::value && std::is_same<U, double>::value) {
+    return __builtin_copysign(x, y);
+  } else {
+    return math::signbit(x) == math::signbit(y) ? x : math::changesign(x);
+  }
 }
 
 // -1, 0 or 1; zero of either sign gives 0, a NaN follows its sign bit.
