@@ -8,23 +8,9 @@
 namespace vorna_math_tool {
 namespace {
 
-result real(double v) {
-  result r;
-  r.real_value = v;
-  return r;
-}
-result integer(long long v) {
-  result r;
-  r.kind = result::integer;
-  r.integer_value = v;
-  return r;
-}
-result boolean(bool v) {
-  result r;
-  r.kind = result::boolean;
-  r.integer_value = v;
-  return r;
-}
+result real(double v) { return {result::real, v, 0}; }
+result integer(long long v) { return {result::integer, 0, v}; }
+result boolean(bool v) { return {result::boolean, 0, v}; }
 
 struct platform_entry {
   const char* name;
