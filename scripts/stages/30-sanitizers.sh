@@ -14,6 +14,7 @@ compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/stages/lsan.supp:print_suppressions=0
 cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
   -DVORNA_MATH_SANITIZE=address,undefined,float-cast-overflow
 cmake --build "$asan" -j"$jobs"

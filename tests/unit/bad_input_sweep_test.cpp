@@ -90,7 +90,7 @@ TEST(BadInputSweep, PowersOfTwoAndTheirNeighbours) {
 }
 
 TEST(BadInputSweep, RandomBitPatterns) {
-  const std::size_t n = 1u << 17;
+  const std::size_t n = 1u << 19;
   sweep("random bit patterns", unary(random_patterns(n, 0x5eed0001)),
         [](const entry& e) { return !takes_two(e); });
   const std::vector<double> xs = random_patterns(n, 0x5eed0002);
@@ -108,7 +108,7 @@ TEST(BadInputSweep, RandomBitPatterns) {
 // Uniform bit patterns rarely land where the approximations change; these
 // draw the binary exponent from the range of those thresholds.
 TEST(BadInputSweep, RandomArgumentsOfModerateSize) {
-  const std::size_t n = 1u << 16;
+  const std::size_t n = 1u << 18;
   sweep("moderate arguments", unary(random_moderate(n, -40, 14, 0x5eed0005)),
         [](const entry& e) { return !takes_two(e); });
   const std::vector<double> xs = random_moderate(n, -40, 14, 0x5eed0006);
