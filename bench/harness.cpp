@@ -40,7 +40,9 @@ void collecting_reporter::ReportRuns(const std::vector<Run>& runs) {
     const std::string& name = run.run_name.function_name;
     const auto calls = calls_per_iteration().find(name);
     if (calls == calls_per_iteration().end()) continue;
-    const double ns = run.real_accumulated_time * 1e9 /
+    // Processor time of the thread: other work on the machine that takes
+    // the processor away does not count against either side.
+    const double ns = run.cpu_accumulated_time * 1e9 /
                       (static_cast<double>(run.iterations) * static_cast<double>(calls->second));
     auto it = best_.find(name);
     if (it == best_.end())

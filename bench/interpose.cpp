@@ -34,10 +34,14 @@ F real(routine r) {
 
 }  // namespace
 
-const char* routine_name(routine r) { return names[static_cast<int>(r)]; }
+const char* routine_name(routine r) {
+  if (r == routine::errno_access) return "__errno_location";
+  if (r == routine::guard_acquire) return "__cxa_guard_acquire";
+  return names[static_cast<int>(r)];
+}
 
 void* platform_routine(routine r) {
-  static void* resolved[static_cast<int>(routine::count)] = {};
+  static void* resolved[static_cast<int>(routine::guard_acquire) + 1] = {};
   void*& slot = resolved[static_cast<int>(r)];
   if (!slot) {
     slot = dlsym(RTLD_NEXT, routine_name(r));
@@ -120,5 +124,20 @@ long double frexpl(long double x, int* e) {
 double frexp(double x, int* e) {
   note(R::frexp, x);
   return real<double (*)(double, int*)>(R::frexp)(x, e);
+}
+
+// errno is read and written through this function; the library's accesses
+// are counted, so that a path which reports nothing can be shown to touch
+// errno not at all.
+int* __errno_location() noexcept {
+  note(R::errno_access, 0);
+  return real<int* (*)()>(R::errno_access)();
+}
+// Entered only while a guarded static is still empty (the inline check of
+// its guard byte comes first); counted, to show that no table is filled on
+// a timed path.
+int __cxa_guard_acquire(long long* guard) {
+  note(R::guard_acquire, 0);
+  return real<int (*)(long long*)>(R::guard_acquire)(guard);
 }
 }

@@ -18,8 +18,12 @@ enum class routine {
   expl, powl, sinl, logl, log1pl, expm1l, floorl, ceill, ldexpl, scalbnl, frexpl, sqrtl,
   // double
   exp, pow, log, log1p, floor, ceil, ldexp, scalbn, frexp, sqrt,
-  count
+  count,
+  // Not math routines, and not replayed: noted to count them.
+  errno_access,  // __errno_location: every read or write of errno
+  guard_acquire  // __cxa_guard_acquire: a guarded static not yet filled
 };
+inline bool is_replayed(routine r) { return r < routine::count; }
 
 const char* routine_name(routine r);
 

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
       traced t{&e, &r, {}};
       for (const platform_call& c : calls) ++t.counts[c.which];
       for (const auto& [which, n] : t.counts) {
+        if (!is_replayed(which)) continue;
         auto d = make_replay(which, calls);
         for (mode m : {mode::throughput, mode::latency}) {
           const std::string name = "replay|" + e.name + "|" + r.name + "|" +
@@ -195,7 +196,8 @@ int main(int argc, char** argv) {
   std::ofstream share_file;
   if (share_out) share_file.open(share_out);
   std::vector<std::vector<std::string>> rows = {
-      {"export", "range", "platform routines per call", "thr ns", "lat ns"}};
+      {"export", "range", "platform routines per call", "thr ns", "lat ns",
+       "errno accesses and table fills per call"}};
   // Per routine, over everything traced: calls and time, to average.
   std::map<routine, std::pair<double, double>> traced_ns;  // thr, lat sums
   std::map<routine, double> traced_calls;
@@ -203,8 +205,14 @@ int main(int argc, char** argv) {
     std::ostringstream calls;
     double thr = 0, lat = 0;
     bool complete = true;
+    std::ostringstream other;
     for (const auto& [which, n] : t.counts) {
       const double per_input = static_cast<double>(n) / input_count;
+      if (!is_replayed(which)) {
+        if (other.tellp() > 0) other << ", ";
+        other << routine_name(which) << " x" << fixed(per_input, 3);
+        continue;
+      }
       const std::string base = "replay|" + t.e->name + "|" + t.r->name + "|" + routine_name(which) + "|";
       const double* bt = reporter.best(base + "thr");
       const double* bl = reporter.best(base + "lat");
@@ -222,8 +230,9 @@ int main(int argc, char** argv) {
       if (per_input != 1) calls << " x" << fixed(per_input, per_input == std::floor(per_input) ? 0 : 2);
     }
     if (!complete) continue;
-    const std::string list = t.counts.empty() ? "none" : calls.str();
-    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1)});
+    const std::string list = calls.tellp() == 0 ? "none" : calls.str();
+    const std::string others = other.tellp() == 0 ? "none" : other.str();
+    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1), others});
     if (share_file) share_file << t.e->name << '\t' << t.r->name << '\t' << list << '\t' << thr << '\t' << lat << '\n';
   }
 
