@@ -29,8 +29,9 @@ namespace {
 using namespace vorna_math_tool;
 
 // What the calls of one contract case must have in common, beside errno:
-// the same result, the argument itself, or some subnormal result.
-enum class same { result, x, subnormal };
+// the same result, the argument itself, some subnormal result, or the
+// double just below x.
+enum class same { result, x, subnormal, below_x };
 
 // One case of the error contract: the argument in words, and the calls (as
 // "x" or "x y") that stand for it.
@@ -94,8 +95,8 @@ std::vector<function_doc> docs() {
        {},
        {"3 -0", "-3 0", "nan -1", "-0 5", "inf -1", "-nan 1"}},
       {"erf", "double vorna_erf(double x)", "every x except NaN.",
-       "The error function, in [−1, 1]. erf(x) is exactly 1 from x = 5.80000019073486328125 "
-       "on, and exactly −1 below its negation.",
+       "The error function, in [−1, 1]; exactly 1 from x = 5.80000019073486328125 on, and "
+       "exactly −1 from its negation down.",
        {{"NaN", {"nan"}},
         {"x whose erf is below the smallest normal double", {"0x1p-1074", "-0x1p-1030"},
          same::subnormal}},
@@ -156,26 +157,28 @@ std::vector<function_doc> docs() {
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
         {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
-      {"nextafter", "double vorna_nextafter(double x, double y)", "every finite x, any y.",
+      {"nextafter", "double vorna_nextafter(double x, double y)", "every x except NaN, any y.",
        "The double next to x in the direction of y; x itself when x == y. The step from zero "
        "is the smallest subnormal, or the smallest normal double while the calling thread "
        "flushes subnormals (MXCSR FTZ or DAZ).",
        {{"x NaN, any y", {"nan 1", "nan nan"}},
         {"x = −inf, y NaN", {"-inf nan"}},
-        {"x finite, y NaN: the step goes down", {"1 nan"}},
+        {"x finite, y NaN", {"1 nan", "-3 nan", "0 nan"}, same::below_x},
         {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
         {"x the most negative double, y below it", {"-1.7976931348623157e308 -inf"}},
         {"x = +inf, y finite", {"inf 0", "inf -inf"}},
         {"x = −inf, y finite", {"-inf 0", "-inf inf"}}},
        {"1 2", "1 0", "-1 0", "3 3", "0 1", "-0 1", "0 -1", "0 -0", "-0 0", "1e-300 1",
         "0x1p-1022 0", "0x1p-1074 0", "-0x1p-1074 0"}},
-      {"nexttoward", "double vorna_nexttoward(double x, long double y)", "every finite x, any y.",
+      {"nexttoward", "double vorna_nexttoward(double x, long double y)",
+       "every x except NaN, any y.",
        "As nextafter, with the direction y compared in long double: a y between x and its "
        "neighbour still steps to the neighbour.",
        {{"x NaN, any y", {"nan 1", "nan nan"}},
+        {"x finite, y NaN", {"1 nan", "0 nan"}, same::below_x},
         {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
         {"x = +inf, y finite", {"inf 0"}}},
-       {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000", "1 nan"}},
+       {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000"}},
       {"round", "double vorna_round(double x)", "every finite x.",
        "x rounded to the nearest integral value, halfway cases away from zero; a result of "
        "zero is +0, also for negative x.",
@@ -291,6 +294,21 @@ std::string export_name(const char* name) {
   return std::string("vorna_") + name;
 }
 
+// How a result column says what the calls of a case share.
+std::string words_for(same agree) {
+  switch (agree) {
+    case same::x:
+      return "x";
+    case same::subnormal:
+      return "the subnormal result";
+    case same::below_x:
+      return "the double below x";
+    case same::result:
+      break;
+  }
+  return "";
+}
+
 // The result and errno of one contract case, checked to be the same for
 // every call that stands for it.
 std::pair<std::string, std::string> contract_outcome(const function_doc& d, const contract_case& c) {
@@ -300,12 +318,12 @@ std::pair<std::string, std::string> contract_outcome(const function_doc& d, cons
     const outcome o = run(f, call);
     if (c.agree != same::result) {
       const double v = o.value.real_value;
-      const bool ok = o.value.kind == result::real && o.error == first.error &&
-                      (c.agree == same::x ? same_bits(v, o.args.x)
-                                          : v != 0 && std::fpclassify(v) == FP_SUBNORMAL);
+      bool ok = o.value.kind == result::real && o.error == first.error;
+      if (c.agree == same::x) ok = ok && same_bits(v, o.args.x);
+      if (c.agree == same::subnormal) ok = ok && v != 0 && std::fpclassify(v) == FP_SUBNORMAL;
+      if (c.agree == same::below_x) ok = ok && same_bits(v, std::nextafter(o.args.x, -INFINITY));
       if (!ok)
-        die(call_text(f, call) + " does not return " +
-            (c.agree == same::x ? "x" : "a subnormal") + " with the errno of " +
+        die(call_text(f, call) + " does not return " + words_for(c.agree) + " with the errno of " +
             call_text(f, c.calls.front()) + " (case '" + c.argument + "')");
     } else if (!same_outcome(o, first)) {
       die(call_text(f, call) + " gives " + value_text(o.value) + ", errno " + errno_name(o.error) +
@@ -313,10 +331,8 @@ std::pair<std::string, std::string> contract_outcome(const function_doc& d, cons
           ", errno " + errno_name(first.error) + " (case '" + c.argument + "')");
     }
   }
-  const char* words = c.agree == same::x           ? "x"
-                      : c.agree == same::subnormal ? "the subnormal result"
-                                                   : nullptr;
-  return {words ? words : annotated(first.value), errno_name(first.error)};
+  return {c.agree == same::result ? annotated(first.value) : words_for(c.agree),
+          errno_name(first.error)};
 }
 
 // Text for a table cell: a | would end the cell.
