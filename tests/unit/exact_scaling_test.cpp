@@ -1,0 +1,180 @@
+// The bit forms of frexp, ldexp and their long double versions against the
+// platform's routines, bit for bit, exponent for exponent and errno for
+// errno: on special values, every power of two with its neighbours, scale
+// factors that reach and cross both ends of the range, and random bit
+// patterns; the double forms also under each flush-to-zero and
+// denormals-are-zero mode of the thread. And the leading-bits cut against
+// the frexpl, ldexpl and floorl steps it stands for.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "vorna/math/tools/exact_scaling.hpp"
+
+namespace {
+
+using vorna::math::tools::exact_frexp;
+using vorna::math::tools::exact_ldexp;
+using vorna::math::tools::leading_bits;
+
+std::uint64_t bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+double from_bits(std::uint64_t b) {
+  double x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+// The ten bytes of an extended value; the padding is not compared.
+bool same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+long double extended(std::uint64_t significand, std::uint16_t sign_exponent) {
+  long double x = 0;
+  std::memcpy(&x, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&x) + 8, &sign_exponent, 2);
+  return x;
+}
+
+std::vector<double> double_inputs() {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> v = {0.0, -0.0, inf, -inf, std::nan(""), -std::nan(""),
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                           from_bits(0x7ff0000000000001ULL), 0.1, -3.75};
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    for (double s : {1.0, -1.0})
+      for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, inf)}) v.push_back(s * x);
+  }
+  std::mt19937_64 g(3);
+  for (int i = 0; i < 20000; ++i) v.push_back(from_bits(g()));
+  return v;
+}
+
+const int kScales[] = {0,    1,     -1,    2,     -2,    52,    -52,  53,    -53,  54,
+                       -54,  1022,  -1022, 1023,  -1023, 1024,  -1024, 1074, -1074, 1075,
+                       -1075, 2046, -2046, 2047,  -2047, 2098,  -2098, 40000, -40000,
+                       std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+
+void compare_double_forms(const char* mode) {
+  std::size_t failures = 0;
+  for (double x : double_inputs()) {
+    int e_platform = 0, e_exact = 0;
+    errno = 0;
+    const double m_platform = ::frexp(x, &e_platform);
+    const int errno_platform = errno;
+    errno = 0;
+    const double m_exact = exact_frexp(x, &e_exact);
+    const bool split_same = bits(m_platform) == bits(m_exact) && errno == errno_platform &&
+                            (std::isnan(x) || std::isinf(x) || e_platform == e_exact);
+    if (!split_same && ++failures <= 5) ADD_FAILURE() << mode << " frexp " << std::hexfloat << x;
+    for (int n : kScales) {
+      errno = 0;
+      const double s_platform = ::ldexp(x, n);
+      const int errno_scaled = errno;
+      errno = 0;
+      const double s_exact = exact_ldexp(x, n);
+      if ((bits(s_platform) != bits(s_exact) || errno != errno_scaled) && ++failures <= 5)
+        ADD_FAILURE() << mode << " ldexp " << std::hexfloat << x << ' ' << n;
+    }
+  }
+  EXPECT_EQ(failures, 0u) << mode;
+}
+
+TEST(ExactScaling, DoubleFormsMatchThePlatformInEveryDenormalMode) {
+  const unsigned saved = _mm_getcsr();
+  const struct {
+    const char* name;
+    unsigned bits;
+  } modes[] = {{"default", 0}, {"flush-to-zero", 1u << 15}, {"denormals-are-zero", 1u << 6},
+               {"both", (1u << 15) | (1u << 6)}};
+  for (const auto& m : modes) {
+    _mm_setcsr((saved & ~((1u << 15) | (1u << 6))) | m.bits);
+    compare_double_forms(m.name);
+  }
+  _mm_setcsr(saved);
+}
+
+TEST(ExactScaling, LongDoubleFormsMatchThePlatform) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  std::vector<long double> v = {0.0L, -0.0L, inf, -inf, std::nanl(""),
+                                std::numeric_limits<long double>::max(),
+                                std::numeric_limits<long double>::denorm_min(),
+                                std::numeric_limits<long double>::min(), 0.1L, -3.75L,
+                                extended(0x4000000000000000ULL, 0x3fff),   // unnormal
+                                extended(0x8000000000000000ULL, 0x0000),   // pseudo-denormal
+                                extended(0x0000000000000000ULL, 0x7fff)};  // pseudo-infinity
+  for (int e = -16445; e <= 16383; e += (e > -16300 && e < 16300) ? 37 : 1) {
+    const long double p = std::ldexp(1.0L, e);
+    for (long double s : {1.0L, -1.0L})
+      for (long double x : {p, std::nextafter(p, 0.0L), std::nextafter(p, inf)}) v.push_back(s * x);
+  }
+  std::mt19937_64 g(5);
+  for (int i = 0; i < 20000; ++i)
+    v.push_back(extended(g(), static_cast<std::uint16_t>(g())));
+  const int scales[] = {0, 1, -1, 63, -63, 64, -64, 16382, -16382, 16383, -16383, 16445,
+                        -16445, 16446, -16446, 32766, -32766, 32767, -32767, 70000, -70000};
+  std::size_t failures = 0;
+  for (long double x : v) {
+    int e_platform = 0, e_exact = 0;
+    errno = 0;
+    const long double m_platform = ::frexpl(x, &e_platform);
+    const int errno_platform = errno;
+    errno = 0;
+    const long double m_exact = exact_frexp(x, &e_exact);
+    if ((!same(m_platform, m_exact) || errno != errno_platform ||
+         (std::isfinite(x) && e_platform != e_exact)) &&
+        ++failures <= 5)
+      ADD_FAILURE() << "frexpl " << x;
+    for (int n : scales) {
+      errno = 0;
+      const long double s_platform = ::ldexpl(x, n);
+      const int errno_scaled = errno;
+      errno = 0;
+      const long double s_exact = exact_ldexp(x, n);
+      if ((!same(s_platform, s_exact) || errno != errno_scaled) && ++failures <= 5)
+        ADD_FAILURE() << "ldexpl " << x << ' ' << n;
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+// h = z cut to its k leading bits, as the exponential of -z^2 in the error
+// function forms it.
+long double leading_bits_by_steps(long double z, int k) {
+  int e;
+  const long double m = ::frexpl(z, &e);
+  return ::ldexpl(::floorl(::ldexpl(m, k)), e - k);
+}
+
+TEST(ExactScaling, LeadingBitsMatchTheSplitSteps) {
+  std::mt19937_64 g(9);
+  std::uniform_real_distribution<double> moderate(0.5, 120.0);
+  std::size_t failures = 0;
+  for (int i = 0; i < 400000; ++i) {
+    // Widened doubles, as the double error functions pass them, and full
+    // 64-bit significands of any positive normal magnitude.
+    const long double from_double = moderate(g);
+    const long double any = extended(g() | 0x8000000000000000ULL,
+                                     static_cast<std::uint16_t>(1 + g() % 32766));
+    for (long double z : {from_double, any})
+      for (int k : {1, 26, 32, 63, 64})
+        if (!same(leading_bits(z, k), leading_bits_by_steps(z, k)) && ++failures <= 5)
+          ADD_FAILURE() << "leading_bits " << z << ' ' << k;
+  }
+  EXPECT_EQ(failures, 0u);
+  // Exactness: the cut and the remainder add back to z.
+  const long double z = 2.2345678901234567L;
+  const long double h = leading_bits(z, 26);
+  EXPECT_EQ(h + (z - h), z);
+  EXPECT_NE(h, z);
+}
+
+}  // namespace
