@@ -4,7 +4,8 @@
 #   lib/libvorna_math_c99.so.X.Y.Z with its SONAME link .so.X   (runtime)
 #   lib/libvorna_math_c99.so, include/vorna/math_c99.h,
 #   lib/cmake/vorna_math_c99/ (config, version, targets),
-#   lib/pkgconfig/vorna_math_c99.pc                            (development)
+#   lib/pkgconfig/vorna_math_c99.pc,
+#   share/doc/vorna_math_c99/ (reference, examples)             (development)
 #   bin/vorna-math, bin/vorna-accuracy, share/man/man1/vorna-math.1  (tools)
 # The three components are also the three Debian packages that CPack makes.
 include(CMakePackageConfigHelpers)
@@ -60,6 +61,16 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\"
        TYPE FILE FILES \"\${vorna_math_pc}\")
 " COMPONENT development)
+
+# The reference and the differences from C99 for the function documentation,
+# and the two consumer examples to copy from.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/reference.md
+              ${PROJECT_SOURCE_DIR}/docs/c99-differences.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  COMPONENT development)
 
 # The programs find the library beside them, ../lib from bin/, so an install
 # into any prefix runs without LD_LIBRARY_PATH.

@@ -28,13 +28,14 @@ trap cleanup EXIT
 
 fail() { echo "packaging: $*" >&2; exit 1; }
 
-# Builds and runs both examples. $1 names the installation in messages, $2 is
-# its prefix, $3 the directory the library must be loaded from; the rest of
-# the arguments go to pkg-config before the package name.
+# Builds and runs both examples, copied from the installation's documentation
+# as a user would copy them. $1 names the installation in messages, $2 is its
+# prefix, $3 the directory the library must be loaded from; the rest of the
+# arguments go to pkg-config before the package name.
 check_consumers() {
   local label=$1 prefix=$2 libdir=$3 out=$work/consumers-$1
   shift 3
-  rm -rf "$out" && cp -r examples "$out"
+  rm -rf "$out" && cp -r "$prefix/share/doc/vorna_math_c99/examples" "$out"
   local pkg_config=(pkg-config "$@")
   local version
   version=$("${pkg_config[@]}" --modversion vorna_math_c99) || fail "$label: pkg-config does not find vorna_math_c99"
@@ -73,7 +74,8 @@ check_layout() {
   for f in "$lib/libvorna_math_c99.so.0" "$lib/libvorna_math_c99.so" "$root/include/vorna/math_c99.h" \
            "$lib/cmake/vorna_math_c99/vorna_math_c99-config.cmake" \
            "$lib/cmake/vorna_math_c99/vorna_math_c99-config-version.cmake" \
-           "$lib/pkgconfig/vorna_math_c99.pc" "$root/bin/vorna-math" "$root/share/man/man1/vorna-math.1"; do
+           "$lib/pkgconfig/vorna_math_c99.pc" "$root/bin/vorna-math" "$root/share/man/man1/vorna-math.1" \
+           "$root/share/doc/vorna_math_c99/reference.md" "$root/share/doc/vorna_math_c99/examples/c/Makefile"; do
     [ -e "$f" ] || fail "$label: $f is missing"
   done
   [ "$(readlink "$lib/libvorna_math_c99.so")" = libvorna_math_c99.so.0 ] || fail "$label: bad development link"
@@ -81,6 +83,10 @@ check_layout() {
     fail "$label: bad SONAME link"
   readelf -d "$lib/libvorna_math_c99.so.$version_full" | grep -q 'Library soname: \[libvorna_math_c99.so.0\]' ||
     fail "$label: the library's SONAME is not libvorna_math_c99.so.0"
+  # vorna-accuracy is built where MPFR is, and then installed with the tools.
+  if [ -x "$build/tools/vorna-accuracy/vorna-accuracy" ] && [ ! -x "$root/bin/vorna-accuracy" ]; then
+    fail "$label: vorna-accuracy was built but is not installed"
+  fi
   "$root/bin/vorna-math" --version | grep -qx "vorna-math $version_full" || fail "$label: vorna-math --version"
   [ "$("$root/bin/vorna-math" cbrt -27)" = "-3  (-0x1.8p+1)  errno=0" ] || fail "$label: vorna-math does not run"
 }
