@@ -43,6 +43,12 @@ const char* const asinh_samples[] = {"-0", "1e-310", "1e-5", "0.4999999999999999
                                      "-3", "-inf", "nan", nullptr};
 const char* const atanh_samples[] = {"1e-310", "0.5", "0.9999999999999999", "1", "-1", "1.5",
                                      "nan", nullptr};
+const char* const tgamma_samples[] = {"0.5", "5", "169", "170", "171", "172", "-0.5",
+                                     "-19.5", "-20.5", "-200.5", "1e-5", "4.9e-324", "0", "-0",
+                                     "-1", "inf", "-inf", "nan", nullptr};
+const char* const lgamma_samples[] = {"1", "2", "0.5", "2.5", "1.25", "1.75", "14.5", "15", "100",
+                                     "1e306", "-0.5", "-2.5", "1e-10", "-1e-10", "0", "-1",
+                                     "inf", "-inf", "nan", nullptr};
 const char* const classify_samples[] = {"-0", "4.9e-324", "2.2250738585072014e-308", "inf",
                                         "nan", nullptr};
 const char* const cbrt_samples[] = {"27", "-8", "0.3", "-0", "4.9e-324", "1.7976931348623157e308",
@@ -90,6 +96,8 @@ const function_entry entries[] = {
     {"acosh", 1, [](const arguments& a) { return real(vorna_acosh(a.x)); }, acosh_samples},
     {"asinh", 1, [](const arguments& a) { return real(vorna_asinh(a.x)); }, asinh_samples},
     {"atanh", 1, [](const arguments& a) { return real(vorna_atanh(a.x)); }, atanh_samples},
+    {"tgamma", 1, [](const arguments& a) { return real(vorna_tgamma(a.x)); }, tgamma_samples},
+    {"lgamma", 1, [](const arguments& a) { return real(vorna_lgamma(a.x)); }, lgamma_samples},
     {nullptr, 0, nullptr, nullptr},
 };
 

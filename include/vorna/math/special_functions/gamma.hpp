@@ -1,0 +1,573 @@
+// The gamma function and the logarithm of its absolute value, evaluated in
+// long double.
+//
+// tgamma: poles at zero and the negative integers; below -20 the reflection
+// formula gamma(-z) gamma(z) = -pi / (z sin(pi z)) brings the argument to
+// the positive side; between -20 and 0 the recurrence gamma(z) =
+// gamma(z + 1) / z steps up to a positive argument; small integers come from
+// a table of factorials; next to zero gamma(z) = 1/z - euler + O(z); all
+// else uses the Lanczos approximation, with the power split in two where it
+// would overflow on its own.
+//
+// lgamma: the same reflection for negative arguments, the expansion at zero,
+// rational fits on three intervals between 1 and 3 (the recurrence brings
+// every argument below 15 there), log(tgamma) up to 100 and the logarithmic
+// form of the Lanczos approximation beyond.
+#ifndef VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
+#define VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
+
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+
+#include "vorna/math/constants/constants.hpp"
+#include "vorna/math/policies/error_handling.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/special_functions/lanczos.hpp"
+#include "vorna/math/special_functions/round.hpp"
+#include "vorna/math/special_functions/sign.hpp"
+#include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/promotion.hpp"
+#include "vorna/math/tools/rational.hpp"
+#include "vorna/math/tools/table_probe.hpp"
+
+namespace vorna {
+namespace math {
+
+namespace detail {
+
+// A constant table whose element access checks the index.
+template <class T, std::size_t N>
+struct checked_array {
+  T elems[N];
+  const T& operator[](std::size_t i) const {
+    assert((i < N)&&("out of range"));
+    return elems[i];
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+T unchecked_factorial(unsigned i);
+
+// n! for n = 0 ... 170, each the exact factorial rounded once to the nearest
+// long double (ties to even); exact up to 25!. 171! exceeds the largest
+// double, so the table ends at 170!.
+template <>
+inline long double unchecked_factorial<long double>(unsigned i) {
+  static constexpr detail::checked_array<long double, 171> factorials = {{
+      1L,  // 0!
+      1L,  // 1!
+      2L,  // 2!
+      6L,  // 3!
+      24L,  // 4!
+      120L,  // 5!
+      720L,  // 6!
+      5040L,  // 7!
+      40320L,  // 8!
+      362880L,  // 9!
+      3628800L,  // 10!
+      39916800L,  // 11!
+      479001600L,  // 12!
+      6227020800L,  // 13!
+      87178291200L,  // 14!
+      1307674368000L,  // 15!
+      20922789888000L,  // 16!
+      355687428096000L,  // 17!
+      6402373705728000L,  // 18!
+      121645100408832000L,  // 19!
+      2432902008176640000L,  // 20!
+      0xB141DF4DAE310000p+2L,  // 21!
+      0xF3BA930ACF836000p+6L,  // 22!
+      0xAF2E19AFC5266D00p+11L,  // 23!
+      0x83629343D3DCD1C0p+16L,  // 24!
+      0xCD4A0619FB0907BCp+20L,  // 25!
+      0xA6CC24F51BF75649p+25L,  // 26!
+      0x8CBC3F2ECF98B0CDp+30L,  // 27!
+      0xF6496E91EB4B3567p+34L,  // 28!
+      0xDF328C343D3C2866p+39L,  // 29!
+      0xD13F6370F96865DFp+44L,  // 30!
+      0xCAB56855719D22B0p+49L,  // 31!
+      0xCAB56855719D22B0p+54L,  // 32!
+      0xD10B13981D2A0BC6p+59L,  // 33!
+      0xDE1BC4D19EFCAC82p+64L,  // 34!
+      0xF2EE5F4545E45CAEp+69L,  // 35!
+      0x88A61596F7507422p+75L,  // 36!
+      0x9E0008F68DF50647p+80L,  // 37!
+      0xBBA00AA4C892F775p+85L,  // 38!
+      0xE4AB0CF8D4731D96p+90L,  // 39!
+      0x8EEAE81B84C7F27Ep+96L,  // 40!
+      0xB71CF96342202EB1p+101L,  // 41!
+      0xF056075246CA3D49p+106L,  // 42!
+      0xA179CCEB478FE12Dp+112L,  // 43!
+      0xDE0779C38265D59Ep+117L,  // 44!
+      0x9C1D419D77AF9A33p+123L,  // 45!
+      0xE06A0E525C0C6DA9p+128L,  // 46!
+      0xA4CDE2847B992088p+134L,  // 47!
+      0xF734D3C6B965B0CDp+139L,  // 48!
+      0xBD44722425F1DB5Dp+145L,  // 49!
+      0x93DD792C3DA4F360p+151L,  // 50!
+      0xEBA8F91E823EE3E2p+156L,  // 51!
+      0xBF794A68C9D31927p+162L,  // 52!
+      0x9E90719EC722D0D5p+168L,  // 53!
+      0x85C9DFDDF8056033p+174L,  // 54!
+      0xE5F2F8C582493D58p+179L,  // 55!
+      0xC93499ACD20015ADp+185L,  // 56!
+      0xB332D8DDEB08134Ep+191L,  // 57!
+      0xA26614891CFF517Fp+197L,  // 58!
+      0x95B61AEE66BB5F21p+203L,  // 59!
+      0x8C5AB93F804FA92Fp+209L,  // 60!
+      0x85C67890864BED41p+215L,  // 61!
+      0x819844CC02198DD7p+221L,  // 62!
+      0xFF23C771A4224F3Fp+226L,  // 63!
+      0xFF23C771A4224F3Fp+232L,  // 64!
+      0x81902B47B5596C3Ep+239L,  // 65!
+      0x859CACA1F30437A0p+245L,  // 66!
+      0x8BE004B98A686A3Bp+251L,  // 67!
+      0x949E0505230EF0DFp+257L,  // 68!
+      0xA03A5D6989CC1BB0p+263L,  // 69!
+      0xAF3FD62B6EB73E49p+269L,  // 70!
+      0xC26AD1982ED34919p+275L,  // 71!
+      0xDAB82BCB34ADB23Cp+281L,  // 72!
+      0xF97A11F3C8161F4Cp+287L,  // 73!
+      0x903A9260EFACCA18p+294L,  // 74!
+      0xA904A38998DE7CD4p+300L,  // 75!
+      0xC8B582336588343Cp+306L,  // 76!
+      0xF17A60A5D627DED8p+312L,  // 77!
+      0x932692E50E804BCCp+319L,  // 78!
+      0xB5A39D52BDE65D90p+325L,  // 79!
+      0xE30C84A76D5FF4F4p+331L,  // 80!
+      0x8FADEBF1F336B902p+338L,  // 81!
+      0xB816D64DFF9E1D0Bp+344L,  // 82!
+      0xEEBD9DED27810DAAp+350L,  // 83!
+      0x9CAC6FA3A1ECB0F7p+357L,  // 84!
+      0xD0150445530E5B09p+363L,  // 85!
+      0x8BCE1EDE93CDA52Ap+370L,  // 86!
+      0xBE0C31F690EB8C85p+376L,  // 87!
+      0x82A8625983A1F09Bp+383L,  // 88!
+      0xB5B228C47B0D3298p+389L,  // 89!
+      0xFF8289544D0A8F26p+395L,  // 90!
+      0xB5A6CDA1EEC581C5p+402L,  // 91!
+      0x828FE3CC639DF545p+409L,  // 92!
+      0xBDB9170500C18869p+415L,  // 93!
+      0x8B53ECE7AC8E202Dp+422L,  // 94!
+      0xCED093A7E422F7C3p+428L,  // 95!
+      0x9B1C6EBDEB1A39D2p+435L,  // 96!
+      0xEB1717D7D853BFA3p+441L,  // 97!
+      0xB3FDAE4141A01EB8p+448L,  // 98!
+      0x8B3634C678C1D7C3p+455L,  // 99!
+      0xD984B2761CAEE120p+461L,  // 100!
+      0xABA2B4D132A1FDA3p+468L,  // 101!
+      0x88C5A816B459161Ep+475L,  // 102!
+      0xDC1E1A848A3F5F99p+481L,  // 103!
+      0xB2D8758BB0537DACp+488L,  // 104!
+      0x92B5906C96A47D17p+495L,  // 105!
+      0xF2FCB733D9806F2Ep+501L,  // 106!
+      0xCB1F412557D15CF1p+508L,  // 107!
+      0xAB625EF78218A66Bp+515L,  // 108!
+      0x91F1C4DEC4C8FDB7p+522L,  // 109!
+      0xFAD78A5EE2397413p+528L,  // 110!
+      0xD986E9FE482DD2A8p+535L,  // 111!
+      0xBE560CBE7F281853p+542L,  // 112!
+      0xA807F7402C41657Ap+549L,  // 113!
+      0x95A71835276A3E60p+556L,  // 114!
+      0x86741FBFC169740Ap+563L,  // 115!
+      0xF3B2798B8E8F2253p+569L,  // 116!
+      0xDEC12319904ED560p+576L,  // 117!
+      0xCD5A0C5B9108ACB4p+583L,  // 118!
+      0xBEE9B77D20D61090p+590L,  // 119!
+      0xB2FB1C054EC8AF87p+597L,  // 120!
+      0xA931607D0479B5EDp+604L,  // 121!
+      0xA1430FF728440166p+611L,  // 122!
+      0x9AF6715780B15958p+618L,  // 123!
+      0x961EBDCCC4ABCE8Dp+625L,  // 124!
+      0x929A0559F80FC7B6p+632L,  // 125!
+      0x904F9D44902F8897p+639L,  // 126!
+      0x8F2EFE0A070F2986p+646L,  // 127!
+      0x8F2EFE0A070F2986p+653L,  // 128!
+      0x904D5C061B1D47D9p+660L,  // 129!
+      0x928E91763389BCF9p+667L,  // 130!
+      0x95FDE8DEF8BEF766p+674L,  // 131!
+      0x9AADD825F084EF22p+681L,  // 132!
+      0xA0B8A2976BEA2079p+688L,  // 133!
+      0xA8414A3684F919FFp+695L,  // 134!
+      0xB174DC45803EB96Ap+702L,  // 135!
+      0xBC8C2A09D842A501p+709L,  // 136!
+      0xC9CE04FE8977549Bp+716L,  // 137!
+      0xD9921D626C34A737p+723L,  // 138!
+      0xEC44ABE8E1812D96p+730L,  // 139!
+      0x81358E035B52A4EEp+738L,  // 140!
+      0x8E54FE6FB29909AEp+745L,  // 141!
+      0x9DE64A43EA21C6BDp+752L,  // 142!
+      0xB06746F7DF91BC08p+759L,  // 143!
+      0xC6742FD6DB83F388p+766L,  // 144!
+      0xE0CF9E3164AB79E1p+773L,  // 145!
+      0x803668382B69CB82p+781L,  // 146!
+      0x933E7BB081DB7FB7p+788L,  // 147!
+      0xAA403F041625CBACp+795L,  // 148!
+      0xC62EC95AC1C7FF16p+802L,  // 149!
+      0xE83ED3F65B165EEEp+809L,  // 150!
+      0x88FD0F064FBA31FEp+817L,  // 151!
+      0xA2AC81D77EAD1B5Ep+824L,  // 152!
+      0xC2723333956AEAB7p+831L,  // 153!
+      0xE9F1659A0FC4A264p+838L,  // 154!
+      0x8DA52884478C0E52p+846L,  // 155!
+      0xACA149613732B174p+853L,  // 156!
+      0xD3BDD4013DB42DA9p+860L,  // 157!
+      0x82AF28D8C415342Ep+868L,  // 158!
+      0xA25594BD439256D1p+875L,  // 159!
+      0xCAEAF9EC9476EC86p+882L,  // 160!
+      0xFF3B8E5B92BD9580p+889L,  // 161!
+      0xA183B015F2DBF89Bp+897L,  // 162!
+      0xCDADB23BF3441E95p+904L,  // 163!
+      0x83C3462E67D7A398p+912L,  // 164!
+      0xA9D9B877D1DBF8E2p+919L,  // 165!
+      0xDC465B3B642946C5p+926L,  // 166!
+      0x8FB1E583BE56ED2Ap+934L,  // 167!
+      0xBC997D3CE9D21747p+941L,  // 168!
+      0xF902A75A6CB762BCp+948L,  // 169!
+      0xA55BC3220C31C791p+956L,  // 170!
+  }};
+  return factorials[i];
+}
+
+namespace detail {
+
+// Parity of an integral value. Every long double of magnitude 2^64 or more
+// is a multiple of 2, and below that the magnitude converts exactly to a
+// 64-bit unsigned integer, so the answer is right for every input (and
+// false for NaN) without an out-of-range conversion.
+template <class T>
+inline bool is_odd(T v, const true_tag&) {
+  const T a = v < 0 ? -v : v;
+  if (!(a < static_cast<T>(18446744073709551616.0L))) return false;
+  return (static_cast<unsigned long long>(a) & 1u) != 0;
+}
+
+template <class T>
+inline bool is_odd(T v) {
+  return detail::is_odd(v, true_tag());
+}
+
+// z sin(pi z) for finite z that is not an integer. The sine is taken of the
+// distance to the nearest integer (at most 1/2), which keeps full relative
+// accuracy close to the integers where pi z itself would lose it; the sign
+// is that of sin(pi z), which flips on every unit interval. The result is
+// even in z.
+template <class T>
+inline T sinpx(T z) {
+  int sgn = 1;
+  if (z < 0) z = -z;
+  T fl = std::floor(z);
+  T dist;
+  if (detail::is_odd(fl)) {
+    fl += 1;
+    dist = fl - z;
+    sgn = -sgn;
+  } else {
+    dist = z - fl;
+  }
+  assert(fl >= 0);
+  if (dist > 0.5) dist = 1 - dist;
+  const T result = std::sin(dist * constants::pi<T>());
+  return (static_cast<T>(sgn) * z) * result;
+}
+
+// gamma(z).
+template <class T, class Policy, class Lanczos>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
+  static const char* const function = "vorna::math::tgamma<%1%>(%1%)";
+  T result = 1;
+
+  if (z <= 0) {
+    // +-0, the negative integers and -infinity.
+    if (std::floor(z) == z)
+      return policies::raise_pole_error<T>(
+          function, "Evaluation of tgamma at a negative integer %1%.", z, pol);
+    if (z <= -20) {
+      // gamma(z) = -pi / (gamma(-z) * z sin(pi z)).
+      result = detail::gamma_imp(T(-z), pol, l) * detail::sinpx(z);
+      if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
+        return -math::sign(result) *
+               policies::raise_overflow_error<T>(
+                   function, "Result of tgamma is too large to represent.", pol);
+      result = -constants::pi<T>() / result;
+      // gamma(-z) overflowed (to infinity), or pi / product lies below the
+      // subnormal range.
+      if (result == 0)
+        return policies::raise_underflow_error<T>(
+            function, "Result of tgamma is too small to represent.", pol);
+      if (math::fpclassify(result) == FP_SUBNORMAL)
+        return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.",
+                                               result, pol);
+      return result;
+    }
+    // gamma(z) = gamma(z + n) / (z (z + 1) ... (z + n - 1)).
+    while (z < 0) {
+      result /= z;
+      z += 1;
+    }
+  }
+
+  if ((std::floor(z) == z) && (z < 170)) {
+    // gamma(n) = (n - 1)!; 170 itself is left to the Lanczos path.
+    result *= unchecked_factorial<T>(math::itrunc(z, pol) - 1);
+  } else if (z < tools::root_epsilon<T>()) {
+    // gamma(z) = 1/z - euler + O(z); the O(z) term is below the rounding
+    // error here. 1/z itself overflows below 1 / max_value.
+    if (z < 1 / tools::max_value<T>())
+      result = policies::raise_overflow_error<T>(function, nullptr, pol);
+    result *= 1 / z - constants::euler<T>();
+  } else {
+    // Also +infinity (overflow below) and NaN (propagates).
+    result *= Lanczos::lanczos_sum(z);
+    const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
+    const T lzgh = std::log(zgh);
+    if (z * lzgh > tools::log_max_value<T>()) {
+      // zgh^(z - 1/2) alone would overflow: use two factors
+      // zgh^(z/2 - 1/4), dividing by e^zgh in between.
+      if (lzgh * z / 2 > tools::log_max_value<T>())
+        return math::sign(result) *
+               policies::raise_overflow_error<T>(
+                   function, "Result of tgamma is too large to represent.", pol);
+      const T hp = std::pow(zgh, (z / 2) - T(0.25));
+      result *= hp / std::exp(zgh);
+      if (tools::max_value<T>() / hp < result)
+        return math::sign(result) *
+               policies::raise_overflow_error<T>(
+                   function, "Result of tgamma is too large to represent.", pol);
+      result *= hp;
+    } else {
+      result *= std::pow(zgh, z - constants::half<T>()) / std::exp(zgh);
+    }
+  }
+  return result;
+}
+
+// log gamma(z) for 0 < z < 15, with zm1 = z - 1 and zm2 = z - 2 formed by
+// the caller. The fits are of the form
+//
+//   log gamma(z) = (z - 2)(z + 1)(Y + R(z - 2))   on [2, 3),
+//   log gamma(z) = (z - 1)(z - 2)(Y + R(z - 1))   on (1, 1.5],
+//   log gamma(z) = (z - 1)(z - 2)(Y + R(2 - z))   on (1.5, 2),
+//
+// which vanish exactly at the zeros 1 and 2 and keep their relative
+// accuracy near them. Y is a short constant near the mean of the bracket on
+// its interval, so the rational part R only carries a small correction and
+// its rounding errors are damped. Arguments outside [1, 3) are brought in
+// with gamma(z + 1) = z gamma(z).
+template <class T, class Policy, class Lanczos>
+T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, const Lanczos&) {
+  T result = 0;
+  if (z < tools::epsilon<T>()) {
+    result = -std::log(z);
+  } else if ((zm1 == 0) || (zm2 == 0)) {
+    // gamma(1) = gamma(2) = 1.
+  } else if (z > 2) {
+    if (z >= 3) {
+      do {
+        z -= 1;
+        result += std::log(z);
+      } while (z >= 3);
+      zm2 = z - 2;
+    }
+    static const T P[7] = {
+        VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
+        VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
+        VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
+        VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
+    static const T Q[8] = {
+        VORNA_MATH_BIG_CONSTANT(0.1e1),
+        VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
+        VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
+        VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
+        VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
+        VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
+        VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
+    static constexpr float Y = 0.158963680267333984375f;
+    const T r = zm2 * (z + 1);
+    const T R = tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
+    result = ((r * Y) + (R * r)) + result;
+  } else {
+    if (z < 1) {
+      // log gamma(z) = log gamma(z + 1) - log z. The new z - 1 is the old z
+      // itself, exact, rather than a difference formed after the shift.
+      result = result - std::log(z);
+      zm2 = zm1;
+      zm1 = z;
+      z = z + 1;
+    }
+    if (z <= 1.5) {
+      static const T P[7] = {
+          VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
+          VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
+          VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
+          VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
+      static const T Q[7] = {
+          VORNA_MATH_BIG_CONSTANT(0.1e1),
+          VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
+          VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
+          VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
+          VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
+          VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
+          VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
+      static constexpr float Y = 0.52815341949462890625f;
+      const T R = tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
+      const T prefix = zm1 * zm2;
+      result = ((prefix * Y) + (R * prefix)) + result;
+    } else {
+      static const T P[6] = {
+          VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
+          VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
+          VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
+          VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
+          VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
+      static const T Q[7] = {
+          VORNA_MATH_BIG_CONSTANT(0.1e1),
+          VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
+          VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
+          VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
+          VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
+          VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
+      static constexpr float Y = 0.452017307281494140625f;
+      const T r = zm1 * zm2;
+      const T R = tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
+      result = ((r * Y) + (R * r)) + result;
+    }
+  }
+  return result;
+}
+
+// log |gamma(z)|; the sign of gamma(z) is stored through `sign` unless it
+// is null or the call ends at a pole.
+template <class T, class Policy, class Lanczos>
+T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
+  static const char* const function = "vorna::math::lgamma<%1%>(%1%)";
+  T result = 0;
+  int sresult = 1;
+  if (z <= -tools::root_epsilon<T>()) {
+    // Negative integers and -infinity.
+    if (std::floor(z) == z)
+      return policies::raise_pole_error<T>(
+          function, "Evaluation of lgamma at a negative integer %1%.", z, pol);
+    // log |gamma(z)| = log pi - log |gamma(-z)| - log |z sin(pi z)|.
+    T t = detail::sinpx(z);
+    z = -z;
+    if (t < 0)
+      t = -t;
+    else
+      sresult = -sresult;
+    result = (std::log(constants::pi<T>()) - detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
+             std::log(t);
+  } else if (z < tools::root_epsilon<T>()) {
+    if (0 == z)
+      return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
+    // gamma(z) = 1/z - euler + O(z); where 1/z would overflow, the
+    // constant no longer matters.
+    if (std::fabs(z) < 1 / tools::max_value<T>())
+      result = -std::log(std::fabs(z));
+    else
+      result = std::log(std::fabs(1 / z - constants::euler<T>()));
+    if (z < 0) sresult = -1;
+  } else if (z < 15) {
+    result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
+  } else if (z < 100) {
+    result = std::log(detail::gamma_imp(z, pol, l));
+  } else {
+    // log gamma(z) = log(L(z) e^-g) + (z - 1/2)(log(z + g - 1/2) - 1);
+    // also +infinity and NaN.
+    const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
+    result = std::log(zgh) - 1;
+    result = (z - 0.5) * result;
+    result = std::log(Lanczos::lanczos_sum_expG_scaled(z)) + result;
+  }
+  if (sign) *sign = sresult;
+  return result;
+}
+
+// Fills the lgamma_small_imp tables while the library is loaded: one call
+// in each of its three intervals.
+template <class T, class Policy>
+struct lgamma_initializer {
+  struct init {
+    init() { do_init(); }
+    static void do_init();
+    void force_instantiate() const {}
+  };
+  static const init initializer;
+  static void force_instantiate() { initializer.force_instantiate(); }
+};
+template <class T, class Policy>
+const typename lgamma_initializer<T, Policy>::init lgamma_initializer<T, Policy>::initializer;
+
+// gamma of a double or long double argument, evaluated in long double.
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag) {
+  using result_type = typename tools::promote_args<T>::type;
+  const long double r = detail::gamma_imp(static_cast<long double>(z), promoted_call_policy(),
+                                          lanczos::lanczos17m64());
+  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
+      r, "vorna::math::tgamma<%1%>(%1%)");
+}
+
+}  // namespace detail
+
+// tgamma(z, pol): the second argument is the policy.
+template <class T1, class T2>
+inline typename tools::promote_args<T1, T2>::type tgamma(T1 z, T2 pol) {
+  return detail::tgamma(z, pol, true_tag());
+}
+
+// log |gamma(z)|, and the sign of gamma(z) through `sign` when not null.
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type lgamma(T z, int* sign, const Policy&) {
+  using result_type = typename tools::promote_args<T>::type;
+  detail::lgamma_initializer<long double, promoted_call_policy>::force_instantiate();
+  const long double r = detail::lgamma_imp(static_cast<long double>(z), promoted_call_policy(),
+                                           lanczos::lanczos17m64(), sign);
+  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
+      r, "vorna::math::lgamma<%1%>(%1%)");
+}
+
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type lgamma(T z, const Policy& pol) {
+  return math::lgamma<T, Policy>(z, static_cast<int*>(nullptr), pol);
+}
+
+namespace detail {
+template <class T, class Policy>
+void lgamma_initializer<T, Policy>::init::do_init() {
+  math::lgamma<T, Policy>(static_cast<T>(2.5), Policy());
+  math::lgamma<T, Policy>(static_cast<T>(1.25), Policy());
+  math::lgamma<T, Policy>(static_cast<T>(1.75), Policy());
+}
+}  // namespace detail
+
+}  // namespace math
+}  // namespace vorna
+
+#endif

@@ -1,0 +1,205 @@
+// The Lanczos approximation of the gamma function for the 80-bit long double
+// (64-bit significand).
+//
+// For z > 0
+//
+//   gamma(z) ~= L(z) * (z + g - 1/2)^(z - 1/2) / e^(z + g - 1/2),
+//
+// where L is a ratio of two degree-16 polynomials. Written over the common
+// denominator z(z+1)...(z+15), the classical partial-fraction sum
+// c0 + sum c_k / (z + k - 1) becomes num(z) / denom(z), whose denominator
+// coefficients are the unsigned Stirling numbers of the first kind for 16;
+// those are integers and are held exactly. The shift g was chosen with the
+// coefficients so that the approximation error is far below the long double
+// rounding error (about 1e-28 relative when evaluated exactly).
+//
+// lanczos_sum_expG_scaled is L(z) * e^-g, which lets the log-gamma kernel
+// combine the sum with (z + g - 1/2) in logarithmic form without ever
+// forming e^g. The two difference forms give L(1 + dz)/L(1) - 1 and
+// L(2 + dz)/L(2) - 1 directly from the partial fractions, without the
+// cancellation of subtracting two nearly equal sums.
+#ifndef VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
+#define VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
+
+#include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/rational.hpp"
+#include "vorna/math/tools/table_probe.hpp"
+
+namespace vorna {
+namespace math {
+namespace lanczos {
+
+// Fills the coefficient tables of Lanczos while the library is loaded, so
+// no caller ever waits on a first fill. Every member of Lanczos names
+// `initializer` (through force_instantiate), and with it the load-time
+// construction of this object; the guard of the static member, shared by
+// all source files, makes the construction happen once.
+template <class Lanczos, class T>
+struct lanczos_initializer {
+  struct init {
+    init() {
+      const T t(1);
+      Lanczos::lanczos_sum(t);
+      Lanczos::lanczos_sum_expG_scaled(t);
+      Lanczos::lanczos_sum_near_1(t);
+      Lanczos::lanczos_sum_near_2(t);
+      Lanczos::g();
+    }
+    void force_instantiate() const {}
+  };
+  static const init initializer;
+  static void force_instantiate() { initializer.force_instantiate(); }
+};
+template <class Lanczos, class T>
+const typename lanczos_initializer<Lanczos, T>::init lanczos_initializer<Lanczos, T>::initializer;
+
+// 17 terms, g = 12.2252227365970611572265625, for a 64-bit significand.
+struct lanczos17m64 {
+  // Exactly 410210405 / 2^25: a double, so that conversions are exact.
+  static double g() { return 12.2252227365970611572265625; }
+
+  // The denominator of both sums: the coefficients of z(z+1)...(z+15),
+  // constant term first. All are below 2^63 and convert exactly.
+  static constexpr unsigned long long denom[17] = {
+      0ULL,
+      1307674368000ULL,
+      4339163001600ULL,
+      6165817614720ULL,
+      5056995703824ULL,
+      2706813345600ULL,
+      1009672107080ULL,
+      272803210680ULL,
+      54631129553ULL,
+      8207628000ULL,
+      928095740ULL,
+      78558480ULL,
+      4899622ULL,
+      218400ULL,
+      6580ULL,
+      120ULL,
+      1ULL,
+  };
+
+  // L(z). Callers pass z >= root_epsilon, +infinity or NaN: at z = 0 the
+  // denominator vanishes.
+  template <class T>
+  static T lanczos_sum(const T& z) {
+    lanczos_initializer<lanczos17m64, T>::force_instantiate();
+    static const T num[17] = {
+        VORNA_MATH_BIG_CONSTANT(553681095419291969.2230556393350368550504),
+        VORNA_MATH_BIG_CONSTANT(731918863887667017.2511276782146694632234),
+        VORNA_MATH_BIG_CONSTANT(453393234285807339.4627124634539085143364),
+        VORNA_MATH_BIG_CONSTANT(174701893724452790.3546219631779712198035),
+        VORNA_MATH_BIG_CONSTANT(46866125995234723.82897281620357050883077),
+        VORNA_MATH_BIG_CONSTANT(9281280675933215.169109622777099699054272),
+        VORNA_MATH_BIG_CONSTANT(1403600894156674.551057997617468721789536),
+        VORNA_MATH_BIG_CONSTANT(165345984157572.7305349809894046783973837),
+        VORNA_MATH_BIG_CONSTANT(15333629842677.31531822808737907246817024),
+        VORNA_MATH_BIG_CONSTANT(1123152927963.956626161137169462874517318),
+        VORNA_MATH_BIG_CONSTANT(64763127437.92329018717775593533620578237),
+        VORNA_MATH_BIG_CONSTANT(2908830362.657527782848828237106640944457),
+        VORNA_MATH_BIG_CONSTANT(99764700.56999856729959383751710026787811),
+        VORNA_MATH_BIG_CONSTANT(2525791.604886139959837791244686290089331),
+        VORNA_MATH_BIG_CONSTANT(44516.94034970167828580039370201346554872),
+        VORNA_MATH_BIG_CONSTANT(488.0063567520005730476791712814838113252),
+        VORNA_MATH_BIG_CONSTANT(2.50662827463100050241576877135758834683),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum.num");
+    return tools::evaluate_rational(num, denom, z);
+  }
+
+  // L(z) * e^-g: the numerator above scaled by e^-g, the same denominator.
+  template <class T>
+  static T lanczos_sum_expG_scaled(const T& z) {
+    lanczos_initializer<lanczos17m64, T>::force_instantiate();
+    static const T num[17] = {
+        VORNA_MATH_BIG_CONSTANT(2715894658327.717377557655133124376674911),
+        VORNA_MATH_BIG_CONSTANT(3590179526097.912105038525528721129550434),
+        VORNA_MATH_BIG_CONSTANT(2223966599737.814969312127353235818710172),
+        VORNA_MATH_BIG_CONSTANT(856940834518.9562481809925866825485883417),
+        VORNA_MATH_BIG_CONSTANT(229885871668.749072933597446453399395469),
+        VORNA_MATH_BIG_CONSTANT(45526171687.54610815813502794395753410032),
+        VORNA_MATH_BIG_CONSTANT(6884887713.165178784550917647709216424823),
+        VORNA_MATH_BIG_CONSTANT(811048596.1407531864760282453852372777439),
+        VORNA_MATH_BIG_CONSTANT(75213915.96540822314499613623119501704812),
+        VORNA_MATH_BIG_CONSTANT(5509245.417224265151697527957954952830126),
+        VORNA_MATH_BIG_CONSTANT(317673.5368435419126714931842182369574221),
+        VORNA_MATH_BIG_CONSTANT(14268.27989845035520147014373320337523596),
+        VORNA_MATH_BIG_CONSTANT(489.3618720403263670213909083601787814792),
+        VORNA_MATH_BIG_CONSTANT(12.38941330038454449295883217865458609584),
+        VORNA_MATH_BIG_CONSTANT(0.2183627389504614963941574507281683147897),
+        VORNA_MATH_BIG_CONSTANT(0.002393749522058449186690627996063983095463),
+        VORNA_MATH_BIG_CONSTANT(0.1229541408909435212800785616808830746135e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum_expG_scaled.num");
+    return tools::evaluate_rational(num, denom, z);
+  }
+
+  // L(1 + dz) / L(1) - 1 as a sum of partial fractions: d[k-1] belongs to
+  // the term whose denominator k(dz + k) vanishes at dz = -k.
+  template <class T>
+  static T lanczos_sum_near_1(const T& dz) {
+    lanczos_initializer<lanczos17m64, T>::force_instantiate();
+    static const T d[16] = {
+        VORNA_MATH_BIG_CONSTANT(4.493645054286536365763334986866616581265),
+        VORNA_MATH_BIG_CONSTANT(-16.95716370392468543800733966378143997694),
+        VORNA_MATH_BIG_CONSTANT(26.19196892983737527836811770970479846644),
+        VORNA_MATH_BIG_CONSTANT(-21.3659076437988814488356323758179283908),
+        VORNA_MATH_BIG_CONSTANT(9.913992596774556590710751047594507535764),
+        VORNA_MATH_BIG_CONSTANT(-2.62888300018780199210536267080940382158),
+        VORNA_MATH_BIG_CONSTANT(0.3807056693542503606384861890663080735588),
+        VORNA_MATH_BIG_CONSTANT(-0.02714647489697685807340312061034730486958),
+        VORNA_MATH_BIG_CONSTANT(0.0007815484715461206757220527133967191796747),
+        VORNA_MATH_BIG_CONSTANT(-0.6108630817371501052576880554048972272435e-5),
+        VORNA_MATH_BIG_CONSTANT(0.5037380238864836824167713635482801545086e-8),
+        VORNA_MATH_BIG_CONSTANT(-0.1483232144262638814568926925964858237006e-13),
+        VORNA_MATH_BIG_CONSTANT(0.1346609158752142460943888149156716841693e-14),
+        VORNA_MATH_BIG_CONSTANT(-0.660492688923978805315914918995410340796e-15),
+        VORNA_MATH_BIG_CONSTANT(0.1472114697343266749193617793755763792681e-15),
+        VORNA_MATH_BIG_CONSTANT(-0.1410901942033374651613542904678399264447e-16),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum_near_1.d");
+    T sum = 0;
+    for (unsigned k = 1; k <= 16; ++k)
+      sum = sum - (d[k - 1] * dz) / (dz * static_cast<T>(k) + static_cast<T>(k * k));
+    return sum;
+  }
+
+  // L(2 + dz) / L(2) - 1, the same way; the denominators
+  // (z + kz + k^2) - 1 with z = 2 + dz are (k + 1)(dz + k + 1) written out.
+  template <class T>
+  static T lanczos_sum_near_2(const T& dz) {
+    lanczos_initializer<lanczos17m64, T>::force_instantiate();
+    static const T d[16] = {
+        VORNA_MATH_BIG_CONSTANT(23.56409085052261327114594781581930373708),
+        VORNA_MATH_BIG_CONSTANT(-88.92116338946308797946237246006238652361),
+        VORNA_MATH_BIG_CONSTANT(137.3472822086847596961177383569603988797),
+        VORNA_MATH_BIG_CONSTANT(-112.0400438263562152489272966461114852861),
+        VORNA_MATH_BIG_CONSTANT(51.98768915202973863076166956576777843805),
+        VORNA_MATH_BIG_CONSTANT(-13.78552090862799358221343319574970124948),
+        VORNA_MATH_BIG_CONSTANT(1.996371068830872830250406773917646121742),
+        VORNA_MATH_BIG_CONSTANT(-0.1423525874909934506274738563671862576161),
+        VORNA_MATH_BIG_CONSTANT(0.004098338646046865122459664947239111298524),
+        VORNA_MATH_BIG_CONSTANT(-0.3203286637326511000882086573060433529094e-4),
+        VORNA_MATH_BIG_CONSTANT(0.2641536751640138646146395939004587594407e-7),
+        VORNA_MATH_BIG_CONSTANT(-0.7777876663062235617693516558976641009819e-13),
+        VORNA_MATH_BIG_CONSTANT(0.7061443477097101636871806229515157914789e-14),
+        VORNA_MATH_BIG_CONSTANT(-0.3463537849537988455590834887691613484813e-14),
+        VORNA_MATH_BIG_CONSTANT(0.7719578215795234036320348283011129450595e-15),
+        VORNA_MATH_BIG_CONSTANT(-0.7398586479708476329563577384044188912075e-16),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum_near_2.d");
+    const T z = dz + 2;
+    T sum = 0;
+    for (unsigned k = 1; k <= 16; ++k)
+      sum = sum - (d[k - 1] * dz) /
+                      (((z + static_cast<T>(k) * z) + static_cast<T>(k * k)) - 1);
+    return sum;
+  }
+};
+
+}  // namespace lanczos
+}  // namespace math
+}  // namespace vorna
+
+#endif
