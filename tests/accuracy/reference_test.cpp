@@ -25,23 +25,22 @@ TEST(MpfrReference, ExactValues) {
     double x, y, expected;
   } rows[] = {
       {function::cbrt, 27.0, 0, 3.0},
-      {function::cbrt, -0x1p-1074, 0, -std::cbrt(0x1p-1074)},  // 2^(-358) exactly
+      {function::cbrt, -0x1p-1074, 0, -0x1p-358},  // exact: 1074 = 3 * 358
       {function::hypot, 3.0, 4.0, 5.0},
-      {function::hypot, 0x1p-1074, 0x1p-1074, 0x1p-1074},   // sqrt(2)*2^-1074 rounds down to 2^-1074
-      {function::hypot, DBL_MAX, DBL_MAX, HUGE_VAL},        // overflows
+      {function::hypot, 0x1p-1074, 0x1p-1074, 0x1p-1074},  // sqrt(2)*2^-1074 rounds down to 2^-1074
+      {function::hypot, DBL_MAX, DBL_MAX, HUGE_VAL},       // overflows
       {function::tgamma, 5.0, 0, 24.0},
       {function::lgamma, 1.0, 0, 0.0},
       {function::lgamma, 2.0, 0, 0.0},
-      {function::lgamma, -3.0, 0, HUGE_VAL},                // pole
+      {function::lgamma, -3.0, 0, HUGE_VAL},  // pole
       {function::erf, 0.0, 0, 0.0},
-      {function::erfc, 30.0, 0, 0.0},                       // erfc(30) ~ 2.6e-393 underflows to 0
+      {function::erfc, 30.0, 0, 0.0},  // erfc(30) ~ 2.6e-393 underflows to 0
       {function::expm1, 0x1p-1074, 0, 0x1p-1074},
       {function::log1p, -1.0, 0, -HUGE_VAL},
   };
   for (const row& r : rows) {
     EXPECT_EQ(correctly_rounded(r.f, r.x, r.y), r.expected) << vorna::testing::name(r.f) << "(" << r.x << ")";
   }
-  EXPECT_EQ(correctly_rounded(function::cbrt, -0x1p-1074), -0x1p-358);
   EXPECT_TRUE(std::isnan(correctly_rounded(function::acosh, 0.5)));
   EXPECT_TRUE(std::isnan(correctly_rounded(function::atanh, 2.0)));
 }
@@ -156,7 +155,14 @@ TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
   EXPECT_EQ(ulps(function::cbrt, 2.0 - 0x1p-52, 8.0), 0.5);  // measured in the exact value's binade
   const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(ulps(function::hypot, inf, DBL_MAX, DBL_MAX), 0.0);
-  EXPECT_EQ(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), inf);
+  // Above the largest double a finite result is still measured: hypot(DBL_MAX,
+  // DBL_MAX) = sqrt(2) DBL_MAX lies in [2^1024, 2^1025), and DBL_MAX is
+  // (2^52 - 1/2)(sqrt(2) - 1) ulps of 2^972 below it. hypot(DBL_MAX, 2^998)
+  // is 2^1024 (1 + 2^-106): it rounds to infinity, and DBL_MAX is half an
+  // ulp of its binade below it.
+  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), (0x1p52 - 0.5) * (M_SQRT2 - 1), 1.0);
+  EXPECT_EQ(correctly_rounded(function::hypot, DBL_MAX, 0x1p998), inf);
+  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, 0x1p998), 0.5, 1e-12);
   EXPECT_EQ(ulps(function::tgamma, inf, 200.0), 0.0);
   EXPECT_EQ(ulps(function::tgamma, -inf, 200.0), inf);
   EXPECT_EQ(ulps(function::acosh, nan, 0.5), 0.0);

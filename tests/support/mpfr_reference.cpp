@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace vorna {
 namespace testing {
@@ -117,6 +118,23 @@ bool same_non_finite(T a, T b) {
   return a == b;
 }
 
+// The error where the exact value or the result is not finite: a result
+// that is the correctly rounded value (an overflow to infinity included, or
+// NaN for NaN) is exact, anything else infinitely wrong.
+template <class T>
+double non_finite_error(function f, T result, T x, T y, mpfr_srcptr exact) {
+  T cr;
+  if (mpfr_nan_p(exact))
+    cr = std::numeric_limits<T>::quiet_NaN();
+  else if (mpfr_inf_p(exact))
+    cr = mpfr_sgn(exact) > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+  else if constexpr (std::is_same<T, double>::value)
+    cr = correctly_rounded(f, x, y);
+  else
+    cr = correctly_rounded_long(f, x);
+  return same_non_finite(cr, result) ? 0.0 : std::numeric_limits<double>::infinity();
+}
+
 }  // namespace
 
 const char* name(function f) {
@@ -157,15 +175,7 @@ double ulps(function f, double result, double x, double y) {
   mpfr_set_d(mx, x, MPFR_RNDN);
   mpfr_set_d(my, y, MPFR_RNDN);
   evaluate(f, exact, mx, my, MPFR_RNDN);
-  const double inf = std::numeric_limits<double>::infinity();
-  // Where the exact value is not finite, or lies at the top of the range
-  // where it may round to infinity, the question is whether the result is
-  // the correctly rounded value; a finite distance means nothing there.
-  const bool at_top = mpfr_number_p(exact) && !mpfr_zero_p(exact) && mpfr_get_exp(exact) > binary64.emax - 1;
-  if (!mpfr_number_p(exact) || !std::isfinite(result) || at_top) {
-    const double cr = correctly_rounded(f, x, y);
-    if (!std::isfinite(cr) || !std::isfinite(result)) return same_non_finite(cr, result) ? 0.0 : inf;
-  }
+  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, y, exact);
   number r(53);
   mpfr_set_d(r, result, MPFR_RNDN);
   return error_in_ulps(exact, r, 53, -1074);
@@ -176,13 +186,7 @@ double ulps_long(function f, long double result, long double x) {
   number mx(64), exact(exact_bits);
   mpfr_set_ld(mx, x, MPFR_RNDN);
   evaluate(f, exact, mx, mx, MPFR_RNDN);
-  const double inf = std::numeric_limits<double>::infinity();
-  const bool at_top =
-      mpfr_number_p(exact) && !mpfr_zero_p(exact) && mpfr_get_exp(exact) > x87_extended.emax - 1;
-  if (!mpfr_number_p(exact) || !std::isfinite(result) || at_top) {
-    const long double cr = correctly_rounded_long(f, x);
-    if (!std::isfinite(cr) || !std::isfinite(result)) return same_non_finite(cr, result) ? 0.0 : inf;
-  }
+  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, x, exact);
   number r(64);
   mpfr_set_ld(r, result, MPFR_RNDN);
   return error_in_ulps(exact, r, 64, -16445);

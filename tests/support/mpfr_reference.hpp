@@ -28,9 +28,11 @@ long double correctly_rounded_long(function f, long double x);
 // an exact value in the binade [2^e, 2^(e+1)) and 2^-1074 (the smallest
 // subnormal) below the normal range. The exact value is carried with 256
 // bits, so the figure itself is accurate to far better than 10^-60 relative.
-// Non-finite cases: 0 when `result` equals the correctly rounded value and
-// that is an infinity or NaN (NaN matches NaN), +infinity when exactly one
-// of them is non-finite or they are different infinities.
+// A finite result for a finite exact value is measured so even above the
+// largest double (a finite result where the correct rounding overflows is
+// about an ulp away, not infinitely far). Otherwise: 0 when `result` is the
+// correctly rounded value (an infinity for an overflow or a pole, NaN for
+// NaN), +infinity when it is not.
 double ulps(function f, double result, double x, double y = 0.0);
 
 // The same for a long double result: ulp 2^(e-63), 2^-16445 below 2^-16382.

@@ -1,0 +1,269 @@
+// The exact exports (rounding to integers, sign transfer, maximum and
+// minimum, adjacent values) have one right answer for every input: each is
+// compared bit for bit with MPFR's integer rounding or with a computation
+// on the bit patterns, over special values, random bit patterns and
+// halfway cases. The contract's own choices are part of the right answer:
+// round gives +0 on (-0.5, 0.5), the rounding functions give +-DBL_MAX for
+// non-finite input, an out-of-range lround the extreme of its type by the
+// sign of x, and a step to zero gives +0.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sweep.hpp"
+#include "vorna/math_c99.h"
+
+namespace {
+
+using vorna::testing::show;
+using vorna::testing::sweep_samples;
+using vorna::testing::uniform_bits;
+
+std::uint64_t bits_of(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+double from_bits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+// Same bits, or both NaN (a NaN's payload is the platform's business except
+// where copysign promises to keep it).
+bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b); }
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan_ = std::numeric_limits<double>::quiet_NaN();
+
+// Values where these functions change behaviour, and random ones: every bit
+// pattern, and moderate values with many exact halves.
+std::vector<double> inputs() {
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           0x1p-1074,
+                           -0x1p-1074,
+                           0x1p-1022,
+                           -0x1p-1022,
+                           0x0.fffffffffffffp-1022,
+                           0.49999999999999994,
+                           -0.49999999999999994,
+                           0.5,
+                           -0.5,
+                           0.50000000000000011,
+                           1.0,
+                           -1.0,
+                           1.5,
+                           -1.5,
+                           2.5,
+                           -2.5,
+                           3.5,
+                           -3.5,
+                           0x1p52,
+                           -0x1p52,
+                           0x1p52 + 1,
+                           0x1.fffffffffffffp51,
+                           -0x1.fffffffffffffp51,
+                           0x1p53,
+                           0x1p63,
+                           -0x1p63,
+                           0x1.fffffffffffffp62,
+                           -0x1.0000000000001p63,
+                           1e19,
+                           -1e19,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           inf,
+                           -inf,
+                           nan_,
+                           -nan_};
+  std::mt19937_64 rng(7);
+  const std::size_t n = sweep_samples() * 5;
+  for (std::size_t i = 0; i < n; ++i) v.push_back(uniform_bits(rng));
+  std::uniform_int_distribution<long long> k(-(1LL << 40), 1LL << 40);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double base = static_cast<double>(k(rng));
+    v.push_back(base + 0.5);
+    v.push_back(std::ldexp(base, -20));
+  }
+  return v;
+}
+
+// x rounded to an integer by MPFR, halfway cases away from zero
+// (mpfr_round) or toward zero (mpfr_trunc).
+double mpfr_integer(double x, bool away) {
+  mpfr_t m;
+  mpfr_init2(m, 53);
+  mpfr_set_d(m, x, MPFR_RNDN);
+  if (away)
+    mpfr_round(m, m);
+  else
+    mpfr_trunc(m, m);
+  const double r = mpfr_get_d(m, MPFR_RNDN);
+  mpfr_clear(m);
+  return r;
+}
+
+double expected_round(double x) {
+  if (!std::isfinite(x)) return x > 0 ? DBL_MAX : -DBL_MAX;
+  if (x > -0.5 && x < 0.5) return 0.0;  // +0, whatever the sign of x
+  return mpfr_integer(x, true);
+}
+
+double expected_trunc(double x) {
+  if (!std::isfinite(x)) return x > 0 ? DBL_MAX : -DBL_MAX;
+  return mpfr_integer(x, false);  // keeps the sign of a zero
+}
+
+long long expected_lround(double x) {
+  mpfr_t m;
+  mpfr_init2(m, 53);
+  mpfr_set_d(m, x, MPFR_RNDN);
+  mpfr_round(m, m);
+  long long r;
+  if (std::isfinite(x) && mpfr_fits_slong_p(m, MPFR_RNDN))
+    r = mpfr_get_si(m, MPFR_RNDN);
+  else
+    r = x > 0 ? LLONG_MAX : LLONG_MIN;  // NaN counts as not positive
+  mpfr_clear(m);
+  return r;
+}
+
+// The adjacent doubles by the bit patterns: for non-negative doubles the
+// order of the patterns is the order of the values, and for negative ones
+// the reverse.
+double expected_next_up(double x) {
+  if (std::isnan(x) || x == inf) return nan_;  // a domain error
+  if (x == -inf) return -DBL_MAX;
+  if (x == 0) return 0x1p-1074;
+  const double r = x > 0 ? from_bits(bits_of(x) + 1) : from_bits(bits_of(x) - 1);
+  return r == 0 ? 0.0 : r;  // -2^-1074 steps up to +0
+}
+double expected_next_down(double x) {
+  if (std::isnan(x) || x == -inf) return nan_;
+  if (x == inf) return DBL_MAX;
+  if (x == 0) return -0x1p-1074;
+  const double r = x > 0 ? from_bits(bits_of(x) - 1) : from_bits(bits_of(x) + 1);
+  return r == 0 ? 0.0 : r;
+}
+
+// Reports the first few mismatches of one export and the count.
+class mismatches {
+ public:
+  explicit mismatches(const char* what) : what_(what) {}
+  // `describe` is only called for a mismatch: it returns "call gave X, expected Y".
+  template <class Describe>
+  void check(bool ok, Describe describe) {
+    if (ok) return;
+    if (++count_ <= 10) ADD_FAILURE() << describe();
+  }
+  ~mismatches() { EXPECT_EQ(count_, 0u) << what_ << ": inputs with a result other than the exact one"; }
+
+ private:
+  const char* what_;
+  std::size_t count_ = 0;
+};
+
+TEST(ExactFunctions, RoundAndTruncAreMpfrsIntegerRounding) {
+  mismatches round_bad("round"), trunc_bad("trunc");
+  for (double x : inputs()) {
+    const double r = vorna_round(x), er = expected_round(x);
+    round_bad.check(same(r, er), [&] { return "round(" + show(x) + ") gave " + show(r) + ", expected " + show(er); });
+    const double t = vorna_trunc(x), et = expected_trunc(x);
+    trunc_bad.check(same(t, et), [&] { return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et); });
+  }
+}
+
+TEST(ExactFunctions, LroundAndLlroundRoundHalfAwayAndSaturate) {
+  mismatches l_bad("lround"), ll_bad("llround");
+  for (double x : inputs()) {
+    const long long e = expected_lround(x);
+    const long l = vorna_lround(x);
+    l_bad.check(l == e, [&] {
+      return "lround(" + show(x) + ") gave " + std::to_string(l) + ", expected " + std::to_string(e);
+    });
+    const long long ll = vorna_llround(x);
+    ll_bad.check(ll == e, [&] {
+      return "llround(" + show(x) + ") gave " + std::to_string(ll) + ", expected " + std::to_string(e);
+    });
+  }
+}
+
+TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
+  mismatches c_bad("copysign"), max_bad("fmax"), min_bad("fmin");
+  const std::vector<double> xs = inputs();
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  const std::vector<double> special = {0.0, -0.0, 1.0, -1.0, inf, -inf, nan_, -nan_};
+  auto pair_check = [&](double x, double y) {
+    // copysign keeps every bit of x but the sign, NaN payloads included.
+    const std::uint64_t sign = 0x8000000000000000ULL;
+    const double ec = from_bits((bits_of(x) & ~sign) | (bits_of(y) & sign));
+    const double c = vorna_copysign(x, y);
+    c_bad.check(bits_of(c) == bits_of(ec), [&] {
+      return "copysign(" + show(x) + ", " + show(y) + ") gave " + show(c) + ", expected " + show(ec);
+    });
+    // fmax and fmin return one of their arguments: the other one when one
+    // is NaN (the second when both are), else the larger (smaller); on a
+    // tie, +0 and -0 included, the first.
+    const double emax = std::isnan(x) ? y : std::isnan(y) ? x : (y > x ? y : x);
+    const double emin = std::isnan(x) ? y : std::isnan(y) ? x : (y < x ? y : x);
+    const double mx = vorna_fmax(x, y), mn = vorna_fmin(x, y);
+    max_bad.check(bits_of(mx) == bits_of(emax), [&] {
+      return "fmax(" + show(x) + ", " + show(y) + ") gave " + show(mx) + ", expected " + show(emax);
+    });
+    min_bad.check(bits_of(mn) == bits_of(emin), [&] {
+      return "fmin(" + show(x) + ", " + show(y) + ") gave " + show(mn) + ", expected " + show(emin);
+    });
+  };
+  for (double x : special)
+    for (double y : special) pair_check(x, y);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double x = xs[i];
+    pair_check(x, xs[pick(rng)]);
+    pair_check(x, -x);
+    pair_check(x, x);
+  }
+}
+
+TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
+  mismatches a_bad("nextafter"), t_bad("nexttoward");
+  const std::vector<double> xs = inputs();
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  for (double x : xs) {
+    const double up = expected_next_up(x), down = expected_next_down(x);
+    // Directions: above, below, equal, NaN, infinities, another input.
+    for (double y : {inf, -inf, x, nan_, xs[pick(rng)], x + 1.0, x - 1.0}) {
+      const double e = x < y ? up : x == y ? x : down;
+      const double r = vorna_nextafter(x, y);
+      a_bad.check(same(r, e), [&] {
+        return "nextafter(" + show(x) + ", " + show(y) + ") gave " + show(r) + ", expected " + show(e);
+      });
+    }
+    // A long double direction may lie strictly between x and its neighbour.
+    const long double lx = x;
+    for (long double y : {lx, lx + std::fabs(lx) * 0x1p-60L + 0x1p-16440L, lx - std::fabs(lx) * 0x1p-60L - 0x1p-16440L,
+                          static_cast<long double>(nan_), static_cast<long double>(inf), -static_cast<long double>(inf),
+                          1e4000L, -1e-4000L}) {
+      const double e = lx < y ? up : lx == y ? x : down;
+      const double r = vorna_nexttoward(x, y);
+      t_bad.check(same(r, e), [&] {
+        char yt[64];
+        std::snprintf(yt, sizeof yt, "%La", y);
+        return "nexttoward(" + show(x) + ", " + yt + "L) gave " + show(r) + ", expected " + show(e);
+      });
+    }
+  }
+}
+
+}  // namespace
