@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan), then the concurrency tests under ThreadSanitizer
+# (build-asan), then the tests that run threads under ThreadSanitizer
 # (build-tsan). Every sanitizer aborts at its first report, so any report
 # fails the stage. The instrumented builds keep the library's numeric flags
 # and are Debug builds otherwise, so the internal assertions are live too.
@@ -23,6 +23,15 @@ ctest --test-dir "$asan" --output-on-failure -j"$jobs"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
   -DVORNA_MATH_SANITIZE=thread -DVORNA_MATH_BUILD_TOOLS=OFF
-cmake --build "$tsan" -j"$jobs" --target concurrency_test
+# The tests that run threads: the soak, and the kernels' own tests of
+# threads in different SSE modes and of simultaneous first calls, where
+# their targets exist.
+available=$(cmake --build "$tsan" --target help)
+targets=()
+for t in concurrency_test next_test table_fill_test; do
+  grep -q "\.\.\. $t\$" <<<"$available" && targets+=("$t")
+done
+cmake --build "$tsan" -j"$jobs" --target "${targets[@]}"
 VORNA_SOAK_SECONDS=${VORNA_SOAK_SECONDS:-5} \
-  ctest --test-dir "$tsan" --output-on-failure -R '^Concurrency\.'
+  ctest --test-dir "$tsan" --output-on-failure \
+  -R '^(Concurrency|FirstCalls)\.|^Nextafter\.ThreadsWithDifferentModesAtOnce$'

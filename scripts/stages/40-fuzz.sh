@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A bounded libFuzzer run over every export (VORNA_FUZZ_SECONDS, 60 by
+# A bounded libFuzzer run over every export (VORNA_FUZZ_SECONDS, 120 by
 # default), starting from the committed seed corpus and the inputs of
 # earlier findings. New inputs go to build-fuzz/corpus, never into the
 # committed folders. A finding stops the run and fails the stage; its input
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 fuzz=${VORNA_BUILD_PREFIX:-build}-fuzz
-seconds=${VORNA_FUZZ_SECONDS:-60}
+seconds=${VORNA_FUZZ_SECONDS:-120}
 
 cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DVORNA_MATH_FUZZ=ON -DVORNA_MATH_BUILD_TESTS=OFF \
