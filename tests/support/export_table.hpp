@@ -11,15 +11,6 @@
 
 #include "vorna/math_c99.h"
 
-// Exports whose sources are in the library while their declarations are
-// still on their way into the public header; an identical redeclaration.
-extern "C" {
-double vorna_acosh(double x);
-double vorna_asinh(double x);
-double vorna_atanh(double x);
-double vorna_expm1(double x);
-}
-
 namespace vorna_reliability {
 
 // Every export, whether or not it is in the table yet; the invariant checks
@@ -85,6 +76,7 @@ inline const entry exports[] = {
     VORNA_REL_BINARY(fmax, false),
     VORNA_REL_BINARY(fmin, false),
     VORNA_REL_BINARY(hypot, true),
+    VORNA_REL_UNARY(lgamma),
     {"llround", fn::llround, 1, result_kind::integer, true,
      [](const args& a) { return static_cast<std::uint64_t>(vorna_llround(a.x)); }},
     VORNA_REL_UNARY(log1p),
@@ -94,6 +86,7 @@ inline const entry exports[] = {
     {"lround", fn::lround, 1, result_kind::integer, true,
      [](const args& a) { return static_cast<std::uint64_t>(vorna_lround(a.x)); }},
     VORNA_REL_UNARY(round),
+    VORNA_REL_UNARY(tgamma),
     VORNA_REL_UNARY(trunc),
     VORNA_REL_PREDICATE(signbit, result_kind::boolean),
     VORNA_REL_PREDICATE(fpclassify, result_kind::integer),
