@@ -61,12 +61,21 @@ inline V evaluate_polynomial_c_imp(const T (&a)[9], const V& z, const coefficien
 // which is the same ratio with numerator and denominator divided by z^16
 // and keeps every term bounded for large z. The denominators are integers,
 // converted exactly. The loops have fixed trip counts and are unrolled.
+// The two branches read the same coefficients in opposite orders. Left to
+// itself the compiler loads all of them ahead of the branch (they are
+// common to both) and, with the eight x87 registers long exhausted,
+// spills and reloads every one; the empty barrier at the head of each
+// branch keeps each load where its branch uses it. It changes no
+// operation and no order of rounding.
+#define VORNA_MATH_KEEP_LOADS_IN_BRANCH() __asm__ volatile("" ::: "memory")
+
 template <class T, class U, class V>
 inline V evaluate_rational_c_imp(const T (&num)[17], const U (&denom)[17], const V& z,
                                  const coefficient_count<17>*) {
   V n;
   V d;
   if (z <= 1) {
+    VORNA_MATH_KEEP_LOADS_IN_BRANCH();
     n = num[16];
 #pragma GCC unroll 16
     for (int k = 15; k >= 0; --k) n = n * z + num[k];
@@ -74,6 +83,7 @@ inline V evaluate_rational_c_imp(const T (&num)[17], const U (&denom)[17], const
 #pragma GCC unroll 16
     for (int k = 15; k >= 0; --k) d = d * z + static_cast<V>(denom[k]);
   } else {
+    VORNA_MATH_KEEP_LOADS_IN_BRANCH();
     const V w = 1 / z;
     n = num[0];
 #pragma GCC unroll 16
