@@ -68,25 +68,29 @@ std::vector<export_case> build_list() {
       {"series 1<x<1+3.3e-10", L(1e-15, root_eps), {}},  // shifted below by 1
       {"log1p [1+3.3e-10,1.5)", U(1.0000000004, 1.5), {}},
       {"log [1.5,3e9]", L(1.5, 3e9), {}},
-      {"large >3.04e9", L(4e9, 1e300), {}}}));
+      {"large >3.04e9", L(4e9, 1e300), {}},
+      {"mixed [1,1e3]", L(1, 1e3), {}}}));
   v.push_back(c_export("asinh", S::d_d, fn(&::asinh), {
-      {"|x|<3.3e-10", L(1e-20, root_eps, 0), {}},
+      {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
       {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps), {}},
       {"log1p,sqrt1pm1 [1.8e-5,0.5)", L(forth_root_eps, 0.5), {}},
       {"log [0.5,3e9]", L(0.5, 3e9), {}},
       {"large >3.04e9", L(4e9, 1e300), {}},
       {"negative [-0.5,-1.8e-5)", L(forth_root_eps, 0.5, -1), {}},
-      {"negative [-3e9,-0.5]", L(0.5, 3e9, -1), {}}}));
+      {"negative [-3e9,-0.5]", L(0.5, 3e9, -1), {}},
+      {"mixed abs(x) in [1e-3,1e3]", L(1e-3, 1e3, 0), {}}}));
   v.push_back(c_export("atanh", S::d_d, fn(&::atanh), {
-      {"|x|<3.3e-10", L(1e-20, root_eps, 0), {}},
+      {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
       {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps, 0), {}},
       {"log1p [1.8e-5,0.5)", L(forth_root_eps, 0.5, 0), {}},
-      {"log [0.5,1)", U(0.5, 1.0, 0), {}}}));
+      {"log [0.5,1)", U(0.5, 1.0, 0), {}},
+      {"mixed (-1,1)", U(-0.999, 0.999), {}}}));
   v.push_back(c_export("cbrt", S::d_d, fn(&::cbrt), {
-      {"|x| in [1e-18,1e18]", L(1e-18, 1e18, 0), {}},
-      {"|x|>1e60", L(1e60, 1e300, 0), {}},
-      {"|x|<1e-60", L(1e-300, 1e-60, 0), {}},
-      {"subnormal", L(5e-324, 2e-308, 0), {}}}));
+      {"abs(x) in [1e-18,1e18]", L(1e-18, 1e18, 0), {}},
+      {"abs(x)>1e60", L(1e60, 1e300, 0), {}},
+      {"abs(x)<1e-60", L(1e-300, 1e-60, 0), {}},
+      {"subnormal", L(5e-324, 2e-308, 0), {}},
+      {"mixed abs(x) in [1e-30,1e30]", L(1e-30, 1e30, 0), {}}}));
   v.push_back(c_export("copysign", S::d_dd, fn(&::copysign), {
       {"random signs", L(1e-300, 1e300, 0), U(-1, 1)}}));
   v.push_back(c_export("erf", S::d_d, fn(&::erf), {
@@ -97,7 +101,8 @@ std::vector<export_case> build_list() {
       {"[2.5,4.5)", U(2.5, 4.5), {}},
       {"[4.5,5.8)", U(4.5, 5.8), {}},
       {"[5.8,30] erf=1", U(5.80000019073486328125, 30), {}},
-      {"negative [-4.5,-0.5)", U(0.5, 4.5, -1), {}}}));
+      {"negative [-4.5,-0.5)", U(0.5, 4.5, -1), {}},
+      {"mixed [-6,6]", U(-6, 6), {}}}));
   v.push_back(c_export("erfc", S::d_d, fn(&::erfc), {
       {"[1e-10,0.5)", L(1e-10, 0.5), {}},
       {"[0.5,1.5)", U(0.5, 1.5), {}},
@@ -106,14 +111,16 @@ std::vector<export_case> build_list() {
       {"[4.5,26)", U(4.5, 26), {}},
       {"[28,100] erfc=0", U(28, 100), {}},
       {"(-0.5,0) 1+erf", U(1e-10, 0.5, -1), {}},
-      {"[-6,-0.5) 2-erfc", U(0.5, 6, -1), {}}}));
+      {"[-6,-0.5) 2-erfc", U(0.5, 6, -1), {}},
+      {"mixed [-6,26]", U(-6, 26), {}}}));
   v.push_back(c_export("expm1", S::d_d, fn(&::expm1), {
-      {"|x|<2^-63", L(1e-25, 1e-20, 0), {}},
+      {"abs(x)<2^-63", L(1e-25, 1e-20, 0), {}},
       {"rational [-0.5,0.5]", U(-0.5, 0.5), {}},
       {"exp (0.5,40]", U(0.5000001, 40), {}},
       {"exp [-40,-0.5)", U(0.5000001, 40, -1), {}},
       {"exp (40,709]", U(40, 709), {}},
-      {"x<=-11356 gives -1", U(11356, 1e6, -1), {}}}));
+      {"x<=-11356 gives -1", U(11356, 1e6, -1), {}},
+      {"mixed [-20,20]", U(-20, 20), {}}}));
   v.push_back(c_export("fmax", S::d_dd, fn(&::fmax), {
       {"ordered", U(-100, 100), U(-100, 100)},
       {"first NaN", K(std::nan("")), U(-100, 100)}}));
@@ -125,7 +132,7 @@ std::vector<export_case> build_list() {
       {"y<=x*eps", L(1, 10), L(1e-40, 1e-20)},
       {"[1e-300,1e300]^2", L(1e-300, 1e300, 0), L(1e-300, 1e300, 0)}}));
   v.push_back(c_export("lgamma", S::d_d, fn(&::lgamma), {
-      {"|x|<3.3e-10", L(1e-20, root_eps), {}},
+      {"abs(x)<3.3e-10", L(1e-20, root_eps), {}},
       {"(0,1) shift", U(1e-9, 1), {}},
       {"(1,1.5]", U(1.0000001, 1.5), {}},
       {"(1.5,2)", U(1.5000001, 1.9999999), {}},
@@ -134,18 +141,19 @@ std::vector<export_case> build_list() {
       {"[15,100) log(gamma)", U(15, 100), {}},
       {"[100,1e6) Lanczos", L(100, 1e6), {}},
       {"[1e6,1e300] Lanczos", L(1e6, 1e300), {}},
-      {"(-100,0) reflection", U(0.0001, 100, -1), {}}}));
+      {"(-100,0) reflection", U(0.0001, 100, -1), {}},
+      {"mixed (0,50]", U(1e-9, 50), {}}}));
   v.push_back(c_export("llround", S::ll_d, fn(&::llround), {
-      {"|x|<0.5", U(-0.49, 0.49), {}},
-      {"|x| in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
+      {"abs(x)<0.5", U(-0.49, 0.49), {}},
+      {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
   v.push_back(c_export("log1p", S::d_d, fn(&::log1p), {
       {"(-0.5,0.5)", U(-0.5, 0.5), {}},
       {"[1e-20,1e-10]", L(1e-20, 1e-10), {}},
       {"[1,1e6)", L(1, 1e6), {}}}));
   v.push_back(c_export("lround", S::l_d, fn(&::lround), {
-      {"|x|<0.5", U(-0.49, 0.49), {}},
-      {"|x| in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
+      {"abs(x)<0.5", U(-0.49, 0.49), {}},
+      {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
   const std::vector<range> next_ranges = {
       {"up, [1,2)", U(1, 2), K(inf)},
@@ -157,9 +165,9 @@ std::vector<export_case> build_list() {
   v.push_back(c_export("nextafter", S::d_dd, fn(&::nextafter), next_ranges));
   v.push_back(c_export("nexttoward", S::d_dld, fn(&::nexttoward), next_ranges));
   v.push_back(c_export("round", S::d_d, fn(&::round), {
-      {"|x|<0.5", U(-0.49, 0.49), {}},
-      {"|x| in [0.5,2^52)", L(0.5, 0x1p52, 0), {}},
-      {"|x|>=2^52", L(0x1p52, 1e300, 0), {}},
+      {"abs(x)<0.5", U(-0.49, 0.49), {}},
+      {"abs(x) in [0.5,2^52)", L(0.5, 0x1p52, 0), {}},
+      {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
   v.push_back(c_export("tgamma", S::d_d, fn(&::tgamma), {
       {"factorial 1..169", I(1, 169), {}},
@@ -167,10 +175,11 @@ std::vector<export_case> build_list() {
       {"Lanczos (0,20)", U(1e-9, 20), {}},
       {"Lanczos [20,171.6)", U(20, 171.6), {}},
       {"shift (-20,0)", U(1e-9, 20, -1), {}},
-      {"reflection (-170,-20]", U(20, 170, -1), {}}}));
+      {"reflection (-170,-20]", U(20, 170, -1), {}},
+      {"mixed (0,50]", U(1e-9, 50), {}}}));
   v.push_back(c_export("trunc", S::d_d, fn(&::trunc), {
-      {"|x| in [1e-3,2^52)", L(1e-3, 0x1p52, 0), {}},
-      {"|x|>=2^52", L(0x1p52, 1e300, 0), {}}}));
+      {"abs(x) in [1e-3,2^52)", L(1e-3, 0x1p52, 0), {}},
+      {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}}}));
   v.push_back(tr1_export("fpclassify", "_ZN5vorna4math3tr110fpclassifyIdEEiT_",
                          fn(&::__fpclassify), "__fpclassify", classification_ranges()));
   v.push_back(tr1_export("isfinite", "_ZN5vorna4math3tr18isfiniteIdEEbT_", fn(&::__finite),
