@@ -27,6 +27,8 @@ VORNA_MATH_C99_API double vorna_asinh(double x);
 VORNA_MATH_C99_API double vorna_atanh(double x);
 VORNA_MATH_C99_API double vorna_cbrt(double x);
 VORNA_MATH_C99_API double vorna_copysign(double x, double y);
+VORNA_MATH_C99_API double vorna_erf(double x);
+VORNA_MATH_C99_API double vorna_erfc(double x);
 VORNA_MATH_C99_API double vorna_expm1(double x);
 VORNA_MATH_C99_API double vorna_fmax(double x, double y);
 VORNA_MATH_C99_API double vorna_fmin(double x, double y);

@@ -43,6 +43,10 @@ const char* const asinh_samples[] = {"-0", "1e-310", "1e-5", "0.4999999999999999
                                      "-3", "-inf", "nan", nullptr};
 const char* const atanh_samples[] = {"1e-310", "0.5", "0.9999999999999999", "1", "-1", "1.5",
                                      "nan", nullptr};
+const char* const erf_samples[] = {"-0", "1e-11", "4.9e-324", "0.5", "-1.5", "5.8",
+                                   "5.800000190734863", "-inf", "nan", nullptr};
+const char* const erfc_samples[] = {"-0", "0.49999999999999994", "-0.5", "4.5", "27", "27.5",
+                                    "28", "-inf", "nan", nullptr};
 const char* const tgamma_samples[] = {"0.5", "5", "169", "170", "171", "172", "-0.5",
                                      "-19.5", "-20.5", "-200.5", "1e-5", "4.9e-324", "0", "-0",
                                      "-1", "inf", "-inf", "nan", nullptr};
@@ -96,6 +100,8 @@ const function_entry entries[] = {
     {"acosh", 1, [](const arguments& a) { return real(vorna_acosh(a.x)); }, acosh_samples},
     {"asinh", 1, [](const arguments& a) { return real(vorna_asinh(a.x)); }, asinh_samples},
     {"atanh", 1, [](const arguments& a) { return real(vorna_atanh(a.x)); }, atanh_samples},
+    {"erf", 1, [](const arguments& a) { return real(vorna_erf(a.x)); }, erf_samples},
+    {"erfc", 1, [](const arguments& a) { return real(vorna_erfc(a.x)); }, erfc_samples},
     {"tgamma", 1, [](const arguments& a) { return real(vorna_tgamma(a.x)); }, tgamma_samples},
     {"lgamma", 1, [](const arguments& a) { return real(vorna_lgamma(a.x)); }, lgamma_samples},
     {nullptr, 0, nullptr, nullptr},

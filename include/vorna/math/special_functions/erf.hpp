@@ -1,0 +1,529 @@
+// The error function erf(z) = 2/sqrt(pi) * integral from 0 to z of
+// exp(-t^2) dt, and its complement erfc(z) = 1 - erf(z).
+//
+// One kernel serves both, in long double. Below 0.5 it forms erf(z) as z
+// times a rational function of z^2 (erf is odd, so erf(z)/z is even). From
+// 0.5 on it forms erfc(z) = exp(-z^2)/z * (Y + P(t)/Q(t)): the factor
+// exp(-z^2)/z carries the whole decay, so the rational part is a slowly
+// varying correction, written as a float-valued offset Y plus a small
+// rational remainder (Y holds most of the value, so the rounding error of
+// P/Q hardly counts). Whichever function the caller did not get directly is
+// obtained as 1 - r at the very end, which is well conditioned wherever it
+// is used: there r is erfc(z) <= 0.48 (z >= 0.5) or erf(z) < 0.53.
+//
+// The fits exist twice: one designed for a 53-bit result (serving double
+// callers, still evaluated in long double) and one designed for the full
+// 64-bit significand. The precision tag selects between them.
+#ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
+#define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
+
+#include <cmath>
+
+#include "vorna/math/policies/error_handling.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/platform.hpp"
+#include "vorna/math/tools/promotion.hpp"
+#include "vorna/math/tools/rational.hpp"
+#include "vorna/math/tools/table_probe.hpp"
+
+namespace vorna {
+namespace math {
+
+template <class T, class Policy>
+typename tools::promote_args<T>::type erf(T z, const Policy& pol);
+template <class T, class Policy>
+typename tools::promote_args<T>::type erfc(T z, const Policy& pol);
+
+namespace detail {
+
+// True when x is a single-precision value, as the offsets Y and the limits
+// of the fits are (so that they are exact in every format).
+constexpr bool erf_is_single(long double x) {
+  return static_cast<long double>(static_cast<float>(x)) == x;
+}
+
+// Below this (the double nearest 1e-10, widened) erf(z) = 2z/sqrt(pi) to
+// beyond the 64 bits of long double: the next term of the series,
+// -2z^3/(3 sqrt(pi)), is below 1e-20 of the first.
+template <class T>
+constexpr T erf_tiny_limit() {
+  return static_cast<T>(1e-10);
+}
+
+// 2z/sqrt(pi) as z * 1.125 + z * c, with 1.125 + c = 2/sqrt(pi): 1.125 has
+// three significant bits, so z * 1.125 is exact for a z widened from
+// double, and z * c only adds a small correction.
+#define VORNA_MATH_ERF_C VORNA_MATH_BIG_CONSTANT(0.003379167095512573896158903121545171688)
+
+// -ln of the smallest normal long double is about 11355.1. For s beyond it
+// exp(-s) leaves the normal range and the platform's expl may report ERANGE
+// on its own (it does when the result is zero); only there is the caller's
+// errno kept around the call.
+constexpr long double erf_expl_underflow_start = 11355;
+
+template <class T>
+inline T erf_expl_minus(T s) {
+  if (s > erf_expl_underflow_start)
+    return tools::keep_errno([&] { return ::expl(-s); });
+  return ::expl(-s);
+}
+
+// exp(-z^2) for z > 0, without letting the rounding error of z*z pass into
+// the exponent (an error of one ulp in z^2 would be an error of about z^2
+// ulps in the result). z is cut into h, its leading K significant bits, and
+// the exact remainder l = z - h; then h*h and (h+h)*l are exact, and the
+// part d of z^2 that the rounded square s lost is recovered from them:
+//   z^2 = h^2 + 2hl + l^2,  d = ((h^2 - s) + 2hl) + l^2,
+//   exp(-z^2) = exp(-s) * exp(-d).
+template <int K, class T>
+inline T erf_exp_minus_square(T z) {
+  int e;
+  const T m = ::frexpl(z, &e);
+  T h = ::floorl(::ldexpl(m, K));
+  h = ::ldexpl(h, e - K);
+  const T l = z - h;
+  const T s = z * z;
+  const T d = ((h * h - s) + (h + h) * l) + l * l;
+  return erf_expl_minus(s) * ::expl(-d);
+}
+
+// Y + P(t)/Q(t): the quotient first, then the offset.
+template <class T, int NP, int NQ>
+inline T erf_offset_rational(T Y, const T (&P)[NP], const T (&Q)[NQ], T t) {
+  return Y + tools::evaluate_polynomial(P, t) / tools::evaluate_polynomial(Q, t);
+}
+
+// The fits of one precision: the product form below 1e-10, a rational fit
+// Y + P(t)/Q(t) per interval (each with its own tables, filled by the first
+// call that reaches the interval), the limits beyond which the result is
+// exact, and how exp(-z^2) is formed on [0.5, 1.5).
+template <class T, int Bits>
+struct erf_fits;
+
+template <class T>
+struct erf_fits<T, 53> {
+  // From the float nearest 5.8 on, erfc(z) < 2.4e-16, about one ulp of
+  // double under 1, and erf is taken as 1; from 28 on erfc(z) is far below
+  // half the smallest subnormal double (it is from 27.5 on), and is 0.
+  static constexpr T erf_limit = 5.80000019073486328125L;
+  static constexpr T erfc_limit = 28;
+  static_assert(erf_is_single(erf_limit), "the limit is a float value");
+  // Split exponential with 26-bit heads: a z widened from double has 53
+  // significant bits, so h and l then have 26 and 27.
+  static constexpr int split_bits = 26;
+
+  static T product(T z) {
+    static const T c = VORNA_MATH_ERF_C;
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.c");
+    return z * T(1.125) + z * c;
+  }
+  // z^2 < 2.25 here: too small for the rounding of z*z to matter.
+  static T exp_minus_square_below_1_5(T z) { return ::expl(-z * z); }
+
+  // erf(z)/z on [1e-10, 0.5), in t = z^2.
+  static T fit1(T t) {
+    constexpr T Y = 1.044948577880859375L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.0834305892146531832907),
+        VORNA_MATH_BIG_CONSTANT(-0.338165134459360935041),
+        VORNA_MATH_BIG_CONSTANT(-0.0509990735146777432841),
+        VORNA_MATH_BIG_CONSTANT(-0.00772758345802133288487),
+        VORNA_MATH_BIG_CONSTANT(-0.000322780120964605683831),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.P1");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(0.455004033050794024546),
+        VORNA_MATH_BIG_CONSTANT(0.0875222600142252549554),
+        VORNA_MATH_BIG_CONSTANT(0.00858571925074406212772),
+        VORNA_MATH_BIG_CONSTANT(0.000370900071787748000569),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.Q1");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
+  static T fit2(T t) {
+    constexpr T Y = 0.405935764312744140625L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(-0.098090592216281240205),
+        VORNA_MATH_BIG_CONSTANT(0.178114665841120341155),
+        VORNA_MATH_BIG_CONSTANT(0.191003695796775433986),
+        VORNA_MATH_BIG_CONSTANT(0.0888900368967884466578),
+        VORNA_MATH_BIG_CONSTANT(0.0195049001251218801359),
+        VORNA_MATH_BIG_CONSTANT(0.00180424538297014223957),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.P2");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(1.84759070983002217845),
+        VORNA_MATH_BIG_CONSTANT(1.42628004845511324508),
+        VORNA_MATH_BIG_CONSTANT(0.578052804889902404909),
+        VORNA_MATH_BIG_CONSTANT(0.12385097467900864233),
+        VORNA_MATH_BIG_CONSTANT(0.0113385233577001411017),
+        VORNA_MATH_BIG_CONSTANT(0.337511472483094676155e-5),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.Q2");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same on [1.5, 2.5), in t = z - 1.5.
+  static T fit3(T t) {
+    constexpr T Y = 0.50672817230224609375L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(-0.0243500476207698441272),
+        VORNA_MATH_BIG_CONSTANT(0.0386540375035707201728),
+        VORNA_MATH_BIG_CONSTANT(0.04394818964209516296),
+        VORNA_MATH_BIG_CONSTANT(0.0175679436311802092299),
+        VORNA_MATH_BIG_CONSTANT(0.00323962406290842133584),
+        VORNA_MATH_BIG_CONSTANT(0.000235839115596880717416),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.P3");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(1.53991494948552447182),
+        VORNA_MATH_BIG_CONSTANT(0.982403709157920235114),
+        VORNA_MATH_BIG_CONSTANT(0.325732924782444448493),
+        VORNA_MATH_BIG_CONSTANT(0.0563921837420478160373),
+        VORNA_MATH_BIG_CONSTANT(0.00410369723978904575884),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.Q3");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same on [2.5, 4.5), expanded about its middle: t = z - 3.5.
+  static T fit4(T t) {
+    constexpr T Y = 0.5405750274658203125L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.00295276716530971662634),
+        VORNA_MATH_BIG_CONSTANT(0.0137384425896355332126),
+        VORNA_MATH_BIG_CONSTANT(0.00840807615555585383007),
+        VORNA_MATH_BIG_CONSTANT(0.00212825620914618649141),
+        VORNA_MATH_BIG_CONSTANT(0.000250269961544794627958),
+        VORNA_MATH_BIG_CONSTANT(0.113212406648847561139e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.P4");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(1.04217814166938418171),
+        VORNA_MATH_BIG_CONSTANT(0.442597659481563127003),
+        VORNA_MATH_BIG_CONSTANT(0.0958492726301061423444),
+        VORNA_MATH_BIG_CONSTANT(0.0105982906484876531489),
+        VORNA_MATH_BIG_CONSTANT(0.000479411269521714493907),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.Q4");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same from 4.5 to the limit, in t = 1/z: the asymptotic series of
+  // erfc(z) * z * exp(z^2) runs in powers of 1/z^2 towards 1/sqrt(pi).
+  static T fit5(T t) {
+    constexpr T Y = 0.5579090118408203125L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.00628057170626964891937),
+        VORNA_MATH_BIG_CONSTANT(0.0175389834052493308818),
+        VORNA_MATH_BIG_CONSTANT(-0.212652252872804219852),
+        VORNA_MATH_BIG_CONSTANT(-0.687717681153649930619),
+        VORNA_MATH_BIG_CONSTANT(-2.5518551727311523996),
+        VORNA_MATH_BIG_CONSTANT(-3.22729451764143718517),
+        VORNA_MATH_BIG_CONSTANT(-2.8175401114513378771),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.P5");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(2.79257750980575282228),
+        VORNA_MATH_BIG_CONSTANT(11.0567237927800161565),
+        VORNA_MATH_BIG_CONSTANT(15.930646027911794143),
+        VORNA_MATH_BIG_CONSTANT(22.9367376522880577224),
+        VORNA_MATH_BIG_CONSTANT(13.5064170191802889145),
+        VORNA_MATH_BIG_CONSTANT(5.48409182238641741584),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf53.Q5");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+};
+
+template <class T>
+struct erf_fits<T, 64> {
+  // From the float nearest 6.4 on, erfc(z) < 1.5e-19, a few ulps of long
+  // double under 1, and erf is taken as 1; erfc(z) is below the smallest
+  // subnormal long double from about 106.8 on, and is 0 from 110.
+  static constexpr T erf_limit = 6.400000095367431640625L;
+  static constexpr T erfc_limit = 110;
+  static_assert(erf_is_single(erf_limit), "the limit is a float value");
+  static constexpr int split_bits = 32;
+
+  static T product(T z) {
+    static const T c = VORNA_MATH_ERF_C;
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
+    return z * T(1.125) + z * c;
+  }
+  // With 64 significant bits the rounding of z*z matters even here.
+  static T exp_minus_square_below_1_5(T z) { return erf_exp_minus_square<split_bits>(z); }
+
+  // erf(z)/z on [1e-10, 0.5), in t = z^2.
+  static T fit1(T t) {
+    constexpr T Y = 1.044948577880859375L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.0834305892146531988966),
+        VORNA_MATH_BIG_CONSTANT(-0.338097283075565413695),
+        VORNA_MATH_BIG_CONSTANT(-0.0509602734406067204596),
+        VORNA_MATH_BIG_CONSTANT(-0.00904906346158537794396),
+        VORNA_MATH_BIG_CONSTANT(-0.000489468651464798669181),
+        VORNA_MATH_BIG_CONSTANT(-0.200305626366151877759e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P1");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(0.455817300515875172439),
+        VORNA_MATH_BIG_CONSTANT(0.0916537354356241792007),
+        VORNA_MATH_BIG_CONSTANT(0.0102722652675910031202),
+        VORNA_MATH_BIG_CONSTANT(0.000650511752687851548735),
+        VORNA_MATH_BIG_CONSTANT(0.189532519105655496778e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q1");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
+  static T fit2(T t) {
+    constexpr T Y = 0.405935764312744140625L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(-0.0980905922162812031672),
+        VORNA_MATH_BIG_CONSTANT(0.159989089922969141329),
+        VORNA_MATH_BIG_CONSTANT(0.222359821619935712378),
+        VORNA_MATH_BIG_CONSTANT(0.127303921703577362312),
+        VORNA_MATH_BIG_CONSTANT(0.0384057530342762400273),
+        VORNA_MATH_BIG_CONSTANT(0.00628431160851156719325),
+        VORNA_MATH_BIG_CONSTANT(0.000441266654514391746428),
+        VORNA_MATH_BIG_CONSTANT(0.266689068336295642561e-7),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P2");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(2.03237474985469469291),
+        VORNA_MATH_BIG_CONSTANT(1.78355454954969405222),
+        VORNA_MATH_BIG_CONSTANT(0.867940326293760578231),
+        VORNA_MATH_BIG_CONSTANT(0.248025606990021698392),
+        VORNA_MATH_BIG_CONSTANT(0.0396649631833002269861),
+        VORNA_MATH_BIG_CONSTANT(0.00279220237309449026796),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q2");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same on [1.5, 2.5), in t = z - 1.5.
+  static T fit3(T t) {
+    constexpr T Y = 0.50672817230224609375L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(-0.024350047620769840217),
+        VORNA_MATH_BIG_CONSTANT(0.0343522687935671451309),
+        VORNA_MATH_BIG_CONSTANT(0.0505420824305544949541),
+        VORNA_MATH_BIG_CONSTANT(0.0257479325917757388209),
+        VORNA_MATH_BIG_CONSTANT(0.00669349844190354356118),
+        VORNA_MATH_BIG_CONSTANT(0.00090807914416099524444),
+        VORNA_MATH_BIG_CONSTANT(0.515917266698050027934e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P3");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(1.71657861671930336344),
+        VORNA_MATH_BIG_CONSTANT(1.26409634824280366218),
+        VORNA_MATH_BIG_CONSTANT(0.512371437838969015941),
+        VORNA_MATH_BIG_CONSTANT(0.120902623051120950935),
+        VORNA_MATH_BIG_CONSTANT(0.0158027197831887485261),
+        VORNA_MATH_BIG_CONSTANT(0.000897871370778031611439),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q3");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same on [2.5, 4.5), expanded about its middle: t = z - 3.5.
+  static T fit4(T t) {
+    constexpr T Y = 0.5405750274658203125L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.0029527671653097284033),
+        VORNA_MATH_BIG_CONSTANT(0.0141853245895495604051),
+        VORNA_MATH_BIG_CONSTANT(0.0104959584626432293901),
+        VORNA_MATH_BIG_CONSTANT(0.00343963795976100077626),
+        VORNA_MATH_BIG_CONSTANT(0.00059065441194877637899),
+        VORNA_MATH_BIG_CONSTANT(0.523435380636174008685e-4),
+        VORNA_MATH_BIG_CONSTANT(0.189896043050331257262e-5),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P4");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(1.19352160185285642574),
+        VORNA_MATH_BIG_CONSTANT(0.603256964363454392857),
+        VORNA_MATH_BIG_CONSTANT(0.165411142458540585835),
+        VORNA_MATH_BIG_CONSTANT(0.0259729870946203166468),
+        VORNA_MATH_BIG_CONSTANT(0.00221657568292893699158),
+        VORNA_MATH_BIG_CONSTANT(0.804149464190309799804e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q4");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+  // The same from 4.5 to the limit, in t = 1/z: the asymptotic series of
+  // erfc(z) * z * exp(z^2) runs in powers of 1/z^2 towards 1/sqrt(pi).
+  static T fit5(T t) {
+    constexpr T Y = 0.55825519561767578125L;
+    static_assert(erf_is_single(Y), "the offset is a float value");
+    static const T P[] = {
+        VORNA_MATH_BIG_CONSTANT(0.00593438793008050214106),
+        VORNA_MATH_BIG_CONSTANT(0.0280666231009089713937),
+        VORNA_MATH_BIG_CONSTANT(-0.141597835204583050043),
+        VORNA_MATH_BIG_CONSTANT(-0.978088201154300548842),
+        VORNA_MATH_BIG_CONSTANT(-5.47351527796012049443),
+        VORNA_MATH_BIG_CONSTANT(-13.8677304660245326627),
+        VORNA_MATH_BIG_CONSTANT(-27.1274948720539821722),
+        VORNA_MATH_BIG_CONSTANT(-29.2545152747009461519),
+        VORNA_MATH_BIG_CONSTANT(-16.8865774499799676937),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P5");
+    static const T Q[] = {
+        VORNA_MATH_BIG_CONSTANT(1.0),
+        VORNA_MATH_BIG_CONSTANT(4.72948911186645394541),
+        VORNA_MATH_BIG_CONSTANT(23.6750543147695749212),
+        VORNA_MATH_BIG_CONSTANT(60.0021517335693186785),
+        VORNA_MATH_BIG_CONSTANT(131.766251645149522868),
+        VORNA_MATH_BIG_CONSTANT(178.167924971283482513),
+        VORNA_MATH_BIG_CONSTANT(182.499390505915222699),
+        VORNA_MATH_BIG_CONSTANT(104.365251479578577989),
+        VORNA_MATH_BIG_CONSTANT(30.8365511891224291717),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q5");
+    return erf_offset_rational(Y, P, Q, t);
+  }
+};
+
+#undef VORNA_MATH_ERF_C
+
+// erf (complement false) or erfc (complement true) of z >= 0 with the fits
+// of one precision. Below 0.5 r is erf(z); from 0.5 on the request is
+// toggled and r is erfc(z); at the end r becomes 1 - r if the request now
+// stands for the other function.
+template <class Fits, class T>
+inline T erf_nonnegative(T z, bool complement) {
+  T r;
+  if (z < T(0.5)) {
+    if (z == 0)
+      r = 0;
+    else if (z < erf_tiny_limit<T>())
+      r = Fits::product(z);
+    else
+      r = z * Fits::fit1(z * z);
+  } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
+    complement = !complement;
+    if (z < T(1.5))
+      r = Fits::fit2(z - T(0.5)) * (Fits::exp_minus_square_below_1_5(z) / z);
+    else if (z < T(2.5))
+      r = Fits::fit3(z - T(1.5)) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+    else if (z < T(4.5))
+      r = Fits::fit4(z - T(3.5)) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+    else
+      r = Fits::fit5(1 / z) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+  } else {
+    // Beyond the limit the function asked for is settled: erfc is 0 and
+    // erf is 1 - 0.
+    r = 0;
+    complement = !complement;
+  }
+  if (complement) r = 1 - r;
+  return r;
+}
+
+template <class T, class Policy>
+T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<53>& tag);
+template <class T, class Policy>
+T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag);
+
+// erf or erfc of z < 0 from the kernel at -z. erf is odd, so
+// erf(z) = -erf(-z); erfc(z) = 2 - erfc(-z), which for -0.5 <= z < 0, where
+// erf(-z) is small, is better formed as 1 + erf(-z). A negative zero is not
+// below zero and never comes here.
+template <class T, class Policy, class Tag>
+inline T erf_reflected(T z, bool complement, const Policy& pol, const Tag& tag) {
+  if (!complement) return -erf_imp(T(-z), false, pol, tag);
+  if (z < T(-0.5)) return 2 - erf_imp(T(-z), true, pol, tag);
+  return 1 + erf_imp(T(-z), false, pol, tag);
+}
+
+// The kernel with the fits designed for 53-bit results, behind the double
+// functions. complement == false asks for erf(z), true for erfc(z).
+template <class T, class Policy>
+T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<53>& tag) {
+  if (math::isnan(z))
+    return policies::raise_denorm_error<T>("vorna::math::erf<%1%>(%1%)",
+                                           "Expected a finite argument but got %1%", z, pol);
+  if (z < 0) return erf_reflected(z, complement, pol, tag);
+  return erf_nonnegative<erf_fits<T, 53>>(z, complement);
+}
+
+// The kernel with the fits designed for the full 64-bit significand.
+template <class T, class Policy>
+T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag) {
+  // Its callers in this library pass fixed finite arguments. A NaN is
+  // handed back as it came, with no report, rather than falling through
+  // every comparison into the limit branch, which would make it 1.
+  if (math::isnan(z)) return z;
+  if (z < 0) return erf_reflected(z, complement, pol, tag);
+  return erf_nonnegative<erf_fits<T, 64>>(z, complement);
+}
+
+// Warms the long double kernel while the library is loaded: one argument in
+// the product form and one in each interval, so that every table of the
+// 64-bit fits is filled before the first caller arrives. Both instances
+// (for precision 53 and 64) make the same calls: the 53-bit tables serve
+// only double callers and are filled by their first call.
+template <class T, class Policy, class Tag>
+struct erf_initializer {
+  struct init {
+    init() { do_init(Tag()); }
+    template <int Bits>
+    static void do_init(const precision_tag<Bits>&) {
+      static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L,
+                                        2.25L,                 4.25L, 5.25L};
+      for (const T& z : arguments) (void)math::erf<T, Policy>(z, Policy());
+    }
+    void force_instantiate() const {}
+  };
+  static const init initializer;
+  static void force_instantiate() { initializer.force_instantiate(); }
+};
+
+template <class T, class Policy, class Tag>
+const typename erf_initializer<T, Policy, Tag>::init erf_initializer<T, Policy, Tag>::initializer;
+
+// The entry of erf and erfc: evaluate in long double with the fits made for
+// the result type's significand, then narrow with the checks.
+template <class T>
+inline typename tools::promote_args<T>::type erf_entry(T z, bool complement,
+                                                       const char* function) {
+  using result_type = typename tools::promote_args<T>::type;
+  using tag_type = precision_tag_for<result_type>;
+  erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
+  const long double r = erf_imp(static_cast<long double>(z), complement,
+                                promoted_call_policy(), tag_type());
+  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
+}
+
+}  // namespace detail
+
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type erf(T z, const Policy&) {
+  return detail::erf_entry(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
+}
+
+template <class T, class Policy>
+inline typename tools::promote_args<T>::type erfc(T z, const Policy&) {
+  return detail::erf_entry(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
+}
+
+}  // namespace math
+}  // namespace vorna
+
+#endif
