@@ -72,6 +72,8 @@ inline const entry exports[] = {
     VORNA_REL_UNARY(atanh),
     VORNA_REL_UNARY(cbrt),
     VORNA_REL_BINARY(copysign, false),
+    VORNA_REL_UNARY(erf),
+    VORNA_REL_UNARY(erfc),
     VORNA_REL_UNARY(expm1),
     VORNA_REL_BINARY(fmax, false),
     VORNA_REL_BINARY(fmin, false),
@@ -99,6 +101,10 @@ inline const entry exports[] = {
 #undef VORNA_REL_UNARY
 #undef VORNA_REL_BINARY
 #undef VORNA_REL_PREDICATE
+
+// The boundary is 20 C functions and 6 classification predicates; a sweep
+// that left one out would pass without having looked at it.
+static_assert(sizeof exports / sizeof exports[0] == 26, "every export has its entry");
 
 inline const entry* find_export(fn id) {
   for (const entry& e : exports)
