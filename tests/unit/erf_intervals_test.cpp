@@ -26,9 +26,9 @@ long double kernel(long double z, bool complement) {
 
 // Each point is the first to reach the interval it opens (the rows run from
 // the bottom up), so filling that interval's tables shows the point belongs
-// to it and not to the interval below. 1e-10 is the double nearest 10^-10:
-// it opens the rational fit, and the double below it still takes the
-// product form with c. Negative rows reach the interval of their magnitude
+// to it and not to the interval below. The threshold 1e-10 is the double
+// nearest 10^-10: it opens the rational fit, and the long double nearest
+// 10^-10, just below it, still takes the product form with c. Negative rows reach the interval of their magnitude
 // through the reflection: erfc(-z) = 1 + erf(z) up to z = 0.5 inclusive,
 // 2 - erfc(z) above. Before any of that, arguments beyond the limits give 0
 // or 1 outright without reaching a table.
@@ -54,7 +54,7 @@ void check_intervals(const std::string& kernel_name, long double erf_limit,
     const char* before;  // a table of the next interval, still empty
   } rows[] = {
       {static_cast<long double>(1e-10), false, "P1", "c"},
-      {-static_cast<long double>(std::nextafter(1e-10, 0.0)), true, "c", "P2"},
+      {-1e-10L, true, "c", "P2"},
       {-0.5L, true, "P2", "P3"},
       {1.5L, false, "P3", "P4"},
       {-2.5L, true, "P4", "P5"},
