@@ -28,6 +28,9 @@ inline std::string show(double v) {
   return buf;
 }
 
+// GoogleTest prints a function by its name ("erf") in test names and messages.
+inline void PrintTo(function f, std::ostream* os) { *os << name(f); }
+
 // The verdict on one result; what the matcher and the sweeps share.
 struct verdict {
   bool ok;

@@ -13,6 +13,7 @@
 // the argument over a range of ordinary arguments, both libraries in one
 // picture (gnuplot).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -183,20 +184,26 @@ class progress_line {
  public:
   void show(const std::string& what, std::size_t done, std::size_t total) {
     std::lock_guard<std::mutex> lock(m_);
+    // On a terminal one line redrawn five times a second; into a file or a
+    // pipe a line every ten seconds.
     const auto now = std::chrono::steady_clock::now();
-    if (done < total && now - last_ < std::chrono::milliseconds(200)) return;
+    if (done < total && now - last_ < (tty_ ? std::chrono::milliseconds(200) : std::chrono::milliseconds(10000)))
+      return;
+    if (!tty_ && done == total) return;
     last_ = now;
-    std::fprintf(stderr, "\r%-40s %10zu / %zu", what.c_str(), done, total);
+    std::fprintf(stderr, tty_ ? "\r%-40s %10zu / %zu" : "%s %zu / %zu\n", what.c_str(), done, total);
     std::fflush(stderr);
   }
   void clear() {
+    if (!tty_) return;
     std::fprintf(stderr, "\r%-70s\r", "");
     std::fflush(stderr);
   }
 
  private:
   std::mutex m_;
-  std::chrono::steady_clock::time_point last_{};
+  const bool tty_ = isatty(2) != 0;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 std::vector<double> measure_with_progress(const function_entry& e, const std::vector<input>& in, bool libm,
@@ -290,14 +297,20 @@ bool plot(const function_entry& e, const options& o, progress_line& line) {
   const std::string script = o.plot_dir + "/" + f + ".gp";
   {
     std::ofstream gp(script);
-    gp << "set terminal pngcairo size 1000,560 font 'sans,10'\n"
+    // Two panels over the same axes, this library above the platform's, so
+    // that neither cloud hides the other.
+    gp << "set terminal pngcairo noenhanced size 1000,760 font 'sans,10'\n"
        << "set output '" << o.plot_dir << "/" << f << ".png'\n"
-       << "set title '" << f << ": error in ulps of the exact value, " << n << " uniform arguments"
+       << "set multiplot layout 2,1 title '" << f << ": error in ulps of the exact value at " << n
+       << " uniform arguments"
        << (clipped ? ", " + std::to_string(clipped) + " points clipped at the top" : std::string()) << "'\n"
-       << "set xlabel '" << pr->xlabel << "'\nset ylabel 'error (ulps)'\n"
-       << "set yrange [0:" << top << "]\nset key top left opaque box\nset grid\n"
-       << "plot '" << data << "' using 1:3 with points pt 7 ps 0.25 lc rgb '#d95f02' title 'platform libm', \\\n"
-       << "     '" << data << "' using 1:2 with points pt 7 ps 0.25 lc rgb '#1b9e77' title 'libvorna_math_c99'\n";
+       << "set xrange [" << pr->lo << ":" << pr->hi << "]\nset yrange [0:" << top << "]\n"
+       << "set ylabel 'error (ulps)'\nset grid\nset key top right opaque box\n"
+       << "set format x ''\nset tmargin 1.5\nset bmargin 0.5\n"
+       << "plot '" << data << "' using 1:2 with points pt 7 ps 0.25 lc rgb '#1b9e77' title 'libvorna_math_c99'\n"
+       << "set format x '%g'\nset xlabel '" << pr->xlabel << "'\nset tmargin 0.5\nset bmargin 3\n"
+       << "plot '" << data << "' using 1:3 with points pt 7 ps 0.25 lc rgb '#d95f02' title 'platform libm'\n"
+       << "unset multiplot\n";
   }
   const int rc = std::system(("gnuplot '" + script + "'").c_str());
   std::remove(data.c_str());
