@@ -219,6 +219,29 @@ TEST(Erf, ExportsAgainstMpfr) {
   }
 }
 
+// The head of the split exponential, taken from the bits of z, against its
+// definition through the platform: floorl(ldexpl(m, K)) * 2^(e - K) with
+// m, e = frexpl(z). Random significands over the exponents the kernels
+// split (z from 0.5 to 110), and doubles, whose low bits are zero.
+TEST(Erf, SplitHeadIsTheLeadingBitsOfZ) {
+  auto by_definition = [](long double z, int k) {
+    int e;
+    const long double m = ::frexpl(z, &e);
+    return ::ldexpl(::floorl(::ldexpl(m, k)), e - k);
+  };
+  std::mt19937_64 gen(5);
+  std::uniform_int_distribution<int> exponent(-1, 6);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = gen() | (std::uint64_t(1) << 63);
+    const long double z = std::ldexp(static_cast<long double>(bits), exponent(gen) - 64);
+    const long double d = static_cast<double>(z);
+    for (long double x : {z, d}) {
+      ASSERT_TRUE(vm::detail::erf_leading_bits<26>(x) == by_definition(x, 26)) << x;
+      ASSERT_TRUE(vm::detail::erf_leading_bits<32>(x) == by_definition(x, 32)) << x;
+    }
+  }
+}
+
 // The 64-bit kernel at its ends: zero, the product form, the limit beyond
 // which erf is 1 (the float nearest 6.4; the long double nearest 6.4 lies
 // below it), and the erfc limit 110, below which exp(-z^2) underflows long

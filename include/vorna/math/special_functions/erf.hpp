@@ -18,6 +18,9 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -70,6 +73,24 @@ inline T erf_expl_minus(T s) {
   return ::expl(-s);
 }
 
+// The leading K significant bits of a normal z > 0: with m and e from
+// frexpl(z), the value floorl(ldexpl(m, K)) scaled back by 2^(e - K). The
+// x87 format stores the whole 64-bit significand, leading bit included, in
+// its low eight bytes, so the same value is z with the low 64 - K bits of
+// those cleared; that spares three library calls on every evaluation.
+template <int K, class T>
+inline T erf_leading_bits(T z) {
+  static_assert(std::numeric_limits<T>::digits == 64 && sizeof(T) >= 10,
+                "the x87 80-bit format");
+  static_assert(K > 0 && K < 64, "a proper part of the significand");
+  std::uint64_t significand;
+  std::memcpy(&significand, &z, sizeof significand);
+  significand &= ~((std::uint64_t(1) << (64 - K)) - 1);
+  T h = z;
+  std::memcpy(&h, &significand, sizeof significand);
+  return h;
+}
+
 // exp(-z^2) for z > 0, without letting the rounding error of z*z pass into
 // the exponent (an error of one ulp in z^2 would be an error of about z^2
 // ulps in the result). z is cut into h, its leading K significant bits, and
@@ -79,10 +100,7 @@ inline T erf_expl_minus(T s) {
 //   exp(-z^2) = exp(-s) * exp(-d).
 template <int K, class T>
 inline T erf_exp_minus_square(T z) {
-  int e;
-  const T m = ::frexpl(z, &e);
-  T h = ::floorl(::ldexpl(m, K));
-  h = ::ldexpl(h, e - K);
+  const T h = erf_leading_bits<K>(z);
   const T l = z - h;
   const T s = z * z;
   const T d = ((h * h - s) + (h + h) * l) + l * l;
