@@ -17,13 +17,12 @@ extern "C" int __isinf(double);
 extern "C" int __finite(double);
 extern "C" int __fpclassify(double);
 extern "C" int __signbit(double);
+// glibc's isnormal macro, out of line in a shared object (platform_shim.cpp).
+extern "C" int vorna_bench_isnormal(double);
 
 namespace vorna_bench {
 namespace {
 
-// glibc has no out-of-line isnormal: its macro, kept out of line so that it
-// is called like every other function here.
-__attribute__((noinline)) int platform_isnormal(double x) { return std::isnormal(x); }
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double root_eps = 3.2927225399135962e-10;    // sqrt(2^-63)
@@ -189,7 +188,7 @@ std::vector<export_case> build_list() {
   v.push_back(tr1_export("isnan", "_ZN5vorna4math3tr15isnanIdEEbT_", fn(&::__isnan),
                          "__isnan", classification_ranges()));
   v.push_back(tr1_export("isnormal", "_ZN5vorna4math3tr18isnormalIdEEbT_",
-                         fn(&platform_isnormal), "isnormal macro", classification_ranges()));
+                         fn(&::vorna_bench_isnormal), "isnormal macro", classification_ranges()));
   v.push_back(tr1_export("signbit", "_ZN5vorna4math3tr17signbitIdEEbT_", fn(&::__signbit),
                          "__signbit", classification_ranges()));
   // clang-format on

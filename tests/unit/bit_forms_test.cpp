@@ -7,6 +7,7 @@
 // halfway points around it, and on millions of random bit patterns and
 // random values with a fraction.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cerrno>
 #include <cmath>
@@ -172,6 +173,19 @@ std::vector<double> structured_inputs() {
 TEST(BitForms, RoundingMatchesThePlainFormOnStructuredInputs) {
   comparison rounds("round"), truncs("trunc"), lrounds("lround"), llrounds("llround");
   for (double x : structured_inputs()) compare_rounding(x, rounds, truncs, lrounds, llrounds);
+}
+
+// Subnormal arguments read as zero, or results flushed to zero, must not
+// make the bit forms (or the processor's rounding instruction, where it
+// is used) differ from the plain form computed in the same mode.
+TEST(BitForms, RoundingMatchesThePlainFormInEveryDenormalMode) {
+  const unsigned saved = _mm_getcsr();
+  for (unsigned mode : {1u << 15, 1u << 6, (1u << 15) | (1u << 6)}) {
+    _mm_setcsr((saved & ~((1u << 15) | (1u << 6))) | mode);
+    comparison rounds("round"), truncs("trunc"), lrounds("lround"), llrounds("llround");
+    for (double x : structured_inputs()) compare_rounding(x, rounds, truncs, lrounds, llrounds);
+  }
+  _mm_setcsr(saved);
 }
 
 TEST(BitForms, RoundingMatchesThePlainFormOnRandomInputs) {

@@ -95,12 +95,23 @@ inline T trunc(const T& x, const Policy& pol, const false_tag&) {
 }
 
 // For double both are the integral part with the sign of x kept, also on a
-// zero result: the fraction bits masked off.
+// zero result: the fraction bits masked off. Processors with SSE4.1 do the
+// same in one instruction, roundsd rounding toward zero with the inexact
+// exception suppressed, which gives the same result for every finite x (a
+// subnormal read as zero under denormals-are-zero keeps its sign there
+// too); the processor's features are read from the table the compiler's
+// run time fills while the library is loaded, and until then read as
+// absent, so the masking stands in.
 template <class Policy>
 inline double trunc(const double& x, const Policy& pol, const false_tag&) {
   const std::uint64_t b = bits_of(x);
   const int e = unbiased_exponent(b);
   if (e < 52) {
+    if (__builtin_cpu_supports("sse4.1")) {
+      double r;
+      __asm__("roundsd $11, %1, %0" : "=x"(r) : "x"(x));
+      return r;
+    }
     if (e < 0) return double_of(b & double_sign_bit);
     return double_of(b & ~(double_fraction_bits >> e));
   }
