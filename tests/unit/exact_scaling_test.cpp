@@ -3,8 +3,7 @@
 // errno: on special values, every power of two with its neighbours, scale
 // factors that reach and cross both ends of the range, and random bit
 // patterns; the double forms also under each flush-to-zero and
-// denormals-are-zero mode of the thread. And the leading-bits cut against
-// the frexpl, ldexpl and floorl steps it stands for.
+// denormals-are-zero mode of the thread.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -22,7 +21,6 @@ namespace {
 
 using vorna::math::tools::exact_frexp;
 using vorna::math::tools::exact_ldexp;
-using vorna::math::tools::leading_bits;
 
 std::uint64_t bits(double x) {
   std::uint64_t b;
@@ -144,37 +142,6 @@ TEST(ExactScaling, LongDoubleFormsMatchThePlatform) {
     }
   }
   EXPECT_EQ(failures, 0u);
-}
-
-// h = z cut to its k leading bits, as the exponential of -z^2 in the error
-// function forms it.
-long double leading_bits_by_steps(long double z, int k) {
-  int e;
-  const long double m = ::frexpl(z, &e);
-  return ::ldexpl(::floorl(::ldexpl(m, k)), e - k);
-}
-
-TEST(ExactScaling, LeadingBitsMatchTheSplitSteps) {
-  std::mt19937_64 g(9);
-  std::uniform_real_distribution<double> moderate(0.5, 120.0);
-  std::size_t failures = 0;
-  for (int i = 0; i < 400000; ++i) {
-    // Widened doubles, as the double error functions pass them, and full
-    // 64-bit significands of any positive normal magnitude.
-    const long double from_double = moderate(g);
-    const long double any = extended(g() | 0x8000000000000000ULL,
-                                     static_cast<std::uint16_t>(1 + g() % 32766));
-    for (long double z : {from_double, any})
-      for (int k : {1, 26, 32, 63, 64})
-        if (!same(leading_bits(z, k), leading_bits_by_steps(z, k)) && ++failures <= 5)
-          ADD_FAILURE() << "leading_bits " << z << ' ' << k;
-  }
-  EXPECT_EQ(failures, 0u);
-  // Exactness: the cut and the remainder add back to z.
-  const long double z = 2.2345678901234567L;
-  const long double h = leading_bits(z, 26);
-  EXPECT_EQ(h + (z - h), z);
-  EXPECT_NE(h, z);
 }
 
 }  // namespace

@@ -99,21 +99,6 @@ inline long double exact_ldexp(long double x, int n) {
   return detail::long_double_of(b);
 }
 
-// z cut down to its k leading significant bits (1 <= k <= 64), toward zero,
-// for a normal z: the low 64 - k significand bits cleared. That is what
-// ldexpl(floorl(ldexpl(frexpl(z, &e), k)), e - k) gives for a positive
-// normal z, in one exact step. Anything else goes through those routines.
-inline long double leading_bits(long double z, int k) {
-  detail::extended_bits b = detail::bits_of(z);
-  if (!detail::is_normal_encoding(b) || (b.sign_exponent & 0x8000) != 0 || k < 1 || k > 64) {
-    int e;
-    const long double m = ::frexpl(z, &e);
-    return ::ldexpl(::floorl(::ldexpl(m, k)), e - k);
-  }
-  if (k < 64) b.significand &= ~0ULL << (64 - k);
-  return detail::long_double_of(b);
-}
-
 }  // namespace tools
 }  // namespace math
 }  // namespace vorna
