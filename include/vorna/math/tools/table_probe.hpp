@@ -11,6 +11,7 @@
 
 #ifdef VORNA_MATH_TABLE_PROBES
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -50,14 +51,19 @@ inline bool filled(const char* name) {
 }  // namespace math
 }  // namespace vorna
 
-// The recording static is named after its line, so that one scope can hold
-// the notes of several tables.
-#define VORNA_MATH_TABLE_PROBE_CAT2(a, b) a##b
-#define VORNA_MATH_TABLE_PROBE_CAT(a, b) VORNA_MATH_TABLE_PROBE_CAT2(a, b)
-#define VORNA_MATH_NOTE_TABLE_FILLED(name)                                          \
-  static const bool VORNA_MATH_TABLE_PROBE_CAT(vorna_math_table_noted_, __LINE__) = \
-      ::vorna::math::tools::table_probe::note_filled(name);                         \
-  (void)VORNA_MATH_TABLE_PROBE_CAT(vorna_math_table_noted_, __LINE__)
+// The recording static sits in a block of its own, so that one scope can
+// hold the notes of several tables. The run time's guard of that static can
+// itself write errno (a contended wait may leave EAGAIN), so the note keeps
+// the caller's errno: the probed build then reports exactly what the
+// library does.
+#define VORNA_MATH_NOTE_TABLE_FILLED(name)                                  \
+  do {                                                                      \
+    const int vorna_math_saved_errno = errno;                               \
+    static const bool vorna_math_table_noted =                              \
+        ::vorna::math::tools::table_probe::note_filled(name);               \
+    (void)vorna_math_table_noted;                                           \
+    errno = vorna_math_saved_errno;                                         \
+  } while (0)
 
 #else
 
