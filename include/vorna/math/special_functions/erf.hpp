@@ -26,6 +26,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/platform.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
@@ -424,6 +425,22 @@ struct erf_fits<T, 64> {
 // of one precision. Below 0.5 r is erf(z); from 0.5 on the request is
 // toggled and r is erfc(z); at the end r becomes 1 - r if the request now
 // stands for the other function.
+// Names the tables of one piece of a precision's fits, for its first-use
+// gate: the product form (0) and the five intervals (1 to 5).
+template <class Fits, int Piece>
+struct erf_tables {};
+
+// Evaluates one piece of the fits through the gate of its tables, so that
+// a first fill that other threads wait for leaves their errno alone.
+template <class Fits, int Piece, class Evaluate>
+inline auto erf_through_gate(Evaluate&& evaluate) -> decltype(evaluate()) {
+  return tools::first_use_gate<erf_tables<Fits, Piece>>::pass(evaluate);
+}
+
+// erf (complement false) or erfc (complement true) of z >= 0 with the fits
+// of one precision. Below 0.5 r is erf(z); from 0.5 on the request is
+// toggled and r is erfc(z); at the end r becomes 1 - r if the request now
+// stands for the other function.
 template <class Fits, class T>
 inline T erf_nonnegative(T z, bool complement) {
   T r;
@@ -431,19 +448,23 @@ inline T erf_nonnegative(T z, bool complement) {
     if (z == 0)
       r = 0;
     else if (z < erf_tiny_limit<T>())
-      r = Fits::product(z);
+      r = erf_through_gate<Fits, 0>([&] { return Fits::product(z); });
     else
-      r = z * Fits::fit1(z * z);
+      r = z * erf_through_gate<Fits, 1>([&] { return Fits::fit1(z * z); });
   } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
     complement = !complement;
     if (z < T(1.5))
-      r = Fits::fit2(z - T(0.5)) * (Fits::exp_minus_square_below_1_5(z) / z);
+      r = erf_through_gate<Fits, 2>([&] { return Fits::fit2(z - T(0.5)); }) *
+          (Fits::exp_minus_square_below_1_5(z) / z);
     else if (z < T(2.5))
-      r = Fits::fit3(z - T(1.5)) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+      r = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); }) *
+          (erf_exp_minus_square<Fits::split_bits>(z) / z);
     else if (z < T(4.5))
-      r = Fits::fit4(z - T(3.5)) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+      r = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); }) *
+          (erf_exp_minus_square<Fits::split_bits>(z) / z);
     else
-      r = Fits::fit5(1 / z) * (erf_exp_minus_square<Fits::split_bits>(z) / z);
+      r = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); }) *
+          (erf_exp_minus_square<Fits::split_bits>(z) / z);
   } else {
     // Beyond the limit the function asked for is settled: erfc is 0 and
     // erf is 1 - 0.

@@ -21,6 +21,7 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
@@ -55,7 +56,7 @@ inline T expm1_rational(T x, const precision_tag<53>&) {
 // as the nearest long double; the tables are filled on the first call
 // that needs them.
 template <class T>
-inline T expm1_rational(T x, const precision_tag<64>&) {
+inline T expm1_rational_64(T x) {
   static const T n[7] = {
       VORNA_MATH_BIG_CONSTANT(-0.281276702880859375e-1),
       VORNA_MATH_BIG_CONSTANT(0.512980290285154286358e0),
@@ -78,6 +79,14 @@ inline T expm1_rational(T x, const precision_tag<64>&) {
   VORNA_MATH_NOTE_TABLE_FILLED("expm1_64.d");
   const T xy = x * expm1_offset_y;
   return xy + (x * tools::evaluate_polynomial(n, x)) / tools::evaluate_polynomial(d, x);
+}
+
+// Reached through the gate of its tables, so that threads waiting for
+// their first fill keep their errno.
+struct expm1_64_tables {};
+template <class T>
+inline T expm1_rational(T x, const precision_tag<64>&) {
+  return tools::first_use_gate<expm1_64_tables>::pass([&] { return expm1_rational_64(x); });
 }
 
 // The same kernel for both fits; only the rational part differs.
