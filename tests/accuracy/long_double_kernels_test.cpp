@@ -21,14 +21,8 @@
 #include "sweep.hpp"
 #include "vorna/math/special_functions/asinh.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
-#if __has_include("vorna/math/special_functions/erf.hpp")
 #include "vorna/math/special_functions/erf.hpp"
-#define VORNA_ACCURACY_HAVE_ERF 1
-#endif
-#if __has_include("vorna/math/special_functions/gamma.hpp")
 #include "vorna/math/special_functions/gamma.hpp"
-#define VORNA_ACCURACY_HAVE_GAMMA 1
-#endif
 
 namespace {
 
@@ -119,7 +113,6 @@ long double ulp_of_long(long double v) {
 
 std::vector<ld_kernel> kernels() {
   std::vector<ld_kernel> k;
-#ifdef VORNA_ACCURACY_HAVE_ERF
   k.push_back({"erf53",
                function::erf,
                [](long double z) { return vm::detail::erf_imp(z, false, pol, vm::precision_tag<53>()); },
@@ -146,7 +139,6 @@ std::vector<ld_kernel> kernels() {
                 {"1 - erfc, [1.5, 2.5)", 1.5L, 2.5L},
                 {"1 - erfc, [2.5, 4.5)", 2.5L, 4.5L},
                 {"1 - erfc, [4.5, 6.4)", 4.5L, 6.4L}}});
-#endif
   k.push_back({"expm1_53",
                function::expm1,
                [](long double x) { return vm::detail::expm1_imp(x, vm::precision_tag<53>(), pol); },
@@ -160,7 +152,6 @@ std::vector<ld_kernel> kernels() {
                [](long double x) { return vm::asinh<long double, vm::promoted_call_policy>(x, pol); },
                {{"log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L},
                 {"log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L}}});
-#ifdef VORNA_ACCURACY_HAVE_GAMMA
   k.push_back({"tgamma",
                function::tgamma,
                [](long double z) { return vm::detail::gamma_imp(z, pol, vm::lanczos::lanczos17m64()); },
@@ -181,7 +172,6 @@ std::vector<ld_kernel> kernels() {
                 {"Lanczos, log form, [100, 1e6]", 100.0L, 1e6L},
                 {"reflection, (-1, 0)", -1.0L, -1e-9L},
                 {"reflection, (-20, -1)", -20.0L, -1.0L}}});
-#endif
   return k;
 }
 

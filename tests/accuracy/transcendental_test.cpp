@@ -18,14 +18,7 @@ using namespace vorna::testing;
 
 class Accuracy : public ::testing::TestWithParam<function> {
  protected:
-  const function_entry& entry() {
-    const function_entry* e = find(GetParam());
-    if (!e) throw std::runtime_error("not exported");
-    return *e;
-  }
-  void SetUp() override {
-    if (!find(GetParam())) GTEST_SKIP() << "the library does not export " << name(GetParam()) << " yet";
-  }
+  const function_entry& entry() { return *find(GetParam()); }
   // A fixed engine per function and per kind of sample, so that every run
   // measures the same inputs.
   std::mt19937_64 engine(std::uint64_t salt) {
@@ -89,7 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Exports, Accuracy,
 // spacing of doubles), located by bisection on the reference's sign.
 TEST(LgammaAccuracy, NeighboursOfItsNegativeZeros) {
   const function_entry* e = find(function::lgamma);
-  if (!e) GTEST_SKIP() << "the library does not export lgamma yet";
   std::vector<input> in;
   auto positive = [](double x) { return correctly_rounded(function::lgamma, x) > 0; };
   for (int n = 2; n < 18; ++n) {

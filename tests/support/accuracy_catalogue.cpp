@@ -13,19 +13,6 @@
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math_c99.h"
 
-// Exports that join the library one kernel at a time: referenced weakly, so
-// that the suite builds before they exist and measures them once they do.
-extern "C" {
-double vorna_erf(double);
-double vorna_erfc(double);
-double vorna_tgamma(double);
-double vorna_lgamma(double);
-}
-#pragma weak vorna_erf
-#pragma weak vorna_erfc
-#pragma weak vorna_tgamma
-#pragma weak vorna_lgamma
-
 namespace vorna {
 namespace testing {
 namespace {
@@ -121,8 +108,7 @@ std::vector<function_entry> build() {
                symmetry::odd,
                -inf,
                inf});
-  if (vorna_erf)
-    c.push_back({function::erf,
+  c.push_back({function::erf,
                  1,
                  vorna_erf,
                  ::erf,
@@ -141,8 +127,7 @@ std::vector<function_entry> build() {
                  symmetry::odd,
                  -inf,
                  inf});
-  if (vorna_erfc)
-    c.push_back({function::erfc,
+  c.push_back({function::erfc,
                  1,
                  vorna_erfc,
                  ::erfc,
@@ -210,8 +195,7 @@ std::vector<function_entry> build() {
                symmetry::none,
                -inf,
                inf});
-  if (vorna_tgamma)
-    c.push_back({function::tgamma,
+  c.push_back({function::tgamma,
                  1,
                  vorna_tgamma,
                  ::tgamma,
@@ -231,8 +215,7 @@ std::vector<function_entry> build() {
                  symmetry::none,
                  -inf,
                  inf});
-  if (vorna_lgamma)
-    c.push_back({function::lgamma,
+  c.push_back({function::lgamma,
                  1,
                  vorna_lgamma,
                  ::lgamma,

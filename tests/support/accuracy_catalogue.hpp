@@ -57,9 +57,9 @@ struct function_entry {
   double domain_lo, domain_hi;
 };
 
-// Every export present in the library, in the order of the enumeration.
+// Every transcendental export, in the order of the enumeration.
 const std::vector<function_entry>& catalogue();
-// The entry of f, or nullptr when the library does not export f.
+// The entry of f.
 const function_entry* find(function f);
 // f by its name ("erf"), or false.
 bool function_by_name(const std::string& s, function& f);
