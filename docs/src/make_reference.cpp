@@ -468,6 +468,11 @@ void print_reference(const char* accuracy_report) {
         std::printf("**Measured accuracy:**\n\n");
         for (const std::string& row : rows) std::printf("%s\n", row.c_str());
         std::printf("\n");
+      } else {
+        // The functions the report does not measure return a value that is
+        // representable as it is: an integral value, a neighbour, a sign
+        // change, one of the arguments, or a predicate.
+        std::printf("**Accuracy:** exact; every result is the exact value.\n\n");
       }
     }
     std::printf("**Special inputs:**\n\n");
