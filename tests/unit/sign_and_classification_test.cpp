@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math_c99.h"
 
@@ -104,6 +106,29 @@ TEST(Classification, PredicatesAndPlatformCodes) {
   }
   EXPECT_EQ(vorna::math::signbit(-0.0L), 1);
   EXPECT_EQ(vorna::math::signbit(-std::numeric_limits<long double>::quiet_NaN()), 1);
+}
+
+// The classification is the C library's, which reads the bit pattern: a
+// thread with denormals-are-zero or flush-to-zero set still sees subnormals
+// as subnormal (a classification by comparisons would call them zero).
+TEST(Classification, SubnormalsUnderTheThreadsDenormalModes) {
+  namespace tr1 = vorna::math::tr1;
+  const unsigned saved = _mm_getcsr();
+  const double subnormals[] = {4.9e-324, -4.9e-324, 2.2250738585072009e-308};
+  for (unsigned mode : {0x0040u, 0x8000u, 0x8040u}) {  // DAZ, FTZ, both
+    _mm_setcsr(saved | mode);
+    for (double x : subnormals) {
+      const int code = tr1::fpclassify(x);
+      const int platform = __fpclassify(x);
+      const bool normal = tr1::isnormal(x);
+      _mm_setcsr(saved);
+      EXPECT_EQ(code, FP_SUBNORMAL) << x << " mode " << mode;
+      EXPECT_EQ(code, platform) << x << " mode " << mode;
+      EXPECT_FALSE(normal) << x << " mode " << mode;
+      _mm_setcsr(saved | mode);
+    }
+    _mm_setcsr(saved);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ inline bool isnormal_impl(double x, native_tag) {
   return magnitude_bits(x) - smallest_normal_magnitude <
          infinity_magnitude - smallest_normal_magnitude;
 }
+// The classification code of a double as the C library's routine gives
+// it, read from the exponent field and the significand. A classification by
+// comparisons would read a subnormal as zero on a thread that has
+// denormals-are-zero set; the platform's routine does not, and neither does
+// this.
+inline int fpclassify_imp(double x, native_tag) {
+  const std::uint64_t m = magnitude_bits(x);
+  if (m >= infinity_magnitude) return m == infinity_magnitude ? FP_INFINITE : FP_NAN;
+  if (m >= smallest_normal_magnitude) return FP_NORMAL;
+  return m == 0 ? FP_ZERO : FP_SUBNORMAL;
+}
 }  // namespace detail
 
 template <class T> inline bool isnan(T x) { return detail::isnan_impl(x, detail::native_tag()); }

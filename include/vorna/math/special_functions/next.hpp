@@ -7,7 +7,9 @@
 // spacing is exact. Below a power of two the spacing halves, which the
 // exponent adjustment takes care of. Normal values so small that their
 // spacing would be subnormal are scaled up by 2^(2 digits), stepped and
-// scaled back, both scalings exact.
+// scaled back, both scalings exact. frexp and ldexp are exact operations:
+// where argument and result are normal they are done on the bit pattern
+// (tools/exact_scaling.hpp), elsewhere by the platform's routines.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -19,6 +21,7 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/exact_scaling.hpp"
 #include "vorna/math/tools/platform.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -104,7 +107,7 @@ template <class T>
 inline T binade_spacing(int e) {
   const int spacing_exponent = e - tools::digits<T>();
   if (spacing_exponent >= std::numeric_limits<T>::min_exponent - 1)
-    return std::ldexp(T(1), spacing_exponent);
+    return tools::exact_ldexp(T(1), spacing_exponent);
   const T d = tools::keep_errno([=] { return std::ldexp(T(1), spacing_exponent); });
   return d == 0 ? get_smallest_value<T>() : d;
 }
@@ -127,11 +130,11 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   // subnormal, which the scaled step could not give back exactly.
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != -tools::min_value<T>())
-    return std::ldexp(float_next(T(std::ldexp(val, 2 * tools::digits<T>())), pol),
+    return tools::exact_ldexp(float_next(T(tools::exact_ldexp(val, 2 * tools::digits<T>())), pol),
                       -2 * tools::digits<T>());
 
   int expon;
-  const T f = std::frexp(val, &expon);
+  const T f = tools::exact_frexp(val, &expon);
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
   if (f == -0.5) --expon;
@@ -156,11 +159,11 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   // subnormal.
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != tools::min_value<T>())
-    return std::ldexp(float_prior(T(std::ldexp(val, 2 * tools::digits<T>())), pol),
+    return tools::exact_ldexp(float_prior(T(tools::exact_ldexp(val, 2 * tools::digits<T>())), pol),
                       -2 * tools::digits<T>());
 
   int expon;
-  const T f = std::frexp(val, &expon);
+  const T f = tools::exact_frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
   if (f == 0.5) --expon;
   return val - binade_spacing<T>(expon);
