@@ -1,9 +1,10 @@
 // The declared accuracy of every transcendental export, by region.
 //
 // Each figure is a measurement of this implementation, not a promise taken
-// from elsewhere: the largest error seen over the accuracy sweeps and over
-// runs of them with 10^6 random inputs per function and interval, plus
-// 0.002 ulp, rounded up at the third decimal. So they are as tight as the
+// from elsewhere: the largest error seen over the accuracy sweeps, over runs
+// of them with 10^6 and 2 x 10^6 random inputs per set and over
+// vorna-accuracy's sample of 10^6 per function, plus 0.002 ulp, rounded up
+// at the third decimal. So they are as tight as the
 // kernels allow, and a coefficient
 // that is off, a reordered sum or a changed threshold shows as an error
 // above its region's figure. The first row of a function whose region holds
@@ -97,7 +98,7 @@ inline const tolerance tolerance_table[] = {
      "2/sqrt(pi) as 1.125 + c in long double"},
     {function::erf, "1e-10 <= |x| < 0.5: z (Y + P(z^2)/Q(z^2))", VORNA_REGION(std::fabs(x) < 0.5), 0.629, 0, false,
      "the 53-bit fit's own error, up to 0.13 ulp, adds to the rounding"},
-    {function::erf, "0.5 <= |x| < 1.5: 1 - erfc", VORNA_REGION(std::fabs(x) < 1.5), 1.002, 0, false,
+    {function::erf, "0.5 <= |x| < 1.5: 1 - erfc", VORNA_REGION(std::fabs(x) < 1.5), 1.005, 0, false,
      "1 - erfc(z) at z = 0.5 is 0.52 from 1 - 0.48: the fit error of erfc counts twice relative to erf"},
     {function::erf, "1.5 <= |x| < 5.80000019: 1 - erfc", VORNA_REGION(std::fabs(x) < 5.80000019073486328125), 0.505, 0,
      false, "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc"},
@@ -109,25 +110,25 @@ inline const tolerance tolerance_table[] = {
     // erfc: exp(-z^2)/z times a 53-bit fit; 1 - erf below 0.5.
     {function::erfc, "x < -0.5: 2 - erfc(-z)", VORNA_REGION(x < -0.5), 0.756, 0, false,
      "2 - erfc(-z) with erfc(-z) < 0.48: the fit error shrinks in the sum"},
-    {function::erfc, "-0.5 <= x < 0.5: 1 - erf, 1 + erf(-z)", VORNA_REGION(x < 0.5), 0.573, 0, false,
+    {function::erfc, "-0.5 <= x < 0.5: 1 - erf, 1 + erf(-z)", VORNA_REGION(x < 0.5), 0.574, 0, false,
      "1 -+ erf(|z|) with erf(|z|) < 0.52: the erf fit's error, scaled"},
     {function::erfc, "0.5 <= x < 1.5: exp(-z^2)/z (Y + R(z - 0.5))", VORNA_REGION(x < 1.5), 1.539, 0, false,
      "the 53-bit fit of [0.5, 1.5) is good to about one ulp relative near 0.5; the direct exp(-z^2)"},
     {function::erfc, "1.5 <= x < 2.5: split exp(-z^2)", VORNA_REGION(x < 2.5), 0.567, 0, false,
      "the fit of [1.5, 2.5), with exp(-z^2) split to keep the error of z^2"},
-    {function::erfc, "2.5 <= x < 4.5: split exp(-z^2)", VORNA_REGION(x < 4.5), 0.752, 0, false,
+    {function::erfc, "2.5 <= x < 4.5: split exp(-z^2)", VORNA_REGION(x < 4.5), 0.753, 0, false,
      "the fit of [2.5, 4.5), expanded about 3.5"},
-    {function::erfc, "x >= 4.5: split exp(-z^2), R(1/z)", VORNA_REGION(true), 0.954, 0, false,
+    {function::erfc, "x >= 4.5: split exp(-z^2), R(1/z)", VORNA_REGION(true), 0.958, 0, false,
      "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64"},
 
     // expm1: the 53-bit fit on |x| <= 0.5, exp(x) - 1 in long double beyond.
-    {function::expm1, "|x| <= 0.5: x Y + x P(x)/Q(x)", VORNA_REGION(std::fabs(x) <= 0.5), 0.581, 0, false,
+    {function::expm1, "|x| <= 0.5: x Y + x P(x)/Q(x)", VORNA_REGION(std::fabs(x) <= 0.5), 0.582, 0, false,
      "the 53-bit fit's own error, up to 0.08 ulp, adds to the rounding"},
     {function::expm1, "|x| > 0.5: exp(x) - 1", VORNA_REGION(true), 0.503, 0, false,
      "expl and one subtraction without cancellation (e^x - 1 >= 0.39 in size)"},
 
     // log1p: the platform's double log1p.
-    {function::log1p, "all x > -1", VORNA_REGION(true), 0.807, 0, false,
+    {function::log1p, "all x > -1", VORNA_REGION(true), 0.859, 0, false,
      "the platform's double log1p, unchanged: its own error"},
 
     // hypot: computed in double, x sqrt(1 + (y/x)^2) rounds five times.
@@ -145,7 +146,7 @@ inline const tolerance tolerance_table[] = {
      "the 17-term Lanczos sum, powl and expl in long double"},
     {function::tgamma, "x >= 20: Lanczos, split power", VORNA_REGION(x > 0), 0.504, 0, false,
      "powl's error grows with z log(z) 2^-64, still below 2^-55 at 171"},
-    {function::tgamma, "-20 < x < 0: 1/(z(z+1)...) times Lanczos", VORNA_REGION(x > -20), 0.505, 0, false,
+    {function::tgamma, "-20 < x < 0: 1/(z(z+1)...) times Lanczos", VORNA_REGION(x > -20), 0.506, 0, false,
      "up to 20 long double divisions before the Lanczos path"},
     {function::tgamma, "x <= -20: reflection -pi/(tgamma(-z) z sin(pi z))", VORNA_REGION(true), 0.504, 0, false,
      "sinpx keeps the distance to the nearest integer exact"},
