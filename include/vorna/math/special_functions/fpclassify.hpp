@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vorna/math/tools/bits.hpp"
+
 namespace vorna {
 namespace math {
 
@@ -27,11 +29,7 @@ template <class T> inline bool signbit_impl(T x, native_tag) { return std::signb
 // between the smallest normal exponent and that. Each is one integer
 // comparison, with the same answer as the platform's predicate for every
 // bit pattern.
-inline std::uint64_t magnitude_bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b << 1;
-}
+inline std::uint64_t magnitude_bits(double x) { return tools::bits_of(x) << 1; }
 constexpr std::uint64_t infinity_magnitude = 0xffe0000000000000ULL;
 constexpr std::uint64_t smallest_normal_magnitude = 0x0020000000000000ULL;
 inline bool isinf_impl(double x, native_tag) { return magnitude_bits(x) == infinity_magnitude; }

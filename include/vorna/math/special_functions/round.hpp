@@ -16,6 +16,7 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
 namespace math {
@@ -35,16 +36,8 @@ constexpr std::uint64_t double_fraction_bits = 0x000fffffffffffffULL;
 constexpr std::uint64_t double_half_unit = 0x0008000000000000ULL;
 constexpr std::uint64_t double_one = 0x3ff0000000000000ULL;
 
-inline std::uint64_t bits_of(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-inline double double_of(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+using tools::bits_of;
+using tools::double_of;
 // The unbiased binary exponent: 0 for [1, 2), 1024 for infinities and NaN,
 // -1023 for zeros and subnormals.
 inline int unbiased_exponent(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff) - 1023; }

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 
 namespace vorna {
@@ -21,8 +22,8 @@ struct fp_traits_non_native;
 // All 64 bits of a double, copied unchanged both ways.
 template <>
 struct fp_traits_non_native<double, double_precision> {
-  static void get_bits(double x, unsigned long long& bits) { std::memcpy(&bits, &x, sizeof x); }
-  static void set_bits(double& x, unsigned long long bits) { std::memcpy(&x, &bits, sizeof x); }
+  static void get_bits(double x, unsigned long long& bits) { bits = tools::bits_of(x); }
+  static void set_bits(double& x, unsigned long long bits) { x = tools::double_of(bits); }
 };
 
 // Flips bit 63 and keeps every other bit, NaN payloads included.

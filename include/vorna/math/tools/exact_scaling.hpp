@@ -16,23 +16,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vorna/math/tools/bits.hpp"
+
 namespace vorna {
 namespace math {
 namespace tools {
 
 namespace detail {
 
-// double: sign, 11 exponent bits (bias 1023), 52 fraction bits.
-inline std::uint64_t bits_of(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-inline double double_of(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+using tools::bits_of;
+using tools::double_of;
 constexpr std::uint64_t double_exponent_mask = 0x7ff0000000000000ULL;
 
 // x87 extended: a 64-bit significand with its leading bit explicit, then a
