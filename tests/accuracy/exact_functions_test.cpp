@@ -21,6 +21,7 @@
 
 #include "sweep.hpp"
 #include "vorna/math_c99.h"
+#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
@@ -28,16 +29,8 @@ using vorna::testing::show;
 using vorna::testing::sweep_samples;
 using vorna::testing::uniform_bits;
 
-std::uint64_t bits_of(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-double from_bits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+std::uint64_t bits_of(double v) { return vorna::math::tools::bits_of(v); }
+double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 // Same bits, or both NaN (a NaN's payload is the platform's business except
 // where copysign promises to keep it).
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b); }

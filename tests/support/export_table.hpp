@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "vorna/math_c99.h"
+#include "vorna/math/tools/bits.hpp"
 
 namespace vorna_reliability {
 
@@ -33,16 +34,8 @@ struct args {
   long double toward = 0.0L;
 };
 
-inline std::uint64_t bits_of(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-inline double from_bits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+inline std::uint64_t bits_of(double v) { return vorna::math::tools::bits_of(v); }
+inline double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 
 // An entry's call returns its result as 64 bits: the bit pattern of a
 // double, or the integer or truth value converted.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vorna/math_c99.h"
+#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
@@ -69,16 +70,8 @@ double copysign(double x, double y) {
 
 }  // namespace plain
 
-std::uint64_t bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-double from_bits(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+std::uint64_t bits(double x) { return vorna::math::tools::bits_of(x); }
+double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 
 // Counts mismatches and keeps the first few for the failure message.
 class comparison {

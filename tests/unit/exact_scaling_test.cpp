@@ -16,22 +16,15 @@
 #include <vector>
 
 #include "vorna/math/tools/exact_scaling.hpp"
+#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
 using vorna::math::tools::exact_frexp;
 using vorna::math::tools::exact_ldexp;
 
-std::uint64_t bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-double from_bits(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+std::uint64_t bits(double x) { return vorna::math::tools::bits_of(x); }
+double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 // The ten bytes of an extended value; the padding is not compared.
 bool same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 long double extended(std::uint64_t significand, std::uint16_t sign_exponent) {

@@ -11,22 +11,15 @@
 
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math_c99.h"
+#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-uint64_t bits(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-double from_bits(uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+std::uint64_t bits(double x) { return vorna::math::tools::bits_of(x); }
+double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 
 TEST(Copysign, MovesOnlyTheSignBit) {
   const double payload_nan = from_bits(0x7ff8000000012345ULL);
