@@ -4,11 +4,9 @@
 // table also splits each time into the platform routines the library's path
 // calls and the library's own work.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "cases.hpp"
@@ -51,38 +49,19 @@ std::string ratio(const double* a, const double* b) { return a && b ? fixed(*a /
 
 int main(int argc, char** argv) {
   using namespace vorna_bench;
-  const char* share_path = nullptr;
-  std::regex cases(".");
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--share=", 8) == 0)
-      share_path = argv[i] + 8;
-    else if (std::strncmp(argv[i], "--cases=", 8) == 0)
-      cases = std::regex(argv[i] + 8);
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  const command_line line = initialize(argc, argv, "--share=");
+  const char* const share_path = line.file;
 
-  std::vector<std::string> missing;
-  for (const export_case& e : export_cases()) {
-    const any_function lib = library_function(e);
-    if (!lib) {
-      missing.push_back(e.name);
-      continue;
-    }
-    for (const range& r : e.ranges) {
-      if (!std::regex_search(e.name + "|" + r.name, cases)) continue;
-      auto in = std::make_shared<const inputs>(make_inputs(e, r));
-      for (mode m : {mode::throughput, mode::latency}) {
-        register_pass(bench_name(e, r, "vorna", m), in->x.size(),
-                      make_pass(lib, e.library_signature, m, in));
-        register_pass(bench_name(e, r, "platform", m), in->x.size(),
-                      make_pass(e.platform, e.platform_signature, m, in));
-      }
-    }
-  }
+  const std::vector<std::string> missing = for_each_selected_case(
+      line.cases, [](const export_case& e, const range& r, any_function lib,
+                     std::shared_ptr<const inputs> in) {
+        for (mode m : {mode::throughput, mode::latency}) {
+          register_pass(bench_name(e, r, "vorna", m), in->x.size(),
+                        make_pass(lib, e.library_signature, m, in));
+          register_pass(bench_name(e, r, "platform", m), in->x.size(),
+                        make_pass(e.platform, e.platform_signature, m, in));
+        }
+      });
 
   collecting_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

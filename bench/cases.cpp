@@ -287,4 +287,21 @@ any_function library_function(const export_case& e) {
   return reinterpret_cast<any_function>(dlsym(RTLD_DEFAULT, e.symbol.c_str()));
 }
 
+std::vector<std::string> for_each_selected_case(const std::regex& selected,
+                                                const case_visitor& visit) {
+  std::vector<std::string> missing;
+  for (const export_case& e : export_cases()) {
+    const any_function lib = library_function(e);
+    if (!lib) {
+      missing.push_back(e.name);
+      continue;
+    }
+    for (const range& r : e.ranges) {
+      if (!std::regex_search(e.name + "|" + r.name, selected)) continue;
+      visit(e, r, lib, std::make_shared<const inputs>(make_inputs(e, r)));
+    }
+  }
+  return missing;
+}
+
 }  // namespace vorna_bench

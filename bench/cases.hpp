@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature 
 
 // Resolves the library's symbol; null when it is not exported.
 any_function library_function(const export_case& e);
+
+// Calls `visit` for every range whose "export|range" matches `selected`, of
+// every export the library has, with the library's function and the range's
+// inputs; returns the names of the exports the library does not have.
+using case_visitor = std::function<void(const export_case&, const range&, any_function library,
+                                        std::shared_ptr<const inputs>)>;
+std::vector<std::string> for_each_selected_case(const std::regex& selected,
+                                                const case_visitor& visit);
 
 }  // namespace vorna_bench
 

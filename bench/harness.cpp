@@ -15,6 +15,23 @@ volatile std::uint64_t zero_source = 0;
 
 std::uint64_t opaque_zero() { return zero_source; }
 
+command_line initialize(int argc, char** argv, const char* file_option) {
+  command_line line;
+  const std::size_t file_length = std::strlen(file_option);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], file_option, file_length) == 0)
+      line.file = argv[i] + file_length;
+    else if (std::strncmp(argv[i], "--cases=", 8) == 0)
+      line.cases = std::regex(argv[i] + 8);
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  return line;
+}
+
 const char* mode_name(mode m) { return m == mode::throughput ? "thr" : "lat"; }
 
 std::map<std::string, std::size_t>& calls_per_iteration() {

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,16 @@ __attribute__((noinline)) std::uint64_t throughput_pass(R (*f)(X, Y), const X* x
   for (std::size_t i = 0; i < n; ++i) sum ^= bits_of(f(x[i], y[i]));
   return sum;
 }
+
+// The command line of both programs: --cases=REGEX selects the cases by
+// "export|range" (all by default), `file_option` (such as "--share=") names
+// a file (null when absent); every other argument goes to Google Benchmark,
+// which is initialized from them.
+struct command_line {
+  std::regex cases{"."};
+  const char* file = nullptr;
+};
+command_line initialize(int argc, char** argv, const char* file_option);
 
 enum class mode { throughput, latency };
 const char* mode_name(mode m);

@@ -9,12 +9,10 @@
 // long double routines on their own over typical argument ranges, and
 // prints both as Markdown tables.
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <random>
 #include <sstream>
 
@@ -140,46 +138,33 @@ struct traced {
 
 int main(int argc, char** argv) {
   using namespace vorna_bench;
-  const char* share_out = nullptr;
-  std::regex cases(".");
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--share-out=", 12) == 0)
-      share_out = argv[i] + 12;
-    else if (std::strncmp(argv[i], "--cases=", 8) == 0)
-      cases = std::regex(argv[i] + 8);
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  const command_line line = initialize(argc, argv, "--share-out=");
+  const char* const share_out = line.file;
 
+  // Exports the library does not have are left out here; vorna_bench
+  // reports them.
   std::vector<traced> traces;
-  for (const export_case& e : export_cases()) {
-    const any_function lib = library_function(e);
-    if (!lib) continue;
-    for (const range& r : e.ranges) {
-      if (!std::regex_search(e.name + "|" + r.name, cases)) continue;
-      auto in = std::make_shared<const inputs>(make_inputs(e, r));
-      const auto pass = make_pass(lib, e.library_signature, mode::throughput, in);
-      pass(0);  // fills the tables a first call fills
-      start_recording();
-      pass(0);
-      const std::vector<platform_call> calls = stop_recording();
-      traced t{&e, &r, {}};
-      for (const platform_call& c : calls) ++t.counts[c.which];
-      for (const auto& [which, n] : t.counts) {
-        if (!is_replayed(which)) continue;
-        auto d = make_replay(which, calls);
-        for (mode m : {mode::throughput, mode::latency}) {
-          const std::string name = "replay|" + e.name + "|" + r.name + "|" +
-                                   routine_name(which) + "|" + mode_name(m);
-          register_pass(name, n, replay_pass(d, m));
-        }
+  for_each_selected_case(line.cases, [&traces](const export_case& e, const range& r,
+                                               any_function lib,
+                                               std::shared_ptr<const inputs> in) {
+    const auto pass = make_pass(lib, e.library_signature, mode::throughput, in);
+    pass(0);  // fills the tables a first call fills
+    start_recording();
+    pass(0);
+    const std::vector<platform_call> calls = stop_recording();
+    traced t{&e, &r, {}};
+    for (const platform_call& c : calls) ++t.counts[c.which];
+    for (const auto& [which, n] : t.counts) {
+      if (!is_replayed(which)) continue;
+      auto d = make_replay(which, calls);
+      for (mode m : {mode::throughput, mode::latency}) {
+        const std::string name = "replay|" + e.name + "|" + r.name + "|" +
+                                 routine_name(which) + "|" + mode_name(m);
+        register_pass(name, n, replay_pass(d, m));
       }
-      traces.push_back(std::move(t));
     }
-  }
+    traces.push_back(std::move(t));
+  });
   for (const routine_range& rr : routine_ranges()) {
     auto d = make_routine_inputs(rr);
     for (mode m : {mode::throughput, mode::latency})
