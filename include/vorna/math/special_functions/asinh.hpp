@@ -28,16 +28,10 @@
 namespace vorna {
 namespace math {
 
-namespace detail {
-
-// The three forms for x >= forth_root_epsilon (x not NaN).
 template <class T, class Policy>
-inline T asinh_imp_above_series(const T x, const Policy& pol) {
-  if (x > 1 / tools::root_epsilon<T>())
-    return (std::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
-  if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
-  return std::log(std::sqrt(x * x + 1) + x);
-}
+inline typename tools::promote_args<T>::type asinh(T x, const Policy&);
+
+namespace detail {
 
 template <class T, class Policy>
 T asinh_imp(const T x, const Policy& pol) {
@@ -46,17 +40,14 @@ T asinh_imp(const T x, const Policy& pol) {
     return policies::raise_domain_error<T>(
         function, "asinh requires a finite argument, but got x = %1%.", x, pol);
 
-  if (x >= tools::forth_root_epsilon<T>()) return asinh_imp_above_series(x, pol);
-  // asinh(x) = -asinh(-x), the inner value as asinh<T>(-x) computes it: the
-  // kernel in long double under the promoted policy, then the narrowing.
-  // Since -x >= forth_root_epsilon and is not NaN, that kernel takes one of
-  // the three forms, so they are called directly: the kernel then does not
-  // call itself and can be inlined into the export.
+  if (x >= tools::forth_root_epsilon<T>()) {
+    if (x > 1 / tools::root_epsilon<T>())
+      return (std::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
+    if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
+    return std::log(std::sqrt(x * x + 1) + x);
+  }
   if (x <= -tools::forth_root_epsilon<T>())
-    return -policies::checked_narrowing_cast<typename tools::promote_args<T>::type,
-                                             promoted_call_policy>(
-        asinh_imp_above_series(static_cast<long double>(-x), promoted_call_policy()),
-        function);
+    return -vorna::math::asinh<T, Policy>(-x, pol);
 
   T result = x;
   if (std::fabs(x) >= tools::root_epsilon<T>()) result = (x * (x * x)) / (-6) + x;
@@ -66,7 +57,8 @@ T asinh_imp(const T x, const Policy& pol) {
 }  // namespace detail
 
 // Evaluated in long double; the result is narrowed back to the caller's
-// type with the checks.
+// type with the checks. The kernel itself comes back through here, in
+// long double, for negative arguments.
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type asinh(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
