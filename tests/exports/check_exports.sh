@@ -1,23 +1,45 @@
 #!/usr/bin/env bash
-# The shared library exports the boundary and nothing else: every defined
-# dynamic symbol is one of the 26 functions, and every C function declared
-# in the public header is exported.
+# The shared library's dynamic symbol table is the boundary and nothing else:
+# the defined symbols are exactly the exports of the list, each carrying
+# the version node the list gives as its default version (name@@node), and
+# the only other defined entries are the version nodes themselves. Every C
+# function declared in the public header is on the list.
+#
+#   check_exports.sh LIBRARY HEADER BOUNDARY_LIST
 set -euo pipefail
 lib=$1
 header=$2
-expected=$3
-actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort -u)
-unexpected=$(comm -23 <(echo "$actual") <(sort -u "$expected"))
-if [ -n "$unexpected" ]; then
-  echo "exported but not part of the boundary:"; echo "$unexpected"; exit 1
-fi
+list=$3
+
+# "name node" lines of the list, as name@@node.
+expected=$(awk '!/^#/ && NF == 2 { print $1 "@@" $2 }' "$list" | sort -u)
+nodes=$(awk '!/^#/ && NF == 2 { print $2 }' "$list" | sort -u)
+[ -n "$expected" ] || { echo "$list lists no exports"; exit 1; }
+
+# Defined dynamic symbols: readelf prints the version after the name, @@ for
+# the default version and @ for an older one; an unversioned symbol has none.
+defined=$(readelf -W --dyn-syms "$lib" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $8 != "" { print $7, $8 }')
+# A version node defines an absolute symbol of its own name.
+version_symbols=$(echo "$defined" | awk '$1 == "ABS" { print $2 }' | sort -u)
+actual=$(echo "$defined" | awk '$1 != "ABS" { print $2 }' | sort -u)
+
+status=0
+report() {
+  local what=$1 lines=$2
+  if [ -n "$lines" ]; then
+    echo "$what:"; echo "$lines" | sed 's/^/  /'; status=1
+  fi
+}
+report "exported, but not as the list says (unlisted, unversioned or another version)" \
+  "$(comm -23 <(echo "$actual") <(echo "$expected"))"
+report "on the list, but not exported with that default version" \
+  "$(comm -13 <(echo "$actual") <(echo "$expected"))"
+report "version nodes defined by the library but not on the list" \
+  "$(comm -23 <(echo "$version_symbols" | sed 's/@.*//' | sort -u) <(echo "$nodes"))"
+
 declared=$(grep -oE '\bvorna_[a-z0-9_]+\s*\(' "$header" | tr -d ' (' | sort -u)
-missing=$(comm -23 <(echo "$declared") <(echo "$actual"))
-if [ -n "$missing" ]; then
-  echo "declared in the header but not exported:"; echo "$missing"; exit 1
-fi
-tr1=$(echo "$actual" | grep -c '^_ZN5vorna4math3tr1' || true)
-if [ "$tr1" -ne 6 ]; then
-  echo "expected the six classification templates for double, found $tr1"; exit 1
-fi
-echo "exports: $(echo "$actual" | wc -l) symbols, all on the boundary"
+listed=$(echo "$expected" | sed 's/@@.*//' | sort -u)
+report "declared in the header but not on the list" "$(comm -23 <(echo "$declared") <(echo "$listed"))"
+
+[ "$status" -eq 0 ] || exit 1
+echo "exports: $(echo "$actual" | wc -l) symbols, all on the boundary, versions $(echo $nodes)"
