@@ -103,15 +103,17 @@ install(CODE "
 # The documentation: the README, every document of docs/ with the pictures
 # they show, the licence, the change log and the consumer examples, in one
 # folder. The documents sit beside the README there, not in docs/, so the
-# installed README's links lose their docs/ prefix.
-file(READ ${PROJECT_SOURCE_DIR}/README.md vorna_math_readme)
-string(REPLACE "](docs/" "](" vorna_math_readme "${vorna_math_readme}")
-file(WRITE ${PROJECT_BINARY_DIR}/package/README.md.new "${vorna_math_readme}")
-configure_file(${PROJECT_BINARY_DIR}/package/README.md.new ${PROJECT_BINARY_DIR}/package/README.md COPYONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-file(GLOB VORNA_MATH_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${PROJECT_BINARY_DIR}/package/README.md ${VORNA_MATH_DOCUMENTS}
-              ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+# links of the top-level documents lose their docs/ prefix.
+set(VORNA_MATH_DOCUMENTS ${PROJECT_BINARY_DIR}/package/README.md ${PROJECT_BINARY_DIR}/package/CHANGELOG.md)
+foreach(name README.md CHANGELOG.md)
+  file(READ ${PROJECT_SOURCE_DIR}/${name} text)
+  string(REPLACE "](docs/" "](" text "${text}")
+  file(WRITE ${PROJECT_BINARY_DIR}/package/${name}.new "${text}")
+  configure_file(${PROJECT_BINARY_DIR}/package/${name}.new ${PROJECT_BINARY_DIR}/package/${name} COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name})
+endforeach()
+file(GLOB vorna_math_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${VORNA_MATH_DOCUMENTS} ${vorna_math_docs} ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/accuracy
@@ -162,11 +164,23 @@ foreach(program vorna-math vorna-accuracy)
         INSTALL_RPATH "$ORIGIN/${VORNA_MATH_BIN_TO_LIB}")
     endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-    set(page ${PROJECT_SOURCE_DIR}/tools/${program}/${program}.1)
-    if(EXISTS ${page})
-      vorna_math_install_man_page(${page} tools)
-    endif()
   endif()
+endforeach()
+
+# The pages of the programs, tools/<program>/*.1, go with the programs, each
+# where its program is built; the pages of the library's functions,
+# docs/man/*.3, with the header.
+file(GLOB vorna_math_program_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*/*.1)
+foreach(page IN LISTS vorna_math_program_pages)
+  get_filename_component(dir ${page} DIRECTORY)
+  get_filename_component(program ${dir} NAME)
+  if(TARGET ${program})
+    vorna_math_install_man_page(${page} tools)
+  endif()
+endforeach()
+file(GLOB vorna_math_library_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.3)
+foreach(page IN LISTS vorna_math_library_pages)
+  vorna_math_install_man_page(${page} development)
 endforeach()
 
 if(VORNA_MATH_BUILD_TESTS)

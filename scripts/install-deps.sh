@@ -3,7 +3,8 @@
 # As root it installs what is missing; otherwise it names the command to run.
 set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libmpfr-dev gnuplot-nox pkg-config binutils dpkg-dev file)
+          libbenchmark-dev libmpfr-dev gnuplot-nox pkg-config binutils dpkg-dev file
+          git gzip lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Packaging: what a user of the library gets from `cmake --install` and from
-# the Debian packages, checked the way a user would use it.
+# Packaging: what a user of the library gets from `cmake --install`, from
+# another project's build and from the Debian packages, checked the way a
+# user would use it. Each consumer starts from a fresh prefix or build tree.
 #
-#  1. Install into a temporary prefix; build the C example with pkg-config and
-#     the C++ example with find_package against it, and run both.
-#  2. Build the Debian packages with CPack, install them with dpkg, build and
-#     run both examples against the system installation, then purge the
-#     packages so that the machine is left as it was found. Without root the
-#     packages are unpacked into a directory and checked there instead.
+#  1. The shared library installed into a temporary prefix: its files, the
+#     links of the installed documentation, the pkg-config file's
+#     Libs.private against what the library links; the C example built with
+#     pkg-config and the C++ example with find_package, and run.
+#  2. The static library (BUILD_SHARED_LIBS=OFF) installed into another
+#     prefix: the C example with `pkg-config --static`, the C++ example with
+#     find_package; neither may load a shared libvorna_math_c99.
+#  3. The library inside another project's build: with add_subdirectory
+#     (shared) and with FetchContent from this repository's file:// URL
+#     (static). Neither builds the tests or programs, looks for GoogleTest,
+#     or sets up CPack.
+#  4. The Debian packages, from a build configured for /usr: lintian finds
+#     no error; dpkg installs them, both examples build and run against the
+#     system installation, and the packages are purged again so that the
+#     machine is left as it was found. Without root the packages are
+#     unpacked into a directory and checked there instead.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source_dir=$PWD
 build=${VORNA_BUILD_DIR:-build}
+build_static=$build-static
+build_deb=$build-deb
+jobs=${VORNA_JOBS:-$(nproc)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorna-packaging.XXXXXX")
 packages=(vorna-math-tools libvorna-math-c99-dev libvorna-math-c99-0)
 installed_debs=0
@@ -27,10 +42,12 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "packaging: $*" >&2; exit 1; }
+cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
 # Builds and runs both examples, copied from the installation's documentation
 # as a user would copy them. $1 names the installation in messages, $2 is its
-# prefix, $3 the directory the library must be loaded from; the rest of the
+# prefix, $3 the directory the shared library must be loaded from, or
+# "static" for a program that must not load it at all; the rest of the
 # arguments go to pkg-config before the package name.
 check_consumers() {
   local label=$1 prefix=$2 libdir=$3 out=$work/consumers-$1
@@ -39,10 +56,14 @@ check_consumers() {
   local pkg_config=(pkg-config "$@")
   local version
   version=$("${pkg_config[@]}" --modversion vorna_math_c99) || fail "$label: pkg-config does not find vorna_math_c99"
+  [ "$version" = "$version_full" ] || fail "$label: pkg-config finds version $version, not $version_full"
 
-  echo "-- $label: C example with pkg-config"
-  make -s -C "$out/c" PKG_CONFIG="${pkg_config[*]}" LDFLAGS="-Wl,-rpath,$libdir" >/dev/null
-  run_consumer "$label" "$out/c/errno_contract" "$libdir" "$version"
+  echo "-- $label: C example with ${pkg_config[*]}"
+  local ldflags=""
+  [ "$libdir" = static ] || ldflags="-Wl,-rpath,$libdir"
+  make -s -C "$out/c" PKG_CONFIG="${pkg_config[*]}" LDFLAGS="$ldflags" >/dev/null ||
+    fail "$label: the C example does not build with ${pkg_config[*]}"
+  run_consumer "$label" "$out/c/errno_contract" "$libdir"
 
   echo "-- $label: C++ example with find_package"
   cmake -S "$out/cmake" -B "$out/cmake/build" -DCMAKE_PREFIX_PATH="$prefix" >"$out/configure.log" ||
@@ -50,32 +71,59 @@ check_consumers() {
   grep -q "Found vorna_math_c99 $version in $prefix/" "$out/configure.log" ||
     { cat "$out/configure.log"; fail "$label: CMake found another package than version $version under $prefix"; }
   cmake --build "$out/cmake/build" >/dev/null
-  run_consumer "$label" "$out/cmake/build/error_contract" "$libdir" "$version"
+  run_consumer "$label" "$out/cmake/build/error_contract" "$libdir"
 }
 
-# Runs one example: it must load the library from the expected directory,
-# report the packaged version, and find every call as documented.
+# Runs one example: it must load the library from the expected directory (or,
+# linked statically, no shared libvorna_math_c99 at all), report the
+# packaged version, and find every call as documented.
 run_consumer() {
-  local label=$1 program=$2 libdir=$3 version=$4 output loaded
-  loaded=$(ldd "$program" | awk '$1 == "libvorna_math_c99.so.0" { print $3 }')
-  # Compared as real paths: on a merged /usr, /lib is /usr/lib.
-  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/libvorna_math_c99.so.0")" ] ||
-    { ldd "$program"; fail "$label: $program does not load the library from $libdir"; }
+  local label=$1 program=$2 libdir=$3 output loaded
+  loaded=$(ldd "$program" | awk '$1 ~ /^libvorna_math_c99\.so/ { print $3 }')
+  if [ "$libdir" = static ]; then
+    [ -z "$loaded" ] || { ldd "$program"; fail "$label: $program loads $loaded, but should hold the static library"; }
+  else
+    # Compared as real paths: on a merged /usr, /lib is /usr/lib.
+    [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/libvorna_math_c99.so.0")" ] ||
+      { ldd "$program"; fail "$label: $program does not load the library from $libdir"; }
+  fi
   output=$("$program") || { echo "$output"; fail "$label: $program found a call not as documented"; }
   echo "$output" | sed 's/^/   /'
-  [ "$(echo "$output" | head -1)" = "libvorna_math_c99 $version" ] ||
-    fail "$label: the header says '$(echo "$output" | head -1)', the package $version"
+  [ "$(echo "$output" | head -1)" = "libvorna_math_c99 $version_full" ] ||
+    fail "$label: the header says '$(echo "$output" | head -1)', the package $version_full"
 }
 
-# The files of an installation, with the shared library's SONAME links.
+# The files of an installation. $4 is "shared" (the library with its SONAME
+# links, and the programs) or "static" (the archive alone, no programs).
 check_layout() {
-  local label=$1 root=$2 lib=$3
-  local f
-  for f in "$lib/libvorna_math_c99.so.0" "$lib/libvorna_math_c99.so" "$root/include/vorna/math_c99.h" \
+  local label=$1 root=$2 lib=$3 kind=$4
+  local doc=$root/share/doc/vorna_math_c99 f
+  for f in "$root/include/vorna/math_c99.h" \
            "$lib/cmake/vorna_math_c99/vorna_math_c99-config.cmake" \
            "$lib/cmake/vorna_math_c99/vorna_math_c99-config-version.cmake" \
-           "$lib/pkgconfig/vorna_math_c99.pc" "$root/bin/vorna-math" "$root/share/man/man1/vorna-math.1" \
-           "$root/share/doc/vorna_math_c99/reference.md" "$root/share/doc/vorna_math_c99/examples/c/Makefile"; do
+           "$lib/pkgconfig/vorna_math_c99.pc" "$doc/README.md" "$doc/LICENSE" "$doc/CHANGELOG.md" \
+           "$doc/examples/c/Makefile" "$doc/examples/cmake/CMakeLists.txt"; do
+    [ -e "$f" ] || fail "$label: $f is missing"
+  done
+  # Every document of docs/ is installed beside the README.
+  for f in docs/*.md; do
+    cmp -s "$f" "$doc/$(basename "$f")" || fail "$label: $f is not installed as $doc/$(basename "$f")"
+  done
+  check_links "$label" "$doc"
+  # The library's manual pages go with the header, compressed.
+  for f in docs/man/*.3; do
+    [ -e "$f" ] || continue
+    check_man_page "$label" "$root" "$f"
+  done
+  grep -q '^Libs.private: .*-lstdc++' "$lib/pkgconfig/vorna_math_c99.pc" ||
+    fail "$label: the pkg-config file's Libs.private does not name the C++ run time"
+
+  if [ "$kind" = static ]; then
+    [ -f "$lib/libvorna_math_c99.a" ] || fail "$label: $lib/libvorna_math_c99.a is missing"
+    [ ! -e "$lib/libvorna_math_c99.so" ] || fail "$label: a static build installed a shared library"
+    return
+  fi
+  for f in "$lib/libvorna_math_c99.so.0" "$lib/libvorna_math_c99.so" "$root/bin/vorna-math"; do
     [ -e "$f" ] || fail "$label: $f is missing"
   done
   [ "$(readlink "$lib/libvorna_math_c99.so")" = libvorna_math_c99.so.0 ] || fail "$label: bad development link"
@@ -83,26 +131,128 @@ check_layout() {
     fail "$label: bad SONAME link"
   readelf -d "$lib/libvorna_math_c99.so.$version_full" | grep -q 'Library soname: \[libvorna_math_c99.so.0\]' ||
     fail "$label: the library's SONAME is not libvorna_math_c99.so.0"
+  check_libs_private "$label" "$lib"
   # vorna-accuracy is built where MPFR is, and then installed with the tools.
-  if [ -x "$build/tools/vorna-accuracy/vorna-accuracy" ] && [ ! -x "$root/bin/vorna-accuracy" ]; then
-    fail "$label: vorna-accuracy was built but is not installed"
+  if [ -x "$build/tools/vorna-accuracy/vorna-accuracy" ]; then
+    [ -x "$root/bin/vorna-accuracy" ] || fail "$label: vorna-accuracy was built but is not installed"
   fi
+  # Each installed program has its manual page, where the source has one.
+  for f in tools/*/*.1; do
+    [ -e "$f" ] || continue
+    [ -x "$root/bin/$(basename "$(dirname "$f")")" ] || continue
+    check_man_page "$label" "$root" "$f"
+  done
+  [ -z "$(find "$root/share/man" -type f ! -name '*.gz')" ] ||
+    fail "$label: uncompressed manual pages: $(find "$root/share/man" -type f ! -name '*.gz')"
   "$root/bin/vorna-math" --version | grep -qx "vorna-math $version_full" || fail "$label: vorna-math --version"
   [ "$("$root/bin/vorna-math" cbrt -27)" = "-3  (-0x1.8p+1)  errno=0" ] || fail "$label: vorna-math does not run"
 }
 
+# The manual page $3 of the source tree is installed under $2, compressed
+# with gzip and in the section its name ends with.
+check_man_page() {
+  local label=$1 root=$2 page=$3 name installed
+  name=$(basename "$page")
+  installed=$root/share/man/man${name##*.}/$name.gz
+  [ -f "$installed" ] || fail "$label: the manual page $page is not installed as $installed"
+  zcat "$installed" | cmp -s - "$page" || fail "$label: $installed is not $page"
+}
+
+# Every relative link of the installed documents (Markdown [text](target)
+# and [label]: target) names a file or folder that is installed.
+check_links() {
+  local label=$1 doc=$2 md target checked=0 broken=""
+  for md in "$doc"/*.md; do
+    while IFS= read -r target; do
+      target=${target%%#*}
+      [ -n "$target" ] || continue
+      checked=$((checked + 1))
+      [ -e "$(dirname "$md")/$target" ] || broken+="  $(basename "$md"): $target"$'\n'
+    done < <({ grep -oE '\]\([^)[:space:]]+' "$md" | cut -c3-
+               grep -oE '^\[[^]]+\]:[[:space:]]*[^[:space:]]+' "$md" | sed 's/^[^:]*:[[:space:]]*//'; } |
+             grep -vE '^(https?|mailto|file):' || true)
+  done
+  [ -z "$broken" ] || { printf '%s' "$broken"; fail "$label: links of the installed documentation lead nowhere"; }
+  [ "$checked" -gt 0 ] || fail "$label: found no links in $doc/*.md to check"
+}
+
+# Libs.private names exactly the libraries the shared library was linked
+# with (its NEEDED entries), less those every C program's link brings anyway.
+check_libs_private() {
+  local label=$1 lib=$2 needed private
+  needed=$(readelf -d "$lib/libvorna_math_c99.so.$version_full" |
+           sed -n 's/.*(NEEDED).*\[lib\([^].]*\)\.so[^]]*\].*/-l\1/p' |
+           grep -vxE -- '-l(c|gcc_s)' | sort)
+  private=$(sed -n 's/^Libs.private://p' "$lib/pkgconfig/vorna_math_c99.pc" | tr ' ' '\n' | grep . | sort)
+  [ "$needed" = "$private" ] ||
+    fail "$label: Libs.private is '$(echo $private)', the library links '$(echo $needed)'"
+}
+
+# A project that builds the library inside its own build must get the
+# library and nothing else of this project.
+check_subproject() {
+  local label=$1 tree=$2 inner=$3
+  [ ! -e "$inner/tools/vorna-math/vorna-math" ] || fail "$label: the programs were built"
+  [ ! -e "$inner/tests" ] || fail "$label: the tests were configured"
+  ! grep -qi '^GTEST' "$tree/CMakeCache.txt" || fail "$label: GoogleTest was looked for"
+  [ ! -e "$tree/CPackConfig.cmake" ] || fail "$label: this project set up CPack in the outer project"
+}
+
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-version_full=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+cmake --build "$build" -j"$jobs" >/dev/null
+version_full=$(cache_value "$build" CMAKE_PROJECT_VERSION)
+libdir=$(cache_value "$build" CMAKE_INSTALL_LIBDIR)
 
-echo "-- cmake --install into a temporary prefix"
-prefix=$work/prefix
+echo "-- shared library: cmake --install into a fresh prefix"
+prefix=$work/prefix-shared
 cmake --install "$build" --prefix "$prefix" >/dev/null
-check_layout prefix "$prefix" "$prefix/lib"
-PKG_CONFIG_PATH="$prefix/lib/pkgconfig" check_consumers prefix "$prefix" "$prefix/lib"
+check_layout shared "$prefix" "$prefix/$libdir" shared
+PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" check_consumers shared "$prefix" "$prefix/$libdir"
 
-echo "-- Debian packages"
-cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
+echo "-- static library: BUILD_SHARED_LIBS=OFF, cmake --install into a fresh prefix"
+cmake -S . -B "$build_static" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+  -DVORNA_MATH_BUILD_TESTS=OFF -DVORNA_MATH_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build_static" -j"$jobs" >/dev/null
+prefix=$work/prefix-static
+cmake --install "$build_static" --prefix "$prefix" >/dev/null
+check_layout static "$prefix" "$prefix/$libdir" static
+PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" check_consumers static "$prefix" static --static
+
+echo "-- add_subdirectory, shared"
+tree=$work/subdirectory
+cmake -S tests/consumers/subdirectory -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+  -DVORNA_MATH_SOURCE_DIR="$source_dir" >"$work/subdirectory.log" ||
+  { cat "$work/subdirectory.log"; fail "add_subdirectory: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >/dev/null
+check_subproject add_subdirectory "$tree" "$tree/vorna_math_c99"
+run_consumer add_subdirectory "$tree/error_contract" "$tree/vorna_math_c99"
+
+echo "-- FetchContent from file://$source_dir, static"
+git -C "$source_dir" rev-parse --verify HEAD >/dev/null 2>&1 ||
+  fail "FetchContent: $source_dir is not a git checkout with a commit to fetch"
+commit=$(git -C "$source_dir" rev-parse HEAD)
+if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
+  echo "   (FetchContent takes the commit $commit; uncommitted changes are not part of it)"
+fi
+tree=$work/fetchcontent
+cmake -S tests/consumers/fetchcontent -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+  -DVORNA_MATH_GIT_URL="file://$source_dir" -DVORNA_MATH_GIT_TAG="$commit" >"$work/fetchcontent.log" 2>&1 ||
+  { cat "$work/fetchcontent.log"; fail "FetchContent: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >/dev/null
+check_subproject FetchContent "$tree" "$tree/_deps/vorna_math_c99-build"
+run_consumer FetchContent "$tree/error_contract" static
+
+echo "-- Debian packages, from a build for /usr"
+cmake -S . -B "$build_deb" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DVORNA_MATH_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build_deb" -j"$jobs" >/dev/null
+multiarch=$(gcc -print-multiarch)
+[ "$(cache_value "$build_deb" CMAKE_INSTALL_LIBDIR)" = "lib/$multiarch" ] ||
+  fail "a build for /usr installs the library into $(cache_value "$build_deb" CMAKE_INSTALL_LIBDIR), not lib/$multiarch"
+changelog_version=$(dpkg-parsechangelog -l cmake/debian/changelog -S Version)
+[ "$changelog_version" = "$version_full-1" ] ||
+  fail "cmake/debian/changelog begins with $changelog_version, the packages are $version_full-1"
+cpack --config "$build_deb/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
 debs=()
 for p in "${packages[@]}"; do
@@ -112,7 +262,19 @@ for p in "${packages[@]}"; do
 done
 dpkg-deb -f "$work/deb/libvorna-math-c99-0_${version_full}-1_amd64.deb" Depends | grep -q 'libstdc++6' ||
   fail "the runtime package does not depend on libstdc++6"
+echo "-- lintian ${debs[*]##*/}"
+lint_status=0
+lint=$(lintian --fail-on error "${debs[@]}" 2>&1) || lint_status=$?
+echo "$lint" | grep -v 'running with root privileges' | sed 's/^/   /' || true
+[ "$lint_status" -eq 0 ] || fail "lintian reports errors (above)"
+# A build for another prefix is refused, rather than packaged with lib/.
+if cpack --config "$build/CPackConfig.cmake" -B "$work/deb-refused" >"$work/cpack-refused.log" 2>&1 ||
+   ! grep -q 'made from a build configured with' "$work/cpack-refused.log"; then
+  cat "$work/cpack-refused.log"
+  fail "cpack did not refuse a build for $(cache_value "$build" CMAKE_INSTALL_PREFIX) as not for /usr"
+fi
 
+usr_lib=/usr/lib/$multiarch
 if [ "$(id -u)" -eq 0 ]; then
   # Several checkouts may run this stage on one machine: one at a time.
   exec 9>/var/lock/vorna-math-packaging.lock
@@ -125,11 +287,16 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "-- dpkg -i ${debs[*]##*/}"
   installed_debs=1
   dpkg -i "${debs[@]}" >/dev/null
-  check_layout dpkg /usr /usr/lib
-  check_consumers dpkg /usr /usr/lib
+  # dpkg's ldconfig trigger has rebuilt the loader's cache (compared as real
+  # paths: on a merged /usr the cache names /lib/...).
+  cached=$(ldconfig -p | awk '$1 == "libvorna_math_c99.so.0" { print $NF }')
+  [ -n "$cached" ] && [ "$(readlink -f "$cached")" = "$(readlink -f "$usr_lib/libvorna_math_c99.so.0")" ] ||
+    fail "the loader cache does not name $usr_lib/libvorna_math_c99.so.0 after the install"
+  check_layout dpkg /usr "$usr_lib" shared
+  check_consumers dpkg /usr "$usr_lib"
   dpkg --purge "${packages[@]}" >/dev/null
   installed_debs=0
-  [ ! -e /usr/lib/libvorna_math_c99.so.0 ] || fail "dpkg --purge left /usr/lib/libvorna_math_c99.so.0"
+  [ ! -e "$usr_lib/libvorna_math_c99.so.0" ] || fail "dpkg --purge left $usr_lib/libvorna_math_c99.so.0"
   if ldconfig -p | grep -q libvorna_math_c99; then
     fail "the loader cache still names libvorna_math_c99 after the purge"
   fi
@@ -138,6 +305,6 @@ else
   echo "-- not root: unpacking the packages instead of installing them"
   unpacked=$work/unpacked
   for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$unpacked"; done
-  check_layout unpacked "$unpacked/usr" "$unpacked/usr/lib"
-  PKG_CONFIG_PATH="$unpacked/usr/lib/pkgconfig" check_consumers unpacked "$unpacked/usr" "$unpacked/usr/lib" --define-prefix
+  check_layout unpacked "$unpacked/usr" "$unpacked$usr_lib" shared
+  PKG_CONFIG_PATH="$unpacked$usr_lib/pkgconfig" check_consumers unpacked "$unpacked/usr" "$unpacked$usr_lib" --define-prefix
 fi
