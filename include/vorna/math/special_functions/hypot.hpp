@@ -1,7 +1,7 @@
 // hypot(x, y) = sqrt(x^2 + y^2), in the arguments' own type and without
 // forming x^2 or y^2: with x the larger magnitude, x * sqrt(1 + (y/x)^2)
-// overflows only when the result itself does, and never underflows
-// prematurely.
+// overflows only when the result itself does (and is then reported as an
+// overflow), and never underflows prematurely.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 
@@ -35,7 +35,13 @@ T hypot_imp(T x, T y, const Policy& pol) {
   if (y <= x * tools::epsilon<T>()) return x;
 
   const T rat = y / x;
-  return x * std::sqrt(1 + rat * rat);
+  const T result = x * std::sqrt(1 + rat * rat);
+  // x is finite here, so a result beyond the largest T is the hypotenuse
+  // itself overflowing in the final product: reported like every other
+  // overflow, with +infinity. A NaN compares false and passes through.
+  if (result > tools::max_value<T>())
+    return policies::raise_overflow_error<T>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr, pol);
+  return result;
 }
 
 }  // namespace detail
