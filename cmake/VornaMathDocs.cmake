@@ -1,8 +1,18 @@
 # The documents that are checked against the program: docs/reference.md and
 # the README's error-contract table are written by make_reference from the
 # library's results; the vorna-math examples of the README and of the
-# differences from C99 and glibc are run and compared with their text. And
-# the command line of vorna-math itself, beyond what the examples show.
+# differences from C99 and glibc are run and compared with their text; the
+# C and C++ programs of the README are built and run. And the command line
+# of vorna-math itself, beyond what the examples show.
+
+# The C and C++ programs of the README, built against the library and run;
+# what they print is compared with the output the README shows.
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME docs.readme_programs
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-readme-programs.sh ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER}
+            ${PROJECT_SOURCE_DIR}/include $<TARGET_LINKER_FILE:vorna_math_c99> ${PROJECT_SOURCE_DIR}/README.md)
+endif()
+
 if(NOT TARGET vorna-math)
   return()
 endif()
