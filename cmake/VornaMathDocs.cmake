@@ -13,6 +13,26 @@ if(VORNA_MATH_BUILD_TESTS)
             ${PROJECT_SOURCE_DIR}/include $<TARGET_LINKER_FILE:vorna_math_c99> ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 
+# The manual pages of the library, section 3, written by make_reference
+# into docs/man/ beside the reference (docs.reference keeps them current):
+# one per C function and one for the classification templates. They go
+# with the development files; vorna-accuracy's own page goes with the
+# programs, beside vorna-math's.
+file(GLOB VORNA_MATH_MAN3_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.3)
+install(FILES ${VORNA_MATH_MAN3_PAGES}
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT development)
+if(TARGET vorna-accuracy)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT tools)
+  if(VORNA_MATH_BUILD_TESTS)
+    add_test(NAME tools.vorna_accuracy_manual
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
+              ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1)
+  endif()
+endif()
+
 if(NOT TARGET vorna-math)
   return()
 endif()
@@ -31,7 +51,7 @@ set(VORNA_MATH_DOCS_ARGS
 add_custom_target(reference-docs
   COMMAND ${CMAKE_COMMAND} -DMODE=update ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake
   DEPENDS make_reference
-  COMMENT "Writing docs/reference.md and the README's error-contract table"
+  COMMENT "Writing docs/reference.md, the README's error-contract table and docs/man/"
   VERBATIM)
 
 if(VORNA_MATH_BUILD_TESTS)
