@@ -60,6 +60,7 @@ if(VORNA_MATH_BUILD_TESTS)
   add_test(NAME docs.examples
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-examples.sh $<TARGET_FILE_DIR:vorna-math>
             ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/c99-differences.md)
+  set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME tools.vorna_math_command_line
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-math/cli_test.sh $<TARGET_FILE:vorna-math>
             ${PROJECT_SOURCE_DIR}/tools/vorna-math/vorna-math.1 ${PROJECT_VERSION})
