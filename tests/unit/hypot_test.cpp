@@ -99,6 +99,30 @@ TEST(Hypot, OverflowOfFiniteSidesIsReported) {
   }
 }
 
+// At the top of the range the five roundings of x sqrt(1 + (y/x)^2) can
+// carry a hypotenuse that rounds to the largest double past it, or one that
+// overflows below it. Around x = y = DBL_MAX / sqrt(2), each side stepped
+// through 40 doubles either way: the result is infinite, with ERANGE,
+// exactly where the correctly rounded value is, and within two ulps
+// elsewhere.
+TEST(Hypot, TopOfTheRangeOverflowsExactlyWhereTheHypotenuseDoes) {
+  const double side = 0x1.6a09e667f3bccp+1023;
+  double x = side, y = side;
+  for (int i = 0; i < 40; ++i) x = std::nextafter(x, 0.0);
+  for (int i = 0; i <= 80; ++i, x = std::nextafter(x, kInf)) {
+    y = side;
+    for (int j = 0; j < 40; ++j) y = std::nextafter(y, 0.0);
+    for (int j = 0; j <= 80; ++j, y = std::nextafter(y, kInf)) {
+      const double cr = vorna::testing::correctly_rounded(function::hypot, x, y);
+      errno = 0;
+      const double r = vorna_hypot(x, y);
+      ASSERT_EQ(std::isinf(r), std::isinf(cr)) << std::hexfloat << x << ", " << y << " -> " << r;
+      ASSERT_EQ(errno, std::isinf(cr) ? ERANGE : 0) << std::hexfloat << x << ", " << y;
+      if (!std::isinf(r)) ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
+    }
+  }
+}
+
 // Pairs of every magnitude, with ratios from equal sides to far apart:
 // within two ulps of the exact value, symmetric in the two sides and even
 // in each.
