@@ -30,6 +30,10 @@ if(TARGET vorna-accuracy)
     add_test(NAME tools.vorna_accuracy_manual
       COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
               ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1)
+    # The table of maxima over every measurement, for the accuracy report.
+    add_test(NAME tools.vorna_accuracy_maxima
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
+              $<TARGET_FILE:vorna-math>)
   endif()
 endif()
 
