@@ -13,19 +13,11 @@ if(VORNA_MATH_BUILD_TESTS)
             ${PROJECT_SOURCE_DIR}/include $<TARGET_LINKER_FILE:vorna_math_c99> ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 
-# The manual pages of the library, section 3, written by make_reference
+# The manual pages of the library, section 3, are written by make_reference
 # into docs/man/ beside the reference (docs.reference keeps them current):
-# one per C function and one for the classification templates. They go
-# with the development files; vorna-accuracy's own page goes with the
-# programs, beside vorna-math's.
-file(GLOB VORNA_MATH_MAN3_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.3)
-install(FILES ${VORNA_MATH_MAN3_PAGES}
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
-  COMPONENT development)
+# one per C function and one for the classification templates. The
+# packaging installs them, and every tools/*/*.1, compressed.
 if(TARGET vorna-accuracy)
-  install(FILES ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT tools)
   if(VORNA_MATH_BUILD_TESTS)
     add_test(NAME tools.vorna_accuracy_manual
       COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
