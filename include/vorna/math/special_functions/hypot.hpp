@@ -45,18 +45,22 @@ T hypot_imp(T x, T y, const Policy& pol) {
   // double can come out as infinity, and one beyond the halfway point above
   // it as the largest double. At the top, double takes the same steps again
   // in long double, whose exponent range has room above DBL_MAX and whose 11
-  // further bits leave an error near 2^-62 relative; rounded once to double,
-  // that is the result, and only a hypotenuse beyond the halfway point is an
-  // overflow, reported like every other one with +infinity. A NaN compares
-  // false and passes through.
+  // further bits leave an error near 2^-62 relative. From the halfway point
+  // between DBL_MAX and 2^1024 on (a tie rounds to the even 2^1024) the
+  // hypotenuse overflows, reported like every other overflow with +infinity;
+  // below it, rounded once to double, it is the result. A NaN compares false
+  // and passes through.
   if (result >= tools::max_value<T>()) {
+    bool overflows = math::isinf(result);
     T top = result;
     if constexpr (std::is_same<T, double>::value) {
       const long double wide_x = x;
       const long double wide_rat = static_cast<long double>(y) / wide_x;
-      top = static_cast<double>(wide_x * std::sqrt(1.0L + wide_rat * wide_rat));
+      const long double wide = wide_x * std::sqrt(1.0L + wide_rat * wide_rat);
+      overflows = wide >= 0x1.fffffffffffff8p+1023L;
+      if (!overflows) top = static_cast<double>(wide);
     }
-    if (math::isinf(top))
+    if (overflows)
       return policies::raise_overflow_error<T>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr, pol);
     return top;
   }
