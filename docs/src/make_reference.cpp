@@ -133,11 +133,14 @@ std::vector<function_doc> docs() {
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
       {"hypot", "double vorna_hypot(double x, double y)", "every x and y.",
-       "sqrt(x² + y²) without overflow or underflow on the way, computed in double.",
+       "sqrt(x² + y²) without overflow or underflow on the way, computed in double; a "
+       "result at the top of the range is formed once more in long double, so that only a "
+       "hypotenuse that rounds beyond the largest double overflows.",
        {{"x or y infinite, the other anything (NaN too)", {"inf nan", "nan -inf", "-inf 0"}},
         {"a NaN and no infinity", {"nan 1", "1 nan"}},
-        {"finite x, y whose hypotenuse exceeds the largest double", {"1.5e308 1.5e308"}}},
-       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308"}},
+        {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
+       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308",
+        "0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023"}},
       {"lgamma", "double vorna_lgamma(double x)", "every x except 0, the negative integers and NaN.",
        "log |Γ(x)|; the sign of Γ(x) is not reported.",
        {{"x = ±0", {"0", "-0"}},
