@@ -37,6 +37,8 @@ usage_errors=(
   "--help extra|--help takes no arguments"
   "--compare foo 1|unknown function 'foo'"
   "--compare erf 1 2|erf takes 1 argument, got 2"
+  "erf(0.5|no ')' closes the '(' in 'erf(0.5'"
+  "--compare hypot(3)4|text after ')' in 'hypot(3)4'"
 )
 for case in "${usage_errors[@]}"; do
   args=${case%%|*} want=${case#*|}
@@ -64,6 +66,10 @@ for spelling in "3|0.5 " "3| 0.5" " 3 |	0.5	" "3|0.5
   x=${spelling%%|*} y=${spelling#*|}
   got=$("$tool" hypot "$x" "$y" 2>&1)
   [ "$got" = "$want" ] || fail "vorna-math hypot '$x' '$y': '$got', not '$want'"
+done
+for call in "hypot(3, 0.5)" "hypot(3,0.5)" "hypot 3,0.5"; do
+  got=$("$tool" "$call" 2>&1)
+  [ "$got" = "$want" ] || fail "vorna-math '$call': '$got', not '$want'"
 done
 want=$("$tool" --compare hypot 3 0.5 | tail -n 1)
 for line in "hypot 3 0.5 " "  hypot(3, 0.5)" "hypot( 3 , 0.5 )	" "hypot (3,0.5) "; do

@@ -365,10 +365,14 @@ int main(int argc, char** argv) {
   } else if (option.size() > 1 && option[0] == '-' && !find_function(option)) {
     return fail("unknown option '" + option + "' (try --help)");
   }
+  // The words are read as one line of standard input would be, so that
+  // 'hypot(3, 4)' reads here too, with the same rules for parentheses.
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
   call_request call;
   std::string error;
   std::vector<std::string> notes;
-  if (!parse_call(words, call, error, &notes)) return fail(error);
+  if (!split_call(line, words, error) || !parse_call(words, call, error, &notes)) return fail(error);
   warn(notes);
   if (compare) {
     print_compare_header();
