@@ -11,6 +11,10 @@ if(VORNA_MATH_BUILD_TESTS)
   add_test(NAME docs.readme_programs
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-readme-programs.sh ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER}
             ${PROJECT_SOURCE_DIR}/include $<TARGET_LINKER_FILE:vorna_math_c99> ${PROJECT_SOURCE_DIR}/README.md)
+  if(VORNA_MATH_SANITIZE)
+    set_tests_properties(docs.readme_programs PROPERTIES
+      ENVIRONMENT "VORNA_PROGRAM_FLAGS=-fsanitize=${VORNA_MATH_SANITIZE}")
+  endif()
 endif()
 
 # The manual pages of the library, section 3, are written by make_reference

@@ -9,9 +9,14 @@
 # Each is compiled with its own language's compiler and linked with the C++
 # one, so that the shared and the static library serve alike.
 #
+# VORNA_PROGRAM_FLAGS, when set, is added to every compile and link: the
+# sanitizer flags of an instrumented library, whose runtime the program
+# must load first.
+#
 #   check-readme-programs.sh CC CXX INCLUDE_DIR LIBRARY_FILE FILE...
 set -uo pipefail
 cc=$1 cxx=$2 include=$3 library=$4
+read -r -a extra <<<"${VORNA_PROGRAM_FLAGS:-}"
 libdir=$(cd "$(dirname "$library")" && pwd)
 shift 4
 tmp=$(mktemp -d)
@@ -45,8 +50,8 @@ for doc in "$@"; do
       *.c) build=("$cc" -std=c99 -pedantic) ;;
       *) build=("$cxx" -std=c++17) ;;
     esac
-    if ! { "${build[@]}" -Wall -Wextra -Werror -I"$include" -c "$src" -o "$base.o" &&
-           "$cxx" "$base.o" -o "$base.bin" "$library" -Wl,-rpath,"$libdir" -lm; } >"$base.log" 2>&1; then
+    if ! { "${build[@]}" "${extra[@]}" -Wall -Wextra -Werror -I"$include" -c "$src" -o "$base.o" &&
+           "$cxx" "${extra[@]}" "$base.o" -o "$base.bin" "$library" -Wl,-rpath,"$libdir" -lm; } >"$base.log" 2>&1; then
       echo "$where does not build:"; sed 's/^/    /' "$base.log"
       failures=$((failures + 1)); continue
     fi
