@@ -1,8 +1,38 @@
 # The documents that are checked against the program: docs/reference.md and
 # the README's error-contract table are written by make_reference from the
 # library's results; the vorna-math examples of the README and of the
-# differences from C99 and glibc are run and compared with their text. And
-# the command line of vorna-math itself, beyond what the examples show.
+# differences from C99 and glibc are run and compared with their text; the
+# C and C++ programs of the README are built and run. And the command line
+# of vorna-math itself, beyond what the examples show.
+
+# The C and C++ programs of the README, built against the library and run;
+# what they print is compared with the output the README shows.
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME docs.readme_programs
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-readme-programs.sh ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER}
+            ${PROJECT_SOURCE_DIR}/include $<TARGET_LINKER_FILE:vorna_math_c99> ${PROJECT_SOURCE_DIR}/README.md)
+  if(VORNA_MATH_SANITIZE)
+    set_tests_properties(docs.readme_programs PROPERTIES
+      ENVIRONMENT "VORNA_PROGRAM_FLAGS=-fsanitize=${VORNA_MATH_SANITIZE}")
+  endif()
+endif()
+
+# The manual pages of the library, section 3, are written by make_reference
+# into docs/man/ beside the reference (docs.reference keeps them current):
+# one per C function and one for the classification templates. The
+# packaging installs them, and every tools/*/*.1, compressed.
+if(TARGET vorna-accuracy)
+  if(VORNA_MATH_BUILD_TESTS)
+    add_test(NAME tools.vorna_accuracy_manual
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
+              ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1)
+    # The table of maxima over every measurement, for the accuracy report.
+    add_test(NAME tools.vorna_accuracy_maxima
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
+              $<TARGET_FILE:vorna-math>)
+  endif()
+endif()
+
 if(NOT TARGET vorna-math)
   return()
 endif()
@@ -21,7 +51,7 @@ set(VORNA_MATH_DOCS_ARGS
 add_custom_target(reference-docs
   COMMAND ${CMAKE_COMMAND} -DMODE=update ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake
   DEPENDS make_reference
-  COMMENT "Writing docs/reference.md and the README's error-contract table"
+  COMMENT "Writing docs/reference.md, the README's error-contract table and docs/man/"
   VERBATIM)
 
 if(VORNA_MATH_BUILD_TESTS)
@@ -30,6 +60,7 @@ if(VORNA_MATH_BUILD_TESTS)
   add_test(NAME docs.examples
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-examples.sh $<TARGET_FILE_DIR:vorna-math>
             ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/c99-differences.md)
+  set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME tools.vorna_math_command_line
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-math/cli_test.sh $<TARGET_FILE:vorna-math>
             ${PROJECT_SOURCE_DIR}/tools/vorna-math/vorna-math.1 ${PROJECT_VERSION})

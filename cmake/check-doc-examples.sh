@@ -10,6 +10,13 @@ set -uo pipefail
 tooldir=$(cd "$1" && pwd)
 shift
 export PATH="$tooldir:$PATH"
+# The documents show --compare as built with MPFR, with its three columns of
+# the correctly rounded value and the errors; a build without MPFR cannot
+# print them, so the test is skipped there (exit status 77).
+if ! vorna-math --help | grep -q MPFR; then
+  echo "skipped: vorna-math was built without MPFR, and the examples show its MPFR columns"
+  exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0

@@ -5,12 +5,18 @@
 //
 //   make_reference reference [ACCURACY.md]   the whole reference
 //   make_reference contract                  the error-contract table
+//   make_reference man                       the names of the manual pages
+//   make_reference man PAGE                  one manual page (roff, section 3)
 //
+// The manual pages say what the reference says, from the same tables: one
+// page per C function (vorna_erf.3, ...) and one for the six classification
+// templates (vorna_math_tr1.3).
 // The prose (signature, domain, result) is written here; each row of the
 // contract names a case in words and the arguments that stand for it, and
 // the program checks that all of them give the same result and errno, so a
 // case cannot claim more than the library does.
 #include <cfloat>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -127,11 +133,14 @@ std::vector<function_doc> docs() {
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
       {"hypot", "double vorna_hypot(double x, double y)", "every x and y.",
-       "sqrt(x² + y²) without overflow or underflow on the way, computed in double.",
+       "sqrt(x² + y²) without overflow or underflow on the way, computed in double; a "
+       "result at the top of the range is formed once more in long double, so that only a "
+       "hypotenuse that rounds beyond the largest double overflows.",
        {{"x or y infinite, the other anything (NaN too)", {"inf nan", "nan -inf", "-inf 0"}},
         {"a NaN and no infinity", {"nan 1", "1 nan"}},
-        {"finite x, y whose hypotenuse exceeds the largest double", {"1.5e308 1.5e308"}}},
-       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308"}},
+        {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
+       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308",
+        "0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023"}},
       {"lgamma", "double vorna_lgamma(double x)", "every x except 0, the negative integers and NaN.",
        "log |Γ(x)|; the sign of Γ(x) is not reported.",
        {{"x = ±0", {"0", "-0"}},
@@ -402,7 +411,9 @@ std::vector<std::string> accuracy_rows(const std::string& report, const char* na
   return out;
 }
 
-void print_special_table(const function_doc& d) {
+// The special inputs of one function: the calls in the order of the
+// reference's table, each once.
+std::vector<const char*> special_inputs(const function_doc& d) {
   const function_entry& f = entry(d.name);
   std::vector<const char*> inputs;
   auto add = [&](const char* call) {
@@ -417,8 +428,13 @@ void print_special_table(const function_doc& d) {
     for (const char* s : common_inputs) add(s);
   else
     for (const char* s : common_pairs) add(s);
+  return inputs;
+}
+
+void print_special_table(const function_doc& d) {
+  const function_entry& f = entry(d.name);
   std::printf("| Call | Result | errno |\n|---|---|---|\n");
-  for (const char* call : inputs) {
+  for (const char* call : special_inputs(d)) {
     const outcome o = run(f, call);
     std::printf("| `%s` | %s | %s |\n", call_text(f, call).c_str(), value_text(o.value).c_str(),
                 errno_name(o.error));
@@ -481,6 +497,219 @@ void print_reference(const char* accuracy_report) {
   }
 }
 
+
+// The one-line description of the NAME section of each manual page.
+const char* summary(const char* name) {
+  static const struct {
+    const char* name;
+    const char* text;
+  } lines[] = {
+      {"acosh", "inverse hyperbolic cosine"},
+      {"asinh", "inverse hyperbolic sine"},
+      {"atanh", "inverse hyperbolic tangent"},
+      {"cbrt", "real cube root"},
+      {"copysign", "magnitude of one double with the sign of another"},
+      {"erf", "error function"},
+      {"erfc", "complementary error function"},
+      {"expm1", "exponential minus one"},
+      {"fmax", "larger of two doubles, a NaN counting as missing"},
+      {"fmin", "smaller of two doubles, a NaN counting as missing"},
+      {"hypot", "hypotenuse sqrt(x*x + y*y) without overflow on the way"},
+      {"lgamma", "logarithm of the absolute value of the gamma function"},
+      {"llround", "round to the nearest long long, halfway cases away from zero"},
+      {"log1p", "logarithm of one plus the argument"},
+      {"lround", "round to the nearest long, halfway cases away from zero"},
+      {"nextafter", "next double in the direction of another double"},
+      {"nexttoward", "next double in the direction of a long double"},
+      {"round", "round to the nearest integral value, halfway cases away from zero"},
+      {"tgamma", "gamma function"},
+      {"trunc", "round toward zero to an integral value"},
+  };
+  for (const auto& l : lines)
+    if (std::strcmp(l.name, name) == 0) return l.text;
+  die(std::string("no manual summary for '") + name + "'");
+}
+
+bool is_predicate(const char* name) { return export_name(name).rfind("vorna::", 0) == 0; }
+
+// Text for roff: backslashes and hyphens escaped, a line never starting
+// with a control character, and the non-ASCII characters of the reference
+// as the roff names of their glyphs.
+std::string roff(const std::string& text) {
+  static const struct {
+    const char* utf8;
+    const char* glyph;
+  } glyphs[] = {{"−", "\\-"},    {"≥", "\\(>="},  {"≤", "\\(<="},  {"Γ", "\\(*G"}, {"²", "\\(S2"},
+                {"×", "\\(mu"},  {"π", "\\(*p"},  {"√", "\\(sr"},  {"±", "\\(+-"}, {"…", "..."},
+                {"—", "\\(em"},  {"–", "\\(en"},  {"≈", "\\(~~"}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool matched = false;
+    for (const auto& g : glyphs) {
+      const std::size_t n = std::strlen(g.utf8);
+      if (text.compare(i, n, g.utf8) == 0) {
+        out += g.glyph;
+        i += n;
+        matched = true;
+        break;
+      }
+    }
+    if (matched) continue;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) die("no roff glyph for a character of: " + text);
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else if (c == '`')
+      out += "";  // code quotes of the reference; roff shows the text as it is
+    else
+      out += static_cast<char>(c);
+    ++i;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void man_header(const std::string& page, const std::string& name_line) {
+  std::printf(".\\\" Written by docs/src/make_reference.cpp; the test docs.reference fails when this\n"
+              ".\\\" page and the program's output differ. To rewrite it:\n"
+              ".\\\" cmake --build build --target reference-docs\n");
+  std::printf(".TH %s 3 \"\" \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n", upper(page).c_str(),
+              VORNA_MATH_C99_VERSION_STRING);
+  std::printf(".SH NAME\n%s\n", name_line.c_str());
+}
+
+// The special inputs as a block of aligned columns: call, result and, where
+// the function can report an error, errno.
+void man_special_inputs(const function_doc& d, bool with_errno) {
+  const function_entry& f = entry(d.name);
+  std::vector<std::string> calls, values, errors;
+  std::size_t call_width = 0, value_width = 0;
+  for (const char* call : special_inputs(d)) {
+    const outcome o = run(f, call);
+    calls.push_back(call_text(f, call));
+    values.push_back(value_text(o.value));
+    errors.push_back(errno_name(o.error));
+    call_width = std::max(call_width, calls.back().size());
+    value_width = std::max(value_width, values.back().size());
+  }
+  std::printf(".nf\n");
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    std::string line = calls[i] + std::string(call_width + 2 - calls[i].size(), ' ') + values[i];
+    if (with_errno) line += std::string(value_width + 2 - values[i].size(), ' ') + errors[i];
+    std::printf("%s\n", roff(line).c_str());
+  }
+  std::printf(".fi\n");
+}
+
+const char* const man_errno_note =
+    ".PP\nNo function of the library clears\n.IR errno ,\nthrows, prints or logs anything; "
+    "to see whether a call reported an error, set\n.I errno\nto 0 before it.\n";
+
+void man_see_also(const char* self) {
+  std::printf(".SH SEE ALSO\n");
+  bool first = true;
+  for (const function_doc& d : docs()) {
+    const std::string page = is_predicate(d.name) ? "vorna_math_tr1" : std::string("vorna_") + d.name;
+    if (page == self || (is_predicate(d.name) && d.name != std::string("fpclassify"))) continue;
+    std::printf("%s.BR %s (3)", first ? "" : ",\n", page.c_str());
+    first = false;
+  }
+  std::printf(",\n.BR vorna\\-math (1),\n.BR vorna\\-accuracy (1)\n.PP\n"
+              "The reference, the differences from C99 and glibc and the accuracy report, in\n"
+              ".IR /usr/share/doc/vorna_math_c99/\n"
+              "(under the installation prefix): reference.md, c99\\-differences.md, accuracy.md.\n");
+}
+
+void print_function_page(const function_doc& d) {
+  const std::string page = std::string("vorna_") + d.name;
+  man_header(page, page + " \\- " + roff(summary(d.name)));
+  std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n.B %s;\n.fi\n.PP\n"
+              "Link with\n.IR \\-lvorna_math_c99 ,\nor with the flags of\n.BR \"pkg\\-config \\-\\-libs vorna_math_c99\" .\n",
+              roff(d.signature).c_str());
+  std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(), roff(d.domain).c_str());
+  std::printf(".SH RETURN VALUE\n");
+  if (d.contract.empty()) {
+    std::printf("The value above, for every argument; no argument is an error.\n");
+  } else {
+    std::printf("The value above, with\n.I errno\nleft as it was, for every argument but these:\n");
+    for (const contract_case& c : d.contract) {
+      const auto r = contract_outcome(d, c);
+      std::printf(".TP\n%s\nreturns %s; %s\n", roff(c.argument).c_str(), roff(r.first).c_str(),
+                  r.second == "0" ? "errno is left as it was" : ("errno = " + r.second).c_str());
+    }
+  }
+  std::printf(".SH ERRORS\n");
+  bool edom = false, erange = false;
+  for (const contract_case& c : d.contract) {
+    const std::string e = contract_outcome(d, c).second;
+    edom = edom || e == "EDOM";
+    erange = erange || e == "ERANGE";
+  }
+  if (!edom && !erange) std::printf("None.\n");
+  if (edom) std::printf(".TP\n.B EDOM\nAn argument outside the domain, or a pole (see above).\n");
+  if (erange)
+    std::printf(".TP\n.B ERANGE\nA result too large, too small, subnormal or not representable in the "
+                "result type (see above).\n");
+  std::printf("%s", man_errno_note);
+  std::printf(".SH SPECIAL INPUTS\nWith\n.I errno\ncleared before each call:\n.PP\n");
+  man_special_inputs(d, true);
+  man_see_also(page.c_str());
+}
+
+void print_predicates_page() {
+  man_header("vorna_math_tr1",
+             "vorna::math::tr1::fpclassify, isfinite, isinf, isnan, isnormal, signbit \\- "
+             "classification of a double in C++");
+  std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n");
+  for (const function_doc& d : docs())
+    if (is_predicate(d.name)) std::printf(".B %s;\n", roff(d.signature).c_str());
+  std::printf(".fi\n.PP\nC++ only. Link with\n.IR \\-lvorna_math_c99 .\n");
+  std::printf(".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
+              "only. A call with any other argument type, float included, does not compile: "
+              "the header refuses it with a message that names double. Convert other types "
+              "with static_cast<double>.\n");
+  for (const function_doc& d : docs())
+    if (is_predicate(d.name)) std::printf(".TP\n.B %s\n%s\n", d.name, roff(d.result).c_str());
+  std::printf(".SH RETURN VALUE\nThe values above, for every double: NaN, infinities and subnormals "
+              "included.\n.SH ERRORS\nNone; errno is never written.\n");
+  std::printf(".SH SPECIAL INPUTS\n");
+  for (const function_doc& d : docs())
+    if (is_predicate(d.name)) {
+      std::printf(".SS %s\n", d.name);
+      man_special_inputs(d, false);
+    }
+  man_see_also("vorna_math_tr1");
+}
+
+std::vector<std::string> man_pages() {
+  std::vector<std::string> pages;
+  for (const function_doc& d : docs())
+    if (!is_predicate(d.name)) pages.push_back(std::string("vorna_") + d.name);
+  pages.push_back("vorna_math_tr1");
+  return pages;
+}
+
+bool print_man_page(const std::string& page) {
+  if (page == "vorna_math_tr1") {
+    print_predicates_page();
+    return true;
+  }
+  for (const function_doc& d : docs())
+    if (!is_predicate(d.name) && page == std::string("vorna_") + d.name) {
+      print_function_page(d);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -500,6 +729,14 @@ int main(int argc, char** argv) {
     print_contract_table();
     return 0;
   }
-  std::fprintf(stderr, "usage: make_reference reference [ACCURACY.md] | contract\n");
+  if (argc == 2 && std::strcmp(argv[1], "man") == 0) {
+    for (const std::string& page : man_pages()) std::printf("%s\n", page.c_str());
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "man") == 0) {
+    if (!print_man_page(argv[2])) die(std::string("no manual page '") + argv[2] + "'");
+    return 0;
+  }
+  std::fprintf(stderr, "usage: make_reference reference [ACCURACY.md] | contract | man [PAGE]\n");
   return 2;
 }

@@ -46,16 +46,33 @@ VORNA_MATH_C99_API long long vorna_llround(double x);
 #ifdef __cplusplus
 } /* extern "C" */
 
+#include <cmath> /* the FP_* codes that fpclassify returns */
+#include <type_traits>
+
 namespace vorna {
 namespace math {
 namespace tr1 {
-/* Classification of a double; exported for T = double. */
-template <class T> VORNA_MATH_C99_API bool signbit(T x);
-template <class T> VORNA_MATH_C99_API int fpclassify(T x);
-template <class T> VORNA_MATH_C99_API bool isfinite(T x);
-template <class T> VORNA_MATH_C99_API bool isinf(T x);
-template <class T> VORNA_MATH_C99_API bool isnan(T x);
-template <class T> VORNA_MATH_C99_API bool isnormal(T x);
+/*
+ * Classification of a double. The library exports the double instances
+ * only; for any other argument type the template below stops the
+ * compilation with a message that names double, instead of leaving an
+ * undefined reference for the linker. Convert other types explicitly.
+ */
+#define VORNA_MATH_C99_TR1_PREDICATE(result, name)                              \
+  template <class T> result name(T) {                                          \
+    static_assert(std::is_same<T, double>::value,                               \
+                  "vorna::math::tr1::" #name " takes a double only: convert "   \
+                  "the argument with static_cast<double>");                     \
+    return result();                                                            \
+  }                                                                             \
+  template <> VORNA_MATH_C99_API result name<double>(double x);
+VORNA_MATH_C99_TR1_PREDICATE(bool, signbit)
+VORNA_MATH_C99_TR1_PREDICATE(int, fpclassify)
+VORNA_MATH_C99_TR1_PREDICATE(bool, isfinite)
+VORNA_MATH_C99_TR1_PREDICATE(bool, isinf)
+VORNA_MATH_C99_TR1_PREDICATE(bool, isnan)
+VORNA_MATH_C99_TR1_PREDICATE(bool, isnormal)
+#undef VORNA_MATH_C99_TR1_PREDICATE
 }  // namespace tr1
 }  // namespace math
 }  // namespace vorna

@@ -132,9 +132,6 @@ inline const tolerance tolerance_table[] = {
      "the platform's double log1p, unchanged: its own error"},
 
     // hypot: computed in double, x sqrt(1 + (y/x)^2) rounds five times.
-    {function::hypot, "results within 2 ulps of the largest double",
-     VORNA_REGION(std::fabs(cr) >= 0x1.ffffffffffffdp+1023), 1.959, 0, true,
-     "the final product x sqrt(1 + r^2) may round past the largest double: +infinity"},
     {function::hypot, "all (x, y)", VORNA_REGION(true), 1.959, 0, false,
      "quotient, square, sum, square root and product, each rounded to double"},
 

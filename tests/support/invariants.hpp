@@ -275,7 +275,8 @@ class checker {
       case fn::hypot: {
         if (std::isinf(x) || std::isinf(y)) return expect_value(o, kInf, ERANGE, "infinite side");
         if (nan_in || std::isnan(y)) return expect_nan(o, 0, "NaN side");
-        expect_report(o, 0, "finite sides");
+        // Finite sides report exactly one thing: a hypotenuse beyond DBL_MAX.
+        expect_report(o, std::isinf(r) ? ERANGE : 0, "finite sides");
         if (!(r >= std::fmax(std::fabs(x), std::fabs(y)))) fail("shorter than a side: %a", r);
         args swapped = a;
         swapped.x = -y;

@@ -1,5 +1,6 @@
 // hypot: computed in double without spurious overflow or underflow; an
-// infinite side wins over a NaN and is reported as an overflow.
+// infinite side wins over a NaN; an infinite side and a hypotenuse beyond
+// the double range are both reported as an overflow.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -78,13 +79,47 @@ TEST(Hypot, KnownValues) {
 }
 
 // A finite pair whose hypotenuse is beyond the double range overflows in
-// the final product, with no report of its own.
-TEST(Hypot, OverflowOfFiniteSidesIsNotReported) {
-  const double pairs[][2] = {{1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308}};
+// the final product and is reported like every other overflow; pairs just
+// inside the range are not.
+TEST(Hypot, OverflowOfFiniteSidesIsReported) {
+  const double pairs[][2] = {{1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308},
+                             {1.3e308, -1.3e308}, {-1e308, 1.5e308}};
   for (const auto& p : pairs) {
     errno = 0;
     EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
+    EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
+  }
+  // The largest hypotenuses that still round to a finite double.
+  const double finite[][2] = {{kMax, 0x1p-27 * kMax}, {1.27e308, 1.27e308}, {kMax, 0.0}};
+  for (const auto& p : finite) {
+    errno = 0;
+    const double r = vorna_hypot(p[0], p[1]);
+    EXPECT_TRUE(std::isfinite(r)) << p[0] << ", " << p[1] << " -> " << r;
     EXPECT_EQ(errno, 0) << p[0] << ", " << p[1];
+  }
+}
+
+// At the top of the range the five roundings of x sqrt(1 + (y/x)^2) can
+// carry a hypotenuse that rounds to the largest double past it, or one that
+// overflows below it. Around x = y = DBL_MAX / sqrt(2), each side stepped
+// through 40 doubles either way: the result is infinite, with ERANGE,
+// exactly where the correctly rounded value is, and within two ulps
+// elsewhere.
+TEST(Hypot, TopOfTheRangeOverflowsExactlyWhereTheHypotenuseDoes) {
+  const double side = 0x1.6a09e667f3bccp+1023;
+  double x = side, y = side;
+  for (int i = 0; i < 40; ++i) x = std::nextafter(x, 0.0);
+  for (int i = 0; i <= 80; ++i, x = std::nextafter(x, kInf)) {
+    y = side;
+    for (int j = 0; j < 40; ++j) y = std::nextafter(y, 0.0);
+    for (int j = 0; j <= 80; ++j, y = std::nextafter(y, kInf)) {
+      const double cr = vorna::testing::correctly_rounded(function::hypot, x, y);
+      errno = 0;
+      const double r = vorna_hypot(x, y);
+      ASSERT_EQ(std::isinf(r), std::isinf(cr)) << std::hexfloat << x << ", " << y << " -> " << r;
+      ASSERT_EQ(errno, std::isinf(cr) ? ERANGE : 0) << std::hexfloat << x << ", " << y;
+      if (!std::isinf(r)) ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
+    }
   }
 }
 
@@ -102,10 +137,12 @@ TEST(Hypot, RandomPairsAgainstMpfr) {
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     errno = 0;
     const double r = vorna_hypot(x, y);
-    ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
     ASSERT_TRUE(same_bits(vorna_hypot(y, -x), r)) << x << ", " << y;
     ASSERT_TRUE(same_bits(vorna_hypot(-x, -y), r)) << x << ", " << y;
-    ASSERT_EQ(errno, 0) << x << ", " << y;
+    // errno reports exactly the pairs whose hypotenuse overflows.
+    ASSERT_EQ(errno, std::isinf(r) ? ERANGE : 0) << x << ", " << y;
+    if (!std::isinf(r))
+      ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
   }
 }
 

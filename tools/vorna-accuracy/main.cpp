@@ -2,7 +2,7 @@
 // MPFR, beside the platform's libm on the same inputs.
 //
 //   vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]
-//                  [--intervals] [--plot DIR]
+//                  [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]
 //
 // For each function it draws a reproducible sample (half of it uniform over
 // the bit patterns of the function's domain, half uniform in value over the
@@ -11,7 +11,11 @@
 // rounded results and the input of the largest error. --intervals adds one
 // line per working interval. --plot writes DIR/<f>.png, the error against
 // the argument over a range of ordinary arguments, both libraries in one
-// picture (gnuplot).
+// picture (gnuplot). --maxima measures, beside the sample, the neighbours of
+// every branch threshold and the published hard-to-round inputs, and prints
+// the table of the accuracy report: for each library the largest error of
+// all these measurements, which one it comes from and where, with the mean
+// and the correctly rounded share of the sample.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +46,8 @@ struct options {
   std::uint64_t seed = 1;
   unsigned threads = 0;
   bool intervals = false;
+  bool maxima = false;
+  std::string hard_case_dir;  // empty: VORNA_HARDCASES_DIR, if set
   std::string plot_dir;
 };
 
@@ -49,7 +55,7 @@ struct options {
   if (why) std::fprintf(stderr, "vorna-accuracy: %s\n", why);
   std::fprintf(stderr,
                "usage: vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]\n"
-               "                      [--intervals] [--plot DIR]\n"
+               "                      [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]\n"
                "functions: acosh asinh atanh cbrt erf erfc expm1 log1p hypot tgamma lgamma\n");
   std::exit(why ? 2 : 0);
 }
@@ -89,12 +95,18 @@ options parse(int argc, char** argv) {
       o.intervals = true;
     } else if (a == "--plot") {
       o.plot_dir = value();
+    } else if (a == "--maxima") {
+      o.maxima = true;
+    } else if (a == "--hard-cases") {
+      o.hard_case_dir = value();
     } else if (a == "--help" || a == "-h") {
       usage(nullptr);
     } else {
       usage(("unknown option: " + a).c_str());
     }
   }
+  if (!o.hard_case_dir.empty() && !o.maxima) usage("--hard-cases needs --maxima");
+  if (o.maxima && (o.intervals || !o.plot_dir.empty())) usage("--maxima goes with neither --intervals nor --plot");
   return o;
 }
 
@@ -318,6 +330,79 @@ bool plot(const function_entry& e, const options& o, progress_line& line) {
   return rc == 0;
 }
 
+// One measurement of one function: its name and inputs.
+struct measurement {
+  const char* name;
+  std::vector<input> inputs;
+};
+
+// The largest error of one library over all measurements, and where.
+struct known_maximum {
+  double error = -1.0;
+  const char* from = "";
+  input at;
+};
+
+void take_maximum(known_maximum& m, const measurement& set, const std::vector<double>& err) {
+  for (std::size_t i = 0; i < err.size(); ++i)
+    if (err[i] > m.error) m = {err[i], set.name, set.inputs[i]};
+}
+
+// --maxima: the table of the accuracy report.
+int print_maxima(const std::vector<const function_entry*>& chosen, const options& o, progress_line& line) {
+  // The catalogue reads the folder from VORNA_HARDCASES_DIR before the one
+  // it is given, so a folder named on the command line is put there.
+  if (!o.hard_case_dir.empty()) setenv("VORNA_HARDCASES_DIR", o.hard_case_dir.c_str(), 1);
+  const std::string dir = hard_case_dir("");
+  std::printf("| function | vorna max | from | worst input | vorna mean | vorna CR | libm max | from | "
+              "worst input | libm mean | libm CR |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::vector<std::string> missing;
+  for (const function_entry* e : chosen) {
+    const std::string f = name(e->f);
+    std::vector<measurement> sets;
+    sets.push_back({"sample", draw(*e, o.samples, o.seed).inputs});
+    sets.push_back({"thresholds", threshold_neighbours(*e)});
+    bool found = false;
+    if (!dir.empty()) {
+      std::vector<input> hard = hard_cases(*e, dir, found);
+      if (found) sets.push_back({"hard cases", std::move(hard)});
+    }
+    if (!found) missing.push_back(f);
+    known_maximum mv, ml;
+    summary sample_v, sample_l;
+    for (const measurement& set : sets) {
+      const auto ev = measure_with_progress(*e, set.inputs, false, o.threads, line, f + ": " + set.name + ", vorna");
+      const auto el = measure_with_progress(*e, set.inputs, true, o.threads, line, f + ": " + set.name + ", libm");
+      take_maximum(mv, set, ev);
+      take_maximum(ml, set, el);
+      if (&set == &sets.front()) {
+        sample_v = summarise(ev, 0, ev.size());
+        sample_l = summarise(el, 0, el.size());
+      }
+    }
+    line.clear();
+    auto cells = [&](const known_maximum& m, const summary& s) {
+      char buf[256];
+      std::snprintf(buf, sizeof buf, "%s | %s | %s | %s | %.3f%%", number(m.error).c_str(), m.from,
+                    input_text(*e, m.at).c_str(), number(s.finite ? s.sum / s.finite : 0.0).c_str(),
+                    s.count ? 100.0 * s.correctly_rounded / s.count : 0.0);
+      return std::string(buf);
+    };
+    std::printf("| %-6s | %s | %s |\n", f.c_str(), cells(mv, sample_v).c_str(), cells(ml, sample_l).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("\nsample: %zu inputs per function, seed %llu; thresholds: the neighbours of every branch "
+              "threshold; hard cases: %s.\n",
+              o.samples, static_cast<unsigned long long>(o.seed),
+              dir.empty() ? "none (no --hard-cases DIR and no VORNA_HARDCASES_DIR)" : dir.c_str());
+  if (!dir.empty() && !missing.empty()) {
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+    std::printf("No hard-case list for %s.\n", list.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,6 +426,7 @@ int main(int argc, char** argv) {
   }
 
   progress_line line;
+  if (o.maxima) return print_maxima(chosen, o, line);
   std::printf("vorna-accuracy: %zu samples per function, seed %llu; errors in ulps of the exact value (MPFR)\n\n",
               o.samples, static_cast<unsigned long long>(o.seed));
   std::printf("%-8s | %10s %9s %8s  %-24s | %10s %9s %8s  %-24s\n", "", "vorna max", "mean", "CR", "worst input",

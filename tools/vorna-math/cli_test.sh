@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command-line behaviour of vorna-math that the documents do not show:
-# usage errors, standard input with a bad line, and that --compare, --help
-# and the manual page know every function of the table.
+# usage errors, standard input with a bad line, white space and parentheses
+# around the arguments, the warning for a decimal beyond the range of its
+# type, the 'errno only' mark and the manual's recipe that lists it, and that
+# --compare, --help and the manual page know every function of the table.
 #
 #   cli_test.sh VORNA_MATH MAN_PAGE VERSION
 set -uo pipefail
@@ -10,6 +12,17 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+
+# After a run that wrote "$out" and "$err" and ended with STATUS: a usage
+# error is exit status 2, ROWS lines on stdout and one line on stderr that
+# holds "vorna-math: WANT".
+expect_usage_error() {
+  local what=$1 status=$2 rows=$3 want=$4
+  [ "$status" -eq 2 ] || fail "$what: exit status $status, not 2"
+  [ "$(wc -l <"$out")" -eq "$rows" ] || fail "$what: $rows lines expected on stdout: $(cat "$out")"
+  [ "$(wc -l <"$err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$err")"
+  grep -qF "vorna-math: $want" "$err" || fail "$what: stderr '$(cat "$err")' lacks '$want'"
+}
 
 # Each usage error: exit status 2, one line on stderr, nothing on stdout.
 usage_errors=(
@@ -24,16 +37,14 @@ usage_errors=(
   "--help extra|--help takes no arguments"
   "--compare foo 1|unknown function 'foo'"
   "--compare erf 1 2|erf takes 1 argument, got 2"
+  "erf(0.5|no ')' closes the '(' in 'erf(0.5'"
+  "--compare hypot(3)4|text after ')' in 'hypot(3)4'"
 )
 for case in "${usage_errors[@]}"; do
   args=${case%%|*} want=${case#*|}
   # shellcheck disable=SC2086
   "$tool" $args >"$out" 2>"$err" </dev/null
-  status=$?
-  [ "$status" -eq 2 ] || fail "vorna-math $args: exit status $status, not 2"
-  [ ! -s "$out" ] || fail "vorna-math $args: printed on stdout: $(cat "$out")"
-  [ "$(wc -l <"$err")" -eq 1 ] || fail "vorna-math $args: stderr is not one line: $(cat "$err")"
-  grep -qF "vorna-math: $want" "$err" || fail "vorna-math $args: stderr '$(cat "$err")' lacks '$want'"
+  expect_usage_error "vorna-math $args" $? 0 "$want"
 done
 
 # Standard input: the good lines still run around a bad one, which is
@@ -46,6 +57,85 @@ grep -q '^erf(0.5) ' "$out" && grep -q '^hypot(3, 4) ' "$out" ||
 [ "$(wc -l <"$out")" -eq 3 ] || fail "--compare with a bad line: expected header and two rows: $(cat "$out")"
 grep -qx "vorna-math: line 4: unknown function 'bogus' (vorna-math --help lists them)" "$err" ||
   fail "--compare with a bad line: stderr is '$(cat "$err")'"
+
+# White space around a number is no part of it: each spelling gives the
+# output of the bare one, on the command line and on standard input.
+want=$("$tool" hypot 3 0.5)
+for spelling in "3|0.5 " "3| 0.5" " 3 |	0.5	" "3|0.5
+"; do
+  x=${spelling%%|*} y=${spelling#*|}
+  got=$("$tool" hypot "$x" "$y" 2>&1)
+  [ "$got" = "$want" ] || fail "vorna-math hypot '$x' '$y': '$got', not '$want'"
+done
+for call in "hypot(3, 0.5)" "hypot(3,0.5)" "hypot 3,0.5"; do
+  got=$("$tool" "$call" 2>&1)
+  [ "$got" = "$want" ] || fail "vorna-math '$call': '$got', not '$want'"
+done
+want=$("$tool" --compare hypot 3 0.5 | tail -n 1)
+for line in "hypot 3 0.5 " "  hypot(3, 0.5)" "hypot( 3 , 0.5 )	" "hypot (3,0.5) "; do
+  got=$(printf '%s\n' "$line" | "$tool" --compare 2>&1 | tail -n 1)
+  [ "$got" = "$want" ] || fail "--compare reading '$line': '$got', not '$want'"
+done
+
+# Parentheses on standard input: one pair after the name, closed, with
+# nothing after it. Each bad line is a usage error naming its line.
+bad_lines=(
+  "erf(0.5|no ')' closes the '(' in 'erf(0.5'"
+  "erf 0.5)|misplaced ')' in 'erf 0.5)'"
+  "erf(0.5))|misplaced ')' in 'erf(0.5))'"
+  "erf((0.5)|misplaced '(' in 'erf((0.5)'"
+  "(erf 0.5)|misplaced '(' in '(erf 0.5)'"
+  "hypot(3) 4|text after ')' in 'hypot(3) 4'"
+)
+for case in "${bad_lines[@]}"; do
+  line=${case%%|*} want=${case#*|}
+  printf '%s\n' "$line" | "$tool" --compare >"$out" 2>"$err"
+  expect_usage_error "--compare reading '$line'" $? 1 "line 1: $want"
+done
+
+# A decimal beyond the range of the type it is read in becomes an infinity
+# or a zero: the call is made, with a warning naming the value it became.
+# A subnormal is a value of the type and gets none; nexttoward reads its
+# direction as a long double, whose range is wider.
+range_cases=(
+  "erf 1e999|'1e999' is beyond the range of double: read as inf"
+  "erf -1e999|'-1e999' is beyond the range of double: read as -inf"
+  "erf 1e-5000|'1e-5000' is below the range of double: read as 0"
+  "erf -1e-400|'-1e-400' is below the range of double: read as -0"
+  "hypot 1 1e999|'1e999' is beyond the range of double: read as inf"
+  "nexttoward 1e999 0|'1e999' is beyond the range of double: read as inf"
+  "nexttoward 1 1e-5000|'1e-5000' is below the range of long double: read as 0"
+  "erf 1e-310|"
+  "nexttoward 1 1e999|"
+)
+for case in "${range_cases[@]}"; do
+  args=${case%%|*} want=${case#*|}
+  # shellcheck disable=SC2086
+  "$tool" $args >"$out" 2>"$err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "vorna-math $args: exit status $status, not 0"
+  grep -q 'errno=' "$out" || fail "vorna-math $args: no result: $(cat "$out")"
+  if [ -z "$want" ]; then
+    [ ! -s "$err" ] || fail "vorna-math $args: a warning for a value in range: $(cat "$err")"
+  else
+    grep -qxF "vorna-math: warning: $want" "$err" || fail "vorna-math $args: stderr is '$(cat "$err")', not '$want'"
+  fi
+done
+printf 'erf 0.5\nerf 1e999\n' | "$tool" --compare >"$out" 2>"$err"
+[ "$?" -eq 0 ] && [ "$(wc -l <"$out")" -eq 3 ] &&
+  grep -qxF "vorna-math: line 2: warning: '1e999' is beyond the range of double: read as inf" "$err" ||
+  fail "--compare reading 1e999: '$(cat "$out")' '$(cat "$err")'"
+
+# The last column: 'errno only' where the results agree and errno does not
+# (erf(nan) reports ERANGE here, nothing in glibc), and the manual's recipe
+# for listing differences keeps those rows and drops the equal ones.
+recipe=$(grep -o "awk '[^']*'" "$man_page" | head -n 1)
+[ -n "$recipe" ] || fail "the manual page shows no awk recipe"
+printf 'erf nan\nhypot 3 4\nround 2.5\n' | "$tool" --compare >"$out"
+[ "$(awk 'NR == 2' "$out" | sed 's/  */ /g' | rev | cut -d' ' -f1-2 | rev)" = "errno only" ] ||
+  fail "erf(nan) is not marked 'errno only': $(awk 'NR == 2' "$out")"
+listed=$(eval "$recipe" <"$out" | tail -n +2 | cut -d' ' -f1)
+[ "$listed" = "erf(nan)" ] || fail "the manual's recipe lists '$listed', not erf(nan) alone"
 
 # Every function of the table, compared on every sample: each has the
 # platform's counterpart, and every row is printed.

@@ -40,35 +40,58 @@ std::string value_text(const result& r) {
 
 namespace {
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 template <class T>
-bool parse_number(const std::string& text, T& out, T (*convert)(const char*, char**)) {
-  if (text.empty()) return false;
-  char* end = nullptr;
+bool parse_number(const std::string& text, T& out, T (*convert)(const char*, char**),
+                  const char* type, std::string* range_note) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && is_space(text[begin])) ++begin;
+  while (end > begin && is_space(text[end - 1])) --end;
+  if (begin == end) return false;
+  const std::string number = text.substr(begin, end - begin);
+  char* stop = nullptr;
   const int saved = errno;
-  out = convert(text.c_str(), &end);
-  errno = saved;  // strtod's ERANGE for an out-of-range decimal is not the caller's concern
-  return *end == '\0';
+  errno = 0;
+  out = convert(number.c_str(), &stop);
+  const bool out_of_range = errno == ERANGE;
+  errno = saved;  // strtod's ERANGE is the reader's business, not the caller's
+  if (*stop != '\0') return false;
+  // ERANGE also comes with a subnormal result, which is a value of the
+  // type (rounded, as every decimal is); what is worth a note is a decimal
+  // that became an infinity or a zero.
+  if (out_of_range && range_note && (std::isinf(out) || out == 0)) {
+    *range_note = "'" + number + "' is " + (std::isinf(out) ? "beyond" : "below") + " the range of " +
+                  type + ": read as " + (std::isinf(out) ? (out < 0 ? "-inf" : "inf") : (std::signbit(out) ? "-0" : "0"));
+  }
+  return true;
 }
 
 }  // namespace
 
-bool parse_double(const std::string& text, double& out) {
-  return parse_number<double>(text, out, std::strtod);
+bool parse_double(const std::string& text, double& out, std::string* range_note) {
+  return parse_number<double>(text, out, std::strtod, "double", range_note);
 }
 
-bool parse_long_double(const std::string& text, long double& out) {
-  return parse_number<long double>(text, out, std::strtold);
+bool parse_long_double(const std::string& text, long double& out, std::string* range_note) {
+  return parse_number<long double>(text, out, std::strtold, "long double", range_note);
 }
 
 bool parse_arguments(const function_entry& f, const std::string* texts, arguments& a,
-                     std::string& error) {
+                     std::string& error, std::vector<std::string>* range_notes) {
   for (int i = 0; i < f.arity; ++i) {
-    const bool ok = i == 0 ? parse_double(texts[0], a.x)
-                           : parse_double(texts[1], a.y) && parse_long_double(texts[1], a.y_long);
+    // The note of the type the function reads the argument in: the
+    // direction of nexttoward is a long double, every other one a double.
+    std::string note_double, note_long;
+    const bool ok = i == 0 ? parse_double(texts[0], a.x, &note_double)
+                           : parse_double(texts[1], a.y, &note_double) &&
+                                 parse_long_double(texts[1], a.y_long, &note_long);
     if (!ok) {
       error = "not a number: '" + texts[i] + "'";
       return false;
     }
+    const std::string& note = i == 1 && f.long_double_y ? note_long : note_double;
+    if (range_notes && !note.empty()) range_notes->push_back(note);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #define VORNA_MATH_TOOL_FORMAT_HPP
 
 #include <string>
+#include <vector>
 
 #include "functions.hpp"
 
@@ -19,15 +20,20 @@ std::string shortest_decimal(double v);
 // A result as text: the shortest decimal, the integer, or true / false.
 std::string value_text(const result& r);
 
-// Reads a decimal, a hex float, inf, -inf or nan; the whole text must be the
-// number. A decimal outside the range of double reads as the nearest value.
-bool parse_double(const std::string& text, double& out);
-bool parse_long_double(const std::string& text, long double& out);
+// Reads a decimal, a hex float, inf, -inf or nan; white space may surround
+// it, and nothing else. A decimal outside the range of the type reads as the
+// nearest value, an infinity or a zero; `range_note`, when given, is then
+// set to a sentence that names the text and the value it became.
+bool parse_double(const std::string& text, double& out, std::string* range_note = nullptr);
+bool parse_long_double(const std::string& text, long double& out,
+                       std::string* range_note = nullptr);
 
 // The arguments of a call of f from the texts of its arity arguments:
 // x, y, and y once more as a long double (the direction of nexttoward).
+// `range_notes`, when given, receives a note for each argument that
+// overflowed or underflowed in the type the function takes it in.
 bool parse_arguments(const function_entry& f, const std::string* texts, arguments& a,
-                     std::string& error);
+                     std::string& error, std::vector<std::string>* range_notes = nullptr);
 
 // The entry of that name in the table of functions, or null.
 const function_entry* find_function(const std::string& name);

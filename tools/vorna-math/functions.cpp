@@ -95,7 +95,7 @@ const function_entry entries[] = {
     {"nextafter", 2, [](const arguments& a) { return real(vorna_nextafter(a.x, a.y)); },
      next_samples},
     {"nexttoward", 2, [](const arguments& a) { return real(vorna_nexttoward(a.x, a.y_long)); },
-     nexttoward_samples},
+     nexttoward_samples, true},
     {"expm1", 1, [](const arguments& a) { return real(vorna_expm1(a.x)); }, expm1_samples},
     {"acosh", 1, [](const arguments& a) { return real(vorna_acosh(a.x)); }, acosh_samples},
     {"asinh", 1, [](const arguments& a) { return real(vorna_asinh(a.x)); }, asinh_samples},
@@ -104,7 +104,7 @@ const function_entry entries[] = {
     {"erfc", 1, [](const arguments& a) { return real(vorna_erfc(a.x)); }, erfc_samples},
     {"tgamma", 1, [](const arguments& a) { return real(vorna_tgamma(a.x)); }, tgamma_samples},
     {"lgamma", 1, [](const arguments& a) { return real(vorna_lgamma(a.x)); }, lgamma_samples},
-    {nullptr, 0, nullptr, nullptr},
+    {nullptr, 0, nullptr, nullptr, false},
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ struct function_entry {
   // Telling arguments for the table: arity strings per row, rows ended by
   // a null pointer.
   const char* const* samples;
+  // The second argument is used as a long double (nexttoward's direction).
+  bool long_double_y = false;
 };
 
 // All entries; the list ends with an entry whose name is null.

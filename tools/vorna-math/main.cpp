@@ -20,6 +20,9 @@
 #include "functions.hpp"
 #include "platform.hpp"
 #include "vorna/math_c99.h"
+#ifdef VORNA_MATH_WITH_MPFR
+#include "mpfr_reference.hpp"
+#endif
 
 namespace {
 
@@ -69,12 +72,17 @@ std::string difference(const result& ours, const result& theirs) {
     return d > 0 ? "+" + std::to_string(d) : std::to_string(d);
   }
   if (ours.kind == result::integer) {
-    // Integer results can be 2^64 - 1 apart (LLONG_MIN against LLONG_MAX):
-    // the difference is formed exactly in long double's 64-bit significand.
-    const long double d = static_cast<long double>(ours.integer_value) - theirs.integer_value;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, d > 0 ? "+%.0Lf" : "%.0Lf", d);
-    return buf;
+    // Integer results can be up to 2^64 - 1 apart (LLONG_MAX against
+    // LLONG_MIN), more than a long long holds. A difference that fits is
+    // shown as it is; a larger one as 2^64 - k, so that it cannot be taken
+    // for an unsigned integer that wrapped around.
+    const long long a = ours.integer_value, b = theirs.integer_value;
+    const bool up = a >= b;
+    const unsigned long long d = up ? static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b)
+                                    : static_cast<unsigned long long>(b) - static_cast<unsigned long long>(a);
+    const char* sign = d == 0 ? "" : up ? "+" : "-";
+    if (d <= 0x7fffffffffffffffULL) return sign + std::to_string(d);
+    return std::string(sign) + "(2^64 - " + std::to_string(0 - d) + ")";
   }
   return ours.integer_value == theirs.integer_value ? "0" : "differs";
 }
@@ -86,8 +94,10 @@ struct call_request {
   std::string text;  // "erf(0.5)"
 };
 
-// Reads FUNCTION X [Y] from words; on failure says why in error.
-bool parse_call(const std::vector<std::string>& words, call_request& call, std::string& error) {
+// Reads FUNCTION X [Y] from words; on failure says why in error. A number
+// that overflowed or underflowed on reading adds a note to `notes`.
+bool parse_call(const std::vector<std::string>& words, call_request& call, std::string& error,
+                std::vector<std::string>* notes = nullptr) {
   if (words.empty()) {
     error = "no function given";
     return false;
@@ -104,7 +114,7 @@ bool parse_call(const std::vector<std::string>& words, call_request& call, std::
             (f.arity == 1 ? "" : "s") + ", got " + std::to_string(given);
     return false;
   }
-  if (!parse_arguments(f, words.data() + 1, call.args, error)) return false;
+  if (!parse_arguments(f, words.data() + 1, call.args, error, notes)) return false;
   call.text = words[0] + "(" + words[1] + (f.arity == 2 ? ", " + words[2] : "") + ")";
   return true;
 }
@@ -141,42 +151,120 @@ void print_samples() {
   }
 }
 
+// A difference worth a mark: the same result with another errno.
+const char* const errno_only = "errno only";
+
+#ifdef VORNA_MATH_WITH_MPFR
+// With MPFR, the correctly rounded value and the error of both results in
+// ulps of it, for the functions that round a real value.
+const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %-24s %-9s %-9s %s\n";
+
+bool reference_function(const char* name, vorna::testing::function& f) {
+  using vorna::testing::function;
+  for (function g : {function::acosh, function::asinh, function::atanh, function::cbrt, function::erf,
+                     function::erfc, function::expm1, function::log1p, function::hypot, function::tgamma,
+                     function::lgamma})
+    if (std::strcmp(vorna::testing::name(g), name) == 0) {
+      f = g;
+      return true;
+    }
+  return false;
+}
+
+std::string error_text(double ulps) {
+  if (std::isinf(ulps)) return "inf";
+  if (ulps == 0) return "0";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", ulps);
+  return buf;
+}
+
+void print_compare_header() {
+  std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "correctly_rounded", "vorna_err",
+              "libm_err", "ulps");
+}
+#else
 const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %s\n";
 
 void print_compare_header() {
   std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "ulps");
 }
+#endif
 
 void print_compare(const call_request& call) {
   int ours_errno = 0;
   const result ours = call_with_errno(call.function->call, call.args, ours_errno);
   const call_type platform = vorna_math_tool::platform_function(call.function->name);
-  if (!platform) {
-    std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
-                "(none)", "", "");
-    return;
-  }
+  result theirs;
   int theirs_errno = 0;
-  const result theirs = call_with_errno(platform, call.args, theirs_errno);
+  std::string apart = "";
+  if (platform) {
+    theirs = call_with_errno(platform, call.args, theirs_errno);
+    apart = difference(ours, theirs);
+    if (apart == "0" && ours_errno != theirs_errno) apart = errno_only;
+  }
+  const std::string theirs_text = platform ? value_text(theirs) : "(none)";
+  const char* theirs_errno_text = platform ? errno_name(theirs_errno) : "";
+#ifdef VORNA_MATH_WITH_MPFR
+  std::string exact = "-", ours_err = "-", theirs_err = "-";
+  vorna::testing::function f;
+  if (reference_function(call.function->name, f)) {
+    const double x = call.args.x, y = call.args.y;
+    // The exact value of a NaN argument is NaN, with no sign to speak of.
+    const double cr = vorna::testing::correctly_rounded(f, x, y);
+    exact = std::isnan(cr) ? "nan" : vorna_math_tool::shortest_decimal(cr);
+    ours_err = error_text(vorna::testing::ulps(f, ours.real_value, x, y));
+    if (platform) theirs_err = error_text(vorna::testing::ulps(f, theirs.real_value, x, y));
+  }
   std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
-              value_text(theirs).c_str(), errno_name(theirs_errno),
-              difference(ours, theirs).c_str());
+              theirs_text.c_str(), theirs_errno_text, exact.c_str(), ours_err.c_str(), theirs_err.c_str(),
+              apart.c_str());
+#else
+  std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
+              theirs_text.c_str(), theirs_errno_text, apart.c_str());
+#endif
 }
 
-// Splits a line of standard input into words. Parentheses and commas count
-// as spaces, so "erf 0.5", "erf(0.5)" and "hypot(3, 4)" all read.
-std::vector<std::string> split_call(const std::string& line) {
-  std::vector<std::string> words;
+// Splits a line of standard input into words: "erf 0.5" (words apart by
+// white space or commas) or "hypot(3, 4)" (the name, then the arguments in
+// one pair of parentheses, apart by commas); white space may surround any
+// word. Unbalanced parentheses, or text after the closing one, are errors.
+bool split_call(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
   std::string word;
+  int open = 0, closed = 0;
   for (const char c : line + " ") {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '(' || c == ')' || c == ',') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
+    if (c == '(' || c == ')') {
+      const bool misplaced = c == '(' ? open > 0 || words.size() + !word.empty() != 1 : open == 0 || closed > 0;
+      if (misplaced) {
+        error = std::string("misplaced '") + c + "' in '" + line + "'";
+        return false;
+      }
+      (c == '(' ? open : closed) = 1;
+    } else if (!(c == ' ' || c == '\t' || c == '\r' || c == ',')) {
+      if (closed) {
+        error = "text after ')' in '" + line + "'";
+        return false;
+      }
       word += c;
+      continue;
     }
+    if (!word.empty()) words.push_back(word);
+    word.clear();
   }
-  return words;
+  if (open && !closed) {
+    error = "no ')' closes the '(' in '" + line + "'";
+    return false;
+  }
+  return true;
+}
+
+// Each note on standard error, as a warning: the call is still made.
+void warn(const std::vector<std::string>& notes, const std::string& where = "") {
+  if (notes.empty()) return;
+  std::fflush(stdout);
+  for (const std::string& n : notes) std::fprintf(stderr, "vorna-math: %swarning: %s\n", where.c_str(), n.c_str());
+  std::fflush(stderr);
 }
 
 // One call a line; blank lines and lines starting with # are skipped. A line
@@ -187,16 +275,18 @@ int compare_stdin() {
   std::string line;
   int status = 0;
   for (int number = 1; std::getline(std::cin, line); ++number) {
-    const std::vector<std::string> words = split_call(line);
-    if (words.empty() || words[0][0] == '#') continue;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::vector<std::string> words, notes;
     call_request call;
     std::string error;
-    if (!parse_call(words, call, error)) {
+    if (!split_call(line, words, error) || !parse_call(words, call, error, &notes)) {
       std::fflush(stdout);
       std::fprintf(stderr, "vorna-math: line %d: %s\n", number, error.c_str());
       status = usage_error;
       continue;
     }
+    warn(notes, "line " + std::to_string(number) + ": ");
     print_compare(call);
   }
   return status;
@@ -212,10 +302,16 @@ void print_help() {
       "       vorna-math --samples                   the table's calls, one a line\n"
       "       vorna-math --help | --version\n"
       "\n"
-      "Numbers are decimals, hex floats (0x1p-1074), inf, -inf or nan. errno is cleared\n"
-      "before each call and shown after it: 0, EDOM or ERANGE. --compare shows both\n"
-      "results and the difference in ULPs (doubles between them; + when this library's\n"
-      "is larger), an integer difference for lround and llround, or 'differs'.\n"
+      "Numbers are decimals, hex floats (0x1p-1074), inf, -inf or nan; a decimal beyond\n"
+      "the range of double becomes an infinity or a zero, with a warning. errno is\n"
+      "cleared before each call and shown after it: 0, EDOM or ERANGE. --compare shows\n"
+      "both results and the difference in ULPs (doubles between them; + when this\n"
+      "library's is larger), an integer difference for lround and llround, or\n"
+      "'differs'; 'errno only' when the results are the same and errno is not.\n"
+#ifdef VORNA_MATH_WITH_MPFR
+      "This build also shows the correctly rounded value (MPFR) and the error of\n"
+      "both results in ULPs of it, for the functions that round a real value.\n"
+#endif
       "\n"
       "Functions:");
   int column = 10;
@@ -229,7 +325,8 @@ void print_help() {
     column += width;
   }
   std::printf("\n\nExit status: 0; 2 for a usage error (unknown function, wrong number of\n"
-              "arguments, not a number), also when one line of standard input has one.\n");
+              "arguments, not a number, unbalanced parentheses), also when one line of\n"
+              "standard input has one.\n");
 }
 
 int fail(const std::string& message) {
@@ -268,9 +365,15 @@ int main(int argc, char** argv) {
   } else if (option.size() > 1 && option[0] == '-' && !find_function(option)) {
     return fail("unknown option '" + option + "' (try --help)");
   }
+  // The words are read as one line of standard input would be, so that
+  // 'hypot(3, 4)' reads here too, with the same rules for parentheses.
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
   call_request call;
   std::string error;
-  if (!parse_call(words, call, error)) return fail(error);
+  std::vector<std::string> notes;
+  if (!split_call(line, words, error) || !parse_call(words, call, error, &notes)) return fail(error);
+  warn(notes);
   if (compare) {
     print_compare_header();
     print_compare(call);

@@ -5,19 +5,30 @@ namespace vorna {
 namespace math {
 namespace tr1 {
 
-template <class T> bool signbit(T x) { return math::signbit<T>(x) != 0; }
-template <class T> int fpclassify(T x) { return math::fpclassify<T>(x); }
-template <class T> bool isfinite(T x) { return math::isfinite<T>(x); }
-template <class T> bool isinf(T x) { return math::isinf<T>(x); }
-template <class T> bool isnan(T x) { return math::isnan<T>(x); }
-template <class T> bool isnormal(T x) { return math::isnormal<T>(x); }
-
-template bool signbit<double>(double);
-template int fpclassify<double>(double);
-template bool isfinite<double>(double);
-template bool isinf<double>(double);
-template bool isnan<double>(double);
-template bool isnormal<double>(double);
+// The double instances, the only ones exported: the header declares them
+// as specialisations of templates that refuse every other type. They keep
+// the weak binding they had as explicit instantiations, so the dynamic
+// symbol table is the same as before, name and binding alike.
+#define VORNA_MATH_TR1_WEAK __attribute__((weak))
+template <> VORNA_MATH_TR1_WEAK bool signbit<double>(double x) {
+  return math::signbit<double>(x) != 0;
+}
+template <> VORNA_MATH_TR1_WEAK int fpclassify<double>(double x) {
+  return math::fpclassify<double>(x);
+}
+template <> VORNA_MATH_TR1_WEAK bool isfinite<double>(double x) {
+  return math::isfinite<double>(x);
+}
+template <> VORNA_MATH_TR1_WEAK bool isinf<double>(double x) {
+  return math::isinf<double>(x);
+}
+template <> VORNA_MATH_TR1_WEAK bool isnan<double>(double x) {
+  return math::isnan<double>(x);
+}
+template <> VORNA_MATH_TR1_WEAK bool isnormal<double>(double x) {
+  return math::isnormal<double>(x);
+}
+#undef VORNA_MATH_TR1_WEAK
 
 }  // namespace tr1
 }  // namespace math
