@@ -5,6 +5,8 @@ namespace vorna {
 namespace math {
 namespace tr1 {
 
+// The predicates read the bit pattern (the sign bit, the exponent field and
+// the significand): no floating-point operation, so no mode guard.
 template <class T> bool signbit(T x) { return math::signbit<T>(x) != 0; }
 template <class T> int fpclassify(T x) { return math::fpclassify<T>(x); }
 template <class T> bool isfinite(T x) { return math::isfinite<T>(x); }
