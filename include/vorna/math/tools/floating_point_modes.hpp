@@ -140,15 +140,18 @@ inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
          ((mxcsr & ~std::uint32_t(exception_flags)) == mxcsr_library);
 }
 
+// The kernel has one call site, shared by both paths: with two, the
+// compiler keeps it out of line, and the call (a long double argument and
+// result through memory) costs more on the short paths than the check.
 template <class R, class F, class... A>
 inline R run(F& compute, std::uint16_t x87, std::uint32_t mxcsr, A... a) {
-  if (__builtin_expect(in_library_modes_already(x87, mxcsr), 1)) return compute(a...);
+  const bool switching = !__builtin_expect(in_library_modes_already(x87, mxcsr), 1);
   caller_modes saved(mxcsr);
-  saved.enter();
+  if (switching) saved.enter();
   (pass_through(a), ...);
   R r = compute(a...);
   pass_through(r);
-  saved.leave();
+  if (switching) saved.leave();
   return r;
 }
 
