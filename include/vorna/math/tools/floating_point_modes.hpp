@@ -77,9 +77,11 @@ inline thread_local std::uint32_t recorded_caller_mxcsr
 constexpr std::uint32_t recorded_mark = 0x80000000u;
 
 // The arguments and the result pass through the asm statements (see above):
-// doubles in an SSE register, a long double in memory, where it is passed.
+// doubles in an SSE register, a long double on the x87 stack (through
+// memory it would be stored and loaded again in 80 bits, which costs more
+// than the whole check).
 inline void pass_through(double& v) { asm volatile("" : "+x"(v)); }
-inline void pass_through(long double& v) { asm volatile("" : "+m"(v)); }
+inline void pass_through(long double& v) { asm volatile("" : "+t"(v)); }
 
 // The caller's modes, saved by enter() and loaded back by leave().
 class caller_modes {
@@ -88,7 +90,9 @@ class caller_modes {
 
   void enter() {
     // fnstenv also masks every x87 exception; fnclex clears the flags (and
-    // the summary and busy bits) so that leave() sees the kernel's own.
+    // the summary and busy bits) so that leave() sees the kernel's own. The
+    // saved tag word is loaded back by leave(), so no value may be on the
+    // x87 stack here either: it would be marked in use after the call.
     asm volatile(
         "fnstenv %0\n\t"
         "fnclex\n\t"
@@ -96,7 +100,7 @@ class caller_modes {
         "ldmxcsr %2"
         : "=m"(environment_)
         : "m"(x87_library_word), "m"(mxcsr_library)
-        : "memory");
+        : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   }
 
   void leave() {
