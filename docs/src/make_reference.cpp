@@ -456,7 +456,16 @@ void print_reference(const char* accuracy_report) {
       "An error sets errno to EDOM (argument outside the domain, or a pole) or ERANGE (result "
       "too large, too small, subnormal, or not representable in an integer type) and returns "
       "the value in the tables. No function clears errno or throws. How this differs from C99 "
-      "Annex F and from glibc: [c99-differences.md](c99-differences.md).\n\n",
+      "Annex F and from glibc: [c99-differences.md](c99-differences.md).\n\n"
+      "No floating-point mode of the calling thread changes a result or an errno: not the x87 "
+      "precision control (24, 53 or 64 bits) or rounding direction, not the SSE rounding "
+      "direction, not flush-to-zero or denormals-are-zero (as programs built with -ffast-math "
+      "run), and not unmasked exceptions, under which no call traps on an argument it handles. "
+      "Every call computes in the library's own modes and hands the caller's control words "
+      "back as they were, with no x87 register left in use. The one result that follows the "
+      "caller's modes is the step from zero of nextafter and nexttoward, which is the smallest "
+      "normal value where the calling thread flushes subnormals to zero or reads them as "
+      "zero.\n\n",
       VORNA_MATH_C99_VERSION_STRING);
   const bool have_report = accuracy_report && std::ifstream(accuracy_report).good();
   if (have_report)

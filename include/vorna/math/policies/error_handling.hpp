@@ -13,10 +13,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
 #include "vorna/math/policies/policy.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/precision.hpp"
 
 #define VORNA_MATH_COLD __attribute__((cold, noinline))
@@ -65,13 +67,27 @@ VORNA_MATH_COLD T raise_denorm_error(const char*, const char*, const T& val,
   return val;
 }
 
+// v > 0. The value is often a NaN and the rounding exports run without the
+// mode guard, in the caller's modes, so for double the test is made on the
+// bit pattern (positive sign, not zero, not above infinity's pattern): no
+// floating-point comparison, so no invalid-operation exception even for a
+// signalling NaN. Other types take the quiet comparison.
+template <class T>
+inline bool above_zero(const T& v) {
+  return __builtin_isgreater(v, T(0));
+}
+inline bool above_zero(const double& v) {
+  const std::uint64_t b = tools::bits_of(v);
+  return static_cast<std::int64_t>(b) > 0 && b <= 0x7ff0000000000000ULL;
+}
+
 // Rounding into a floating type: +max for a value above zero, -max for
 // everything else (zero, negative, NaN).
 template <class T>
 VORNA_MATH_COLD T raise_rounding_error(const char*, const char*, const T& val, const T&,
                                        const rounding_error<errno_and_fallback>&) {
   errno = ERANGE;
-  return val > 0 ? tools::max_value<T>() : -tools::max_value<T>();
+  return detail::above_zero(val) ? tools::max_value<T>() : -tools::max_value<T>();
 }
 
 // Rounding into an integer type: its largest value for a value above zero,
@@ -81,8 +97,8 @@ VORNA_MATH_COLD TargetType raise_rounding_error(const char*, const char*, const 
                                                 const TargetType&,
                                                 const rounding_error<errno_and_fallback>&) {
   errno = ERANGE;
-  return val > 0 ? std::numeric_limits<TargetType>::max()
-                 : std::numeric_limits<TargetType>::min();
+  return detail::above_zero(val) ? std::numeric_limits<TargetType>::max()
+                                 : std::numeric_limits<TargetType>::min();
 }
 
 }  // namespace detail

@@ -28,10 +28,13 @@ template <class T> inline bool signbit_impl(T x, native_tag) { return std::signb
 // significand, anything above it is a NaN, and the normal numbers lie
 // between the smallest normal exponent and that. Each is one integer
 // comparison, with the same answer as the platform's predicate for every
-// bit pattern.
+// bit pattern; being no floating-point operation, none of them raises an
+// exception (a comparison of x with itself would, for a signalling NaN)
+// or depends on the floating-point modes.
 inline std::uint64_t magnitude_bits(double x) { return tools::bits_of(x) << 1; }
 constexpr std::uint64_t infinity_magnitude = 0xffe0000000000000ULL;
 constexpr std::uint64_t smallest_normal_magnitude = 0x0020000000000000ULL;
+inline bool isnan_impl(double x, native_tag) { return magnitude_bits(x) > infinity_magnitude; }
 inline bool isinf_impl(double x, native_tag) { return magnitude_bits(x) == infinity_magnitude; }
 inline bool isfinite_impl(double x, native_tag) { return magnitude_bits(x) < infinity_magnitude; }
 inline bool isnormal_impl(double x, native_tag) {

@@ -28,6 +28,7 @@
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
@@ -347,6 +348,13 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   return result;
 }
 
+// Names the tables of one interval (1 to 3) of lgamma_small_imp for its
+// first-use gate: each interval's tables are reached through the gate, so
+// that a first fill that other threads wait for leaves their errno alone,
+// also before the load-time entries have run.
+template <class T, int Interval>
+struct lgamma_small_table {};
+
 // log gamma(z) for 0 < z < 15, with zm1 = z - 1 and zm2 = z - 2 formed by
 // the caller. The fits are of the form
 //
@@ -374,30 +382,32 @@ T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, c
       } while (z >= 3);
       zm2 = z - 2;
     }
-    static const T P[7] = {
-        VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
-        VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
-        VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
-        VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
-    static const T Q[8] = {
-        VORNA_MATH_BIG_CONSTANT(0.1e1),
-        VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
-        VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
-        VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
-        VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
-        VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
-        VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
     static constexpr float Y = 0.158963680267333984375f;
     const T r = zm2 * (z + 1);
-    const T R = tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
+    const T R = tools::first_use_gate<lgamma_small_table<T, 1>>::pass([&] {
+      static const T P[7] = {
+          VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
+          VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
+          VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
+          VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
+          VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
+          VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
+          VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
+      static const T Q[8] = {
+          VORNA_MATH_BIG_CONSTANT(0.1e1),
+          VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
+          VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
+          VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
+          VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
+          VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
+          VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
+          VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
+      };
+      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
+      return tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
+    });
     result = ((r * Y) + (R * r)) + result;
   } else {
     if (z < 1) {
@@ -409,53 +419,57 @@ T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, c
       z = z + 1;
     }
     if (z <= 1.5) {
-      static const T P[7] = {
-          VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
-          VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
-          VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
-          VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
-      static const T Q[7] = {
-          VORNA_MATH_BIG_CONSTANT(0.1e1),
-          VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
-          VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
-          VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
-          VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
-          VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
-          VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
       static constexpr float Y = 0.52815341949462890625f;
-      const T R = tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
+      const T R = tools::first_use_gate<lgamma_small_table<T, 2>>::pass([&] {
+        static const T P[7] = {
+            VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
+            VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
+            VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
+            VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
+            VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
+            VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
+            VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
+        };
+        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
+        static const T Q[7] = {
+            VORNA_MATH_BIG_CONSTANT(0.1e1),
+            VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
+            VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
+            VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
+            VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
+            VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
+            VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
+        };
+        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
+        return tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
+      });
       const T prefix = zm1 * zm2;
       result = ((prefix * Y) + (R * prefix)) + result;
     } else {
-      static const T P[6] = {
-          VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
-          VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
-          VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
-          VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
-          VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
-      static const T Q[7] = {
-          VORNA_MATH_BIG_CONSTANT(0.1e1),
-          VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
-          VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
-          VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
-          VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
-          VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
       static constexpr float Y = 0.452017307281494140625f;
       const T r = zm1 * zm2;
-      const T R = tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
+      const T R = tools::first_use_gate<lgamma_small_table<T, 3>>::pass([&] {
+        static const T P[6] = {
+            VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
+            VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
+            VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
+            VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
+            VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
+            VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
+        };
+        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
+        static const T Q[7] = {
+            VORNA_MATH_BIG_CONSTANT(0.1e1),
+            VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
+            VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
+            VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
+            VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
+            VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
+            VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
+        };
+        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
+        return tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
+      });
       result = ((r * Y) + (R * r)) + result;
     }
   }

@@ -13,8 +13,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
-#include <xmmintrin.h>
-
 #include <cmath>
 #include <limits>
 
@@ -22,6 +20,8 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
+#include "vorna/math/tools/first_use.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math/tools/platform.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -72,11 +72,13 @@ constexpr unsigned mxcsr_denormals_are_zero = 1u << 6;
 // The least positive value, as the calling thread's floating-point mode
 // sees it. The register is read (never written) on every call: the mode
 // belongs to the thread and may differ between threads at the same time.
+// The exports compute in the library's own modes, so it is the caller's
+// register as it was on entry (tools/floating_point_modes.hpp).
 template <class T>
 T get_smallest_value() {
   static const T m = std::numeric_limits<T>::denorm_min();
   VORNA_MATH_NOTE_TABLE_FILLED("next.smallest_value");
-  if (_mm_getcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero))
+  if (tools::caller_mxcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero))
     return tools::min_value<T>();
   return m;
 }
@@ -89,10 +91,19 @@ T calc_min_shifted() {
   return std::ldexp(tools::min_value<T>(), tools::digits<T>() + 1);
 }
 
+// Reached through a first-use gate, so that a first fill that other
+// threads wait for leaves their errno alone, also before the load-time
+// entry has run.
+template <class T>
+struct min_shift_table {};
+
 template <class T>
 T get_min_shift_value() {
-  static const T val = calc_min_shifted<T>();
-  VORNA_MATH_NOTE_TABLE_FILLED("next.min_shift_value");
+  const T val = tools::first_use_gate<min_shift_table<T>>::pass([] {
+    static const T cached = calc_min_shifted<T>();
+    VORNA_MATH_NOTE_TABLE_FILLED("next.min_shift_value");
+    return cached;
+  });
   min_shift_initializer<T>::force_instantiate();
   return val;
 }

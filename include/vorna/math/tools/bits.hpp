@@ -22,6 +22,16 @@ inline double double_of(std::uint64_t b) {
   return x;
 }
 
+// An integer that orders non-NaN doubles as their values are ordered: the
+// magnitude bits, negated for a negative sign. +0 and -0 both give 0, as
+// they compare equal; subnormals keep their own places, whatever the
+// floating-point modes.
+inline std::int64_t ordered_key(double x) {
+  const std::uint64_t b = bits_of(x);
+  const std::int64_t magnitude = static_cast<std::int64_t>(b & 0x7fffffffffffffffULL);
+  return (b >> 63) ? -magnitude : magnitude;
+}
+
 }  // namespace tools
 }  // namespace math
 }  // namespace vorna

@@ -1,5 +1,6 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -13,4 +14,7 @@ inline T expm1(T x) {
 }  // namespace math
 }  // namespace vorna
 
-extern "C" double vorna_expm1(double x) { return vorna::math::c_policies::expm1<double>(x); }
+extern "C" double vorna_expm1(double x) {
+  return vorna::math::tools::in_library_modes(
+      [](double v) { return vorna::math::c_policies::expm1<double>(v); }, x);
+}

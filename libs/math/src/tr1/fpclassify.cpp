@@ -5,6 +5,9 @@ namespace vorna {
 namespace math {
 namespace tr1 {
 
+// The predicates read the bit pattern (the sign bit, the exponent field and
+// the significand): no floating-point operation, so no mode guard.
+//
 // The double instances, the only ones exported: the header declares them
 // as specialisations of templates that refuse every other type. They keep
 // the weak binding they had as explicit instantiations, so the dynamic

@@ -13,4 +13,5 @@ inline long long llround(T const& x) {
 }  // namespace math
 }  // namespace vorna
 
+// As lround: bit and integer operations only, no mode guard.
 extern "C" long long vorna_llround(double x) { return vorna::math::c_policies::llround<double>(x); }

@@ -1,5 +1,6 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -13,4 +14,7 @@ inline T log1p(T x) {
 }  // namespace math
 }  // namespace vorna
 
-extern "C" double vorna_log1p(double x) { return vorna::math::c_policies::log1p<double>(x); }
+extern "C" double vorna_log1p(double x) {
+  return vorna::math::tools::in_library_modes(
+      [](double v) { return vorna::math::c_policies::log1p<double>(v); }, x);
+}

@@ -13,4 +13,8 @@ inline long lround(T const& x) {
 }  // namespace math
 }  // namespace vorna
 
+// Integer arithmetic on the bit pattern; beyond 2^63 the bit form of round
+// and comparisons of values no smaller than 2^63 (never NaN, never
+// subnormal). No mode changes the result and no exception is raised, so the
+// export runs without the mode guard.
 extern "C" long vorna_lround(double x) { return vorna::math::c_policies::lround<double>(x); }

@@ -1,5 +1,6 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/next.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 // This file carries the load-time entry that fills the shift threshold of
@@ -17,6 +18,10 @@ inline T nextafter(T const& x, T const& y) {
 }  // namespace math
 }  // namespace vorna
 
+// The step is taken in the library's modes; only the least value it steps
+// by below the normal range follows the caller's flush-to-zero and
+// denormals-are-zero modes.
 extern "C" double vorna_nextafter(double x, double y) {
-  return vorna::math::c_policies::nextafter<double>(x, y);
+  return vorna::math::tools::in_library_modes_keeping_flush_mode(
+      [](double a, double b) { return vorna::math::c_policies::nextafter<double>(a, b); }, x, y);
 }

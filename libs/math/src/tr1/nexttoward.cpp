@@ -1,5 +1,6 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/next.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 // The shift threshold's initialiser is instantiated, with its load-time
@@ -19,6 +20,10 @@ inline T nexttoward(T const& x, long double const& y) {
 }  // namespace math
 }  // namespace vorna
 
+// As nextafter: the library's modes, the caller's flush modes for the
+// least step.
 extern "C" double vorna_nexttoward(double x, long double y) {
-  return vorna::math::c_policies::nexttoward<double>(x, y);
+  return vorna::math::tools::in_library_modes_keeping_flush_mode(
+      [](double a, long double b) { return vorna::math::c_policies::nexttoward<double>(a, b); },
+      x, y);
 }

@@ -13,4 +13,8 @@ inline T round(T const& x) {
 }  // namespace math
 }  // namespace vorna
 
+// The double form works on the bit pattern and its error report tests the
+// sign on the bits too: the result is the same in every floating-point
+// mode and no exception is raised, so the export runs without the mode
+// guard.
 extern "C" double vorna_round(double x) { return vorna::math::c_policies::round<double>(x); }

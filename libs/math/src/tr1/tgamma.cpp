@@ -1,5 +1,6 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
+#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -13,4 +14,7 @@ inline T tgamma(T x) {
 }  // namespace math
 }  // namespace vorna
 
-extern "C" double vorna_tgamma(double x) { return vorna::math::c_policies::tgamma<double>(x); }
+extern "C" double vorna_tgamma(double x) {
+  return vorna::math::tools::in_library_modes(
+      [](double v) { return vorna::math::c_policies::tgamma<double>(v); }, x);
+}

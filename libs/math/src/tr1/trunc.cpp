@@ -13,4 +13,10 @@ inline T trunc(T const& x) {
 }  // namespace math
 }  // namespace vorna
 
+// The fraction bits masked off, or roundsd with its rounding given in the
+// instruction and the inexact exception suppressed (neither reads the
+// rounding mode; under denormals-are-zero a subnormal reads as a zero of
+// its sign, which is its truncation anyway); the error report tests the
+// sign on the bits. No mode changes the result and no exception is raised,
+// so the export runs without the mode guard.
 extern "C" double vorna_trunc(double x) { return vorna::math::c_policies::trunc<double>(x); }

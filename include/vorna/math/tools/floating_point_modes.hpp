@@ -1,0 +1,206 @@
+// The library's own floating-point modes, around every call that computes.
+//
+// The kernels are written for one arithmetic: the x87 unit rounding to
+// nearest at its full 64-bit precision, SSE rounding to nearest without
+// flushing subnormal results to zero (FTZ) or reading subnormal operands as
+// zero (DAZ), every exception masked. A caller may run in other modes (53-
+// or 24-bit x87 precision, another rounding direction, FTZ and DAZ as
+// -ffast-math programs do, exceptions unmasked to catch NaNs), and would
+// then get other results, hangs in iterations whose exit test relies on
+// full precision, or traps on inputs the error contract handles.
+//
+// So every export that computes runs its kernel through in_library_modes.
+// It reads the two control words (fnstcw, stmxcsr; only their control bits
+// are compared, never the flags). When both already hold the library's
+// modes, the common case, the kernel runs directly. Otherwise the caller's
+// x87 environment (control, status and tag words) and MXCSR are saved, the
+// library's modes are loaded with the exception flags cleared, the kernel
+// runs, and the caller's environment is loaded back exactly, so that no x87
+// register stays in use and no exception is left pending.
+//
+// Exception flags. Those the caller had raised stay raised. Of those the
+// kernel raises, each is added to the caller's status where the caller has
+// that exception masked (as it would have been raised had the caller's own
+// arithmetic done the work quietly), and dropped where the caller has it
+// unmasked: a flag raised under an unmasked x87 exception would be a
+// pending exception that traps at the caller's next x87 instruction. On
+// the direct path every exception is masked, so all of the kernel's flags
+// stay raised there too: the rule is the same on both paths.
+//
+// The compiler must not move floating-point work out of the region: GCC
+// may move register-only operations (a comparison that raises FE_INVALID
+// on a quiet NaN under an unmasked MXCSR, a narrowing to double) across an
+// asm statement that does not mention them. So the arguments pass through
+// the statement that loads the library's modes, as operands it may
+// change, and the result through the one before the restore; every
+// operation on them then lies in between.
+#ifndef VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
+#define VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
+
+#include <cstdint>
+
+namespace vorna {
+namespace math {
+namespace tools {
+
+namespace fp_modes {
+
+// x87 control word: exception masks (bits 0-5), precision control (8-9,
+// 11 = 64 bits), rounding control (10-11, 00 = nearest). Bit 12 has no
+// effect on this processor and bit 6 is reserved (it reads as one).
+constexpr std::uint16_t x87_control_bits = 0x0f3f;
+constexpr std::uint16_t x87_library_control = 0x033f;
+constexpr std::uint16_t x87_library_word = 0x037f;  // as after fninit
+constexpr std::uint16_t exception_flags = 0x003f;   // the same six in both units
+
+// MXCSR: flags (bits 0-5), DAZ (6), masks (7-12), rounding (13-14), FTZ
+// (15); bits 16-31 are reserved and zero.
+constexpr std::uint32_t mxcsr_library = 0x1f80;
+constexpr unsigned mxcsr_mask_shift = 7;  // mask of flag k is bit k + 7
+
+// The x87 environment as fnstenv stores it in 32-bit protected mode.
+struct x87_environment {
+  std::uint16_t control, reserved1, status, reserved2, tags, reserved3;
+  std::uint32_t instruction_pointer;
+  std::uint16_t code_selector, opcode;
+  std::uint32_t operand_pointer;
+  std::uint16_t operand_selector, reserved4;
+};
+static_assert(sizeof(x87_environment) == 28, "the x87 environment is 28 bytes");
+
+// While an export that reads the caller's flush modes runs, this thread's
+// caller MXCSR with bit 31 set (a reserved bit, so a recorded value is never
+// 0); 0 otherwise. The initial-exec model makes an access one load or store
+// relative to the thread pointer.
+inline thread_local std::uint32_t recorded_caller_mxcsr
+    __attribute__((tls_model("initial-exec"))) = 0;
+constexpr std::uint32_t recorded_mark = 0x80000000u;
+
+// The arguments and the result pass through the asm statements (see above):
+// doubles in an SSE register, a long double on the x87 stack (through
+// memory it would be stored and loaded again in 80 bits, which costs more
+// than the whole check).
+inline void pass_through(double& v) { asm volatile("" : "+x"(v)); }
+inline void pass_through(long double& v) { asm volatile("" : "+t"(v)); }
+
+// The caller's modes, saved by enter() and loaded back by leave().
+class caller_modes {
+ public:
+  explicit caller_modes(std::uint32_t mxcsr) : mxcsr_(mxcsr) {}
+
+  void enter() {
+    // fnstenv also masks every x87 exception; fnclex clears the flags (and
+    // the summary and busy bits) so that leave() sees the kernel's own. The
+    // saved tag word is loaded back by leave(), so no value may be on the
+    // x87 stack here either: it would be marked in use after the call.
+    asm volatile(
+        "fnstenv %0\n\t"
+        "fnclex\n\t"
+        "fldcw %1\n\t"
+        "ldmxcsr %2"
+        : "=m"(environment_)
+        : "m"(x87_library_word), "m"(mxcsr_library)
+        : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  }
+
+  void leave() {
+    std::uint16_t status;
+    std::uint32_t mxcsr;
+    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr) : : "memory");
+    environment_.status = static_cast<std::uint16_t>(
+        environment_.status | (status & environment_.control & exception_flags));
+    const std::uint32_t back = mxcsr_ | (mxcsr & (mxcsr_ >> mxcsr_mask_shift) & exception_flags);
+    // Loading the caller's tag word marks every x87 register empty, so no
+    // value may live in one across this statement.
+    asm volatile("fldenv %0\n\tldmxcsr %1"
+                 :
+                 : "m"(environment_), "m"(back)
+                 : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                   "st(7)");
+  }
+
+ private:
+  x87_environment environment_;
+  std::uint32_t mxcsr_;
+};
+
+// Records the caller's MXCSR for the time of one call and puts back what
+// was recorded before (a signal handler's call may come in between).
+class record_caller_mxcsr {
+ public:
+  explicit record_caller_mxcsr(std::uint32_t mxcsr) : before_(recorded_caller_mxcsr) {
+    recorded_caller_mxcsr = mxcsr | recorded_mark;
+  }
+  ~record_caller_mxcsr() { recorded_caller_mxcsr = before_; }
+  record_caller_mxcsr(const record_caller_mxcsr&) = delete;
+  record_caller_mxcsr& operator=(const record_caller_mxcsr&) = delete;
+
+ private:
+  std::uint32_t before_;
+};
+
+inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
+  return ((x87 & x87_control_bits) == x87_library_control) &
+         ((mxcsr & ~std::uint32_t(exception_flags)) == mxcsr_library);
+}
+
+// The kernel has one call site, shared by both paths: with two, the
+// compiler keeps it out of line, and the call (a long double argument and
+// result through memory) costs more on the short paths than the check.
+template <class R, class F, class... A>
+inline R run(F& compute, std::uint16_t x87, std::uint32_t mxcsr, A... a) {
+  const bool switching = !__builtin_expect(in_library_modes_already(x87, mxcsr), 1);
+  caller_modes saved(mxcsr);
+  if (switching) saved.enter();
+  (pass_through(a), ...);
+  R r = compute(a...);
+  pass_through(r);
+  if (switching) saved.leave();
+  return r;
+}
+
+inline void read_control_words(std::uint16_t& x87, std::uint32_t& mxcsr) {
+  asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(mxcsr));
+}
+
+}  // namespace fp_modes
+
+// compute(a...) in the library's floating-point modes, the caller's
+// restored afterwards. The arguments are doubles (and nexttoward's long
+// double), the result a double.
+template <class F, class... A>
+inline double in_library_modes(F compute, A... a) {
+  std::uint16_t x87;
+  std::uint32_t mxcsr;
+  fp_modes::read_control_words(x87, mxcsr);
+  return fp_modes::run<double>(compute, x87, mxcsr, a...);
+}
+
+// The same for nextafter and nexttoward, whose step from zero (and below
+// the normal range) follows the caller's FTZ and DAZ: the caller's MXCSR is
+// recorded for caller_mxcsr() while the kernel runs.
+template <class F, class... A>
+inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
+  std::uint16_t x87;
+  std::uint32_t mxcsr;
+  fp_modes::read_control_words(x87, mxcsr);
+  const fp_modes::record_caller_mxcsr record(mxcsr);
+  return fp_modes::run<double>(compute, x87, mxcsr, a...);
+}
+
+// The calling thread's MXCSR as its caller set it: the recorded value
+// inside an export that records it, the register itself elsewhere (a
+// kernel called directly, as the tests do, runs in its caller's modes).
+inline std::uint32_t caller_mxcsr() {
+  const std::uint32_t recorded = fp_modes::recorded_caller_mxcsr;
+  if (recorded != 0) return recorded & ~fp_modes::recorded_mark;
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return mxcsr;
+}
+
+}  // namespace tools
+}  // namespace math
+}  // namespace vorna
+
+#endif
