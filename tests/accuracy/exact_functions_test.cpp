@@ -8,6 +8,7 @@
 // sign of x, and a step to zero gives +0.
 #include <gtest/gtest.h>
 #include <mpfr.h>
+#include <xmmintrin.h>
 
 #include <cfloat>
 #include <climits>
@@ -21,6 +22,7 @@
 
 #include "sweep.hpp"
 #include "vorna/math_c99.h"
+#include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace {
@@ -173,6 +175,39 @@ TEST(ExactFunctions, RoundAndTruncAreMpfrsIntegerRounding) {
     round_bad.check(same(r, er), [&] { return "round(" + show(x) + ") gave " + show(r) + ", expected " + show(er); });
     const double t = vorna_trunc(x), et = expected_trunc(x);
     trunc_bad.check(same(t, et), [&] { return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et); });
+  }
+}
+
+// trunc has two forms below 2^52, the processor's rounding instruction and
+// the masking of the fraction bits; the export takes the first where the
+// processor has SSE4.1, so the other never runs there unless it is called
+// by itself. Both are checked against the same integral parts, in every
+// denormal mode of the SSE unit (a subnormal read as zero must still give
+// a zero of its sign).
+TEST(ExactFunctions, BothFormsOfTruncBelowTwoToThe52AreMpfrsTrunc) {
+  std::vector<bool> forms = {false};
+  if (__builtin_cpu_supports("sse4.1")) forms.push_back(true);
+  const unsigned saved = _mm_getcsr();
+  const unsigned ftz = 1u << 15, daz = 1u << 6;
+  const std::vector<double> xs = inputs();
+  for (unsigned mode : {0u, ftz, daz, ftz | daz}) {
+    for (bool by_instruction : forms) {
+      _mm_setcsr((saved & ~(ftz | daz)) | mode);
+      mismatches bad(by_instruction ? "trunc by roundsd" : "trunc by masking");
+      std::size_t checked = 0;
+      for (double x : xs) {
+        if (!(std::fabs(x) < 0x1p52)) continue;
+        const double t = vorna::math::detail::trunc_below_2_52(x, by_instruction);
+        const double et = expected_trunc(x);
+        ++checked;
+        bad.check(same(t, et), [&] {
+          return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et) + " in MXCSR mode " +
+                 std::to_string(mode);
+        });
+      }
+      _mm_setcsr(saved);
+      EXPECT_GT(checked, xs.size() / 4);
+    }
   }
 }
 
