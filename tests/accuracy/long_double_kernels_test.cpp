@@ -191,6 +191,22 @@ std::vector<long double> both_signs(const std::vector<long double>& m) {
 long double up(long double x) { return std::nextafter(x, HUGE_VALL); }
 long double down(long double x) { return std::nextafter(x, -HUGE_VALL); }
 
+// 256 arguments on each side of a switch between two forms at t: one ulp
+// apart next to it, then geometrically further out to `span`. Either form
+// is accurate only on its own side, so a switch that moved shows where the
+// form that takes over is off, and wherever it is not, the result is
+// still right.
+std::vector<long double> around(long double t, long double span) {
+  std::vector<long double> v;
+  const long double ulp = std::nextafter(t, HUGE_VALL) - t;
+  for (int k = 0; k < 256; ++k) {
+    const long double d = k < 32 ? k * ulp : 32 * ulp * std::pow(span / (32 * ulp), (k - 32) / 223.0L);
+    v.push_back(t - d);
+    v.push_back(t + ulp + d);
+  }
+  return v;
+}
+
 // The inverse hyperbolic kernels from the bottom of the long double range
 // to its top, next to 1 for acosh and atanh, and across every switch.
 TEST(LongDoubleKernelGrids, InverseHyperbolic) {
@@ -204,6 +220,25 @@ TEST(LongDoubleKernelGrids, InverseHyperbolic) {
     atanh_args.push_back(1 - m);
     atanh_args.push_back(m - 1);
   }
+  std::vector<long double> acosh_switches, asinh_switches, atanh_switches;
+  const long double inv_root_eps = 0x1.6a09e667f3bcc90ap+31L;
+  for (const auto& [t, span] : {std::pair<long double, long double>{1 + ld_root_eps, 1e-10L}, {1.5L, 1e-3L},
+                                {inv_root_eps, 1e3L}})
+    for (long double x : around(t, span)) acosh_switches.push_back(x);
+  for (const auto& [t, span] :
+       {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L}, {0.5L, 1e-3L}, {inv_root_eps, 1e3L}})
+    for (long double x : around(t, span)) {
+      asinh_switches.push_back(x);
+      asinh_switches.push_back(-x);
+    }
+  for (const auto& [t, span] : {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L}, {0.5L, 1e-3L}})
+    for (long double x : around(t, span)) {
+      atanh_switches.push_back(x);
+      atanh_switches.push_back(-x);
+    }
+  judge_all(kernel_named("acosh"), "next to the switches", acosh_switches);
+  judge_all(kernel_named("asinh"), "next to the switches", asinh_switches);
+  judge_all(kernel_named("atanh"), "next to the switches", atanh_switches);
   judge_all(kernel_named("acosh"), "logarithmic grid", acosh_args);
   judge_all(kernel_named("asinh"), "logarithmic grid", asinh_args);
   judge_all(kernel_named("atanh"), "logarithmic grid", atanh_args);
@@ -217,6 +252,10 @@ TEST(LongDoubleKernelGrids, Expm1AndSqrt1pm1) {
   for (int i = -2000; i <= 2000; ++i)
     if (i != 0) fit.push_back(0.5L * i / 2000);
   for (long double x : both_signs(log_spread(-20, -0.3, 400))) fit.push_back(x);
+  for (long double x : around(0.5L, 1e-3L)) {
+    fit.push_back(x);
+    fit.push_back(-x);
+  }
   judge_all(kernel_named("expm1_53"), "rational fit grid", fit);
   judge_all(kernel_named("expm1_64"), "rational fit grid", fit);
   std::vector<long double> branch;
