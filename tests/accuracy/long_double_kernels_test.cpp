@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/accuracy_catalogue.hpp"
+#include "support/grids.hpp"
 #include "support/mpfr_number.hpp"
 #include "support/mpfr_reference.hpp"
 #include "sweep.hpp"
@@ -172,13 +173,6 @@ TEST_P(LongDoubleKernel, WithinItsDeclaredErrorOnEachInterval) {
 INSTANTIATE_TEST_SUITE_P(Kernels, LongDoubleKernel, ::testing::ValuesIn(kernels()),
                          [](const ::testing::TestParamInfo<ld_kernel>& info) { return std::string(info.param.name); });
 
-// Magnitudes from 10^lo to 10^hi on a logarithmic scale, n + 1 of them.
-std::vector<long double> log_spread(long double lo, long double hi, int n) {
-  std::vector<long double> v;
-  for (int i = 0; i <= n; ++i) v.push_back(std::pow(10.0L, lo + (hi - lo) * i / n));
-  return v;
-}
-
 std::vector<long double> both_signs(const std::vector<long double>& m) {
   std::vector<long double> v;
   for (long double x : m) {
@@ -322,13 +316,6 @@ TEST(LongDoubleKernelGrids, Cbrt) {
 // lgamma's small-argument fits and the recurrence into them, their ends,
 // and the large arguments to 1e4000.
 TEST(LongDoubleKernelGrids, Lgamma) {
-  auto geometric = [](long double lo, long double hi, int n) {
-    std::vector<long double> v;
-    const long double step = std::pow(hi / lo, 1.0L / (n - 1));
-    long double z = lo;
-    for (int i = 0; i < n; ++i, z *= step) v.push_back(z);
-    return v;
-  };
   std::vector<long double> small = geometric(ld_root_eps, 15, 3000);
   for (long double z : {1.5L, 1.5L + 0x1p-63L, 2.0L - 0x1p-63L, 2.0L + 0x1p-62L, 3.0L - 0x1p-62L, 1.0L + 0x1p-63L,
                         1.0L - 0x1p-64L, 1.0L + 0x1p-20L, 2.0L - 0x1p-20L, 2.5L, 1.25L, 1.75L})

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/errno_presets.hpp"
+#include "support/grids.hpp"
 #include "sweep.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/precision.hpp"
@@ -27,41 +29,29 @@ std::vector<input> points(const std::vector<double>& xs) {
   return v;
 }
 
-// Runs the sweep, then checks that no call of the set reported anything
-// (each call starts from errno 0).
-void sweep_quiet(function f, const std::string& what, const std::vector<input>& in) {
+// Runs the sweep, then calls each input again from errno 0 and from a
+// sentinel: the call must report exactly what `report(x, result)` says (0:
+// nothing), and a call that reports nothing must leave the sentinel.
+template <class Report>
+void sweep_reporting(function f, const std::string& what, const std::vector<input>& in, Report report) {
   const function_entry& e = *find(f);
   sweep(e, what, in);
-  std::size_t reported = 0;
-  for (const input& v : in) {
-    errno = 0;
-    (void)call_vorna(e, v);
-    if (errno != 0 && ++reported <= 5) ADD_FAILURE() << describe_input(f, v.x, v.y) << " set errno " << errno;
-  }
-  EXPECT_EQ(reported, 0u) << what;
+  std::size_t wrong = 0;
+  for (const input& v : in)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = call_vorna(e, v);
+      const int got = errno, expected = errno_after(preset, report(v.x, r));
+      if (got != expected && ++wrong <= 5)
+        ADD_FAILURE() << describe_input(f, v.x, v.y) << " = " << r << ": errno " << got << " from " << preset
+                      << ", expected " << expected;
+    }
+  EXPECT_EQ(wrong, 0u) << what;
 }
 
-// Magnitudes from 10^lo to 10^hi on a logarithmic scale, n + 1 of them.
-std::vector<long double> log_spread(long double lo, long double hi, int n) {
-  std::vector<long double> v;
-  for (int i = 0; i <= n; ++i) v.push_back(std::pow(10.0L, lo + (hi - lo) * i / n));
-  return v;
-}
-
-// Arguments from lo to hi, evenly spaced in log scale (n of them).
-std::vector<long double> geometric(long double lo, long double hi, int n) {
-  std::vector<long double> v;
-  const long double step = std::pow(hi / lo, 1.0L / (n - 1));
-  long double z = lo;
-  for (int i = 0; i < n; ++i, z *= step) v.push_back(z);
-  return v;
-}
-
-// Evenly spaced, each rounded to a double.
-std::vector<double> linear(double lo, double hi, int n) {
-  std::vector<double> v;
-  for (int i = 0; i < n; ++i) v.push_back(lo + (hi - lo) * i / (n - 1));
-  return v;
+// For a set on which nothing is reported.
+void sweep_quiet(function f, const std::string& what, const std::vector<input>& in) {
+  sweep_reporting(f, what, in, [](double, double) { return 0; });
 }
 
 double positive_bits(std::mt19937_64& gen) { return vorna::math::tools::double_of(gen() & 0x7fffffffffffffffULL); }
@@ -128,8 +118,15 @@ TEST(StructuredInputs, ErfAndErfcRandom) {
     erf_x.push_back(x);
     erfc_x.push_back(x);
   }
-  sweep(*find(function::erf), "ranges and bit patterns", points(erf_x));
-  sweep(*find(function::erfc), "ranges and bit patterns", points(erfc_x));
+  // ERANGE exactly where the result is subnormal or a non-zero erfc
+  // became zero; a NaN is reported too, and none is among these inputs.
+  auto tiny = [](function f) {
+    return [f](double x, double r) {
+      return std::fpclassify(r) == FP_SUBNORMAL || (r == 0 && f == function::erfc && x > 0 && x < 28) ? ERANGE : 0;
+    };
+  };
+  sweep_reporting(function::erf, "ranges and bit patterns", points(erf_x), tiny(function::erf));
+  sweep_reporting(function::erfc, "ranges and bit patterns", points(erfc_x), tiny(function::erfc));
 }
 
 // A logarithmic grid over the whole normal range: x and -x and 1 + x for

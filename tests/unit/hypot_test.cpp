@@ -9,40 +9,42 @@
 #include <limits>
 #include <random>
 
-#include "mpfr_reference.hpp"
+#include "errno_presets.hpp"
+#include "same_bits.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
 
-using vorna::testing::function;
+using vorna::testing::errno_presets;
+using vorna::testing::same_bits;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kMax = std::numeric_limits<double>::max();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 TEST(Hypot, InfinityWinsAndIsReportedAsOverflow) {
   const double pairs[][2] = {{kInf, kNan}, {kNan, -kInf}, {-kInf, 0.0}, {0.0, kInf},
                              {-kInf, -kInf}, {kInf, kMax}, {kTiny, -kInf}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
-    EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
+      EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
+    }
 }
 
 TEST(Hypot, NanWithoutInfinityIsQuietAndPositive) {
   const double pairs[][2] = {{kNan, 1.0}, {1.0, kNan}, {-kNan, 0.0}, {0.0, -kNan},
                              {kNan, kNan}, {-kNan, kMax}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    const double r = vorna_hypot(p[0], p[1]);
-    EXPECT_TRUE(std::isnan(r)) << p[0] << ", " << p[1];
-    EXPECT_FALSE(std::signbit(r)) << p[0] << ", " << p[1];  // absolute values taken first
-    EXPECT_EQ(errno, 0) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_hypot(p[0], p[1]);
+      EXPECT_TRUE(std::isnan(r)) << p[0] << ", " << p[1];
+      EXPECT_FALSE(std::signbit(r)) << p[0] << ", " << p[1];  // absolute values taken first
+      EXPECT_EQ(errno, preset) << p[0] << ", " << p[1];
+    }
 }
 
 TEST(Hypot, KnownValues) {
@@ -68,30 +70,32 @@ TEST(Hypot, KnownValues) {
       {kMax, kTiny, kMax},
       {kMax, 1.0, kMax},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(c.x, c.y), c.expected))
-        << c.x << ", " << c.y << " -> " << vorna_hypot(c.x, c.y);
-    EXPECT_TRUE(same_bits(vorna_hypot(c.y, c.x), c.expected)) << c.y << ", " << c.x;
-    EXPECT_EQ(errno, 0) << c.x << ", " << c.y;
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(c.x, c.y), c.expected))
+          << c.x << ", " << c.y << " -> " << vorna_hypot(c.x, c.y);
+      EXPECT_TRUE(same_bits(vorna_hypot(c.y, c.x), c.expected)) << c.y << ", " << c.x;
+      EXPECT_EQ(errno, preset) << c.x << ", " << c.y;
+    }
 }
 
 // A finite pair whose hypotenuse is beyond the double range overflows in
 // the final product, with no report of its own.
 TEST(Hypot, OverflowOfFiniteSidesIsNotReported) {
   const double pairs[][2] = {{1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
-    EXPECT_EQ(errno, 0) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
+      EXPECT_EQ(errno, preset) << p[0] << ", " << p[1];
+    }
 }
 
 // Pairs of every magnitude, with ratios from equal sides to far apart:
-// within two ulps of the exact value, symmetric in the two sides and even
-// in each.
-TEST(Hypot, RandomPairsAgainstMpfr) {
+// symmetric in the two sides and even in each, and never reported (their
+// accuracy is measured in tests/accuracy).
+TEST(Hypot, RandomPairsAreSymmetricAndUnreported) {
   std::mt19937_64 gen(77);
   for (int i = 0; i < 30000; ++i) {
     std::uint64_t bits = gen() & 0x7fffffffffffffffULL;
@@ -100,12 +104,11 @@ TEST(Hypot, RandomPairsAgainstMpfr) {
     const int shift = static_cast<int>(gen() % 140) - 70;
     const double y = std::ldexp(x, shift) * ((gen() & 1) ? 1.3 : 0.77);
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    errno = 0;
+    errno = vorna::testing::errno_sentinel;
     const double r = vorna_hypot(x, y);
-    ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
     ASSERT_TRUE(same_bits(vorna_hypot(y, -x), r)) << x << ", " << y;
     ASSERT_TRUE(same_bits(vorna_hypot(-x, -y), r)) << x << ", " << y;
-    ASSERT_EQ(errno, 0) << x << ", " << y;
+    ASSERT_EQ(errno, vorna::testing::errno_sentinel) << x << ", " << y;
   }
 }
 

@@ -38,6 +38,7 @@ T raise_overflow_error(const char* function, const char* message, const recorded
 
 #include "accuracy/accuracy_matcher.hpp"
 #include "errno_presets.hpp"
+#include "grids.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/asinh.hpp"
@@ -81,6 +82,7 @@ using vorna::testing::errno_after;
 using vorna::testing::errno_presets;
 using vorna::testing::function;
 using vorna::testing::is_accurate;
+using vorna::testing::log_spread;
 using vorna::testing::same_bits;
 using vm::promoted_call_policy;
 using ld = long double;
@@ -97,13 +99,6 @@ const double kTrueMin = std::numeric_limits<double>::denorm_min();
 const ld kInfL = std::numeric_limits<ld>::infinity();
 
 ld asinh_kernel(ld x) { return vm::detail::asinh_imp(x, promoted_call_policy()); }
-
-// Magnitudes from 10^lo to 10^hi on a logarithmic scale.
-std::vector<ld> log_spread(ld lo, ld hi, int n) {
-  std::vector<ld> v;
-  for (int i = 0; i <= n; ++i) v.push_back(std::pow(10.0L, lo + (hi - lo) * i / n));
-  return v;
-}
 
 ld up(ld x) { return std::nextafter(x, kInfL); }
 ld down(ld x) { return std::nextafter(x, -kInfL); }

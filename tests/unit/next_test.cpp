@@ -12,6 +12,7 @@
 #include <limits>
 #include <thread>
 
+#include "same_bits.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
@@ -23,7 +24,7 @@ const double kMinNormal = std::numeric_limits<double>::min();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 const double kLargestSubnormal = 0x0.fffffffffffffp-1022;
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using vorna::testing::same_bits;
 
 // The neighbour of a finite non-zero x from its bit pattern: for IEEE
 // binary64 the magnitudes are ordered like their integer encodings. A zero

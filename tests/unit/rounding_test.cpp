@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math_c99.h"
@@ -19,7 +20,7 @@ const double kMax = std::numeric_limits<double>::max();
 const long long kLlMax = std::numeric_limits<long long>::max();
 const long long kLlMin = std::numeric_limits<long long>::min();
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using vorna::testing::same_bits;
 
 struct FloatingCase {
   double x;
