@@ -302,6 +302,64 @@ TEST(LongDoubleKernelGrids, Erf) {
   }
 }
 
+// What the fit of interval k of an erf kernel approximates, at its variable t.
+void erf_fit_target(int k, long double t, mpfr_number& out) {
+  mpfr_number z(t), e;
+  if (k == 1) {  // erf(z)/z with z = sqrt(t)
+    mpfr_sqrt(z.v, z.v, MPFR_RNDN);
+    mpfr_erf(out.v, z.v, MPFR_RNDN);
+    mpfr_div(out.v, out.v, z.v, MPFR_RNDN);
+    return;
+  }
+  if (k == 5)
+    mpfr_ui_div(z.v, 1, z.v, MPFR_RNDN);
+  else
+    mpfr_add_d(z.v, z.v, k == 2 ? 0.5 : k == 3 ? 1.5 : 3.5, MPFR_RNDN);
+  mpfr_erfc(out.v, z.v, MPFR_RNDN);  // erfc(z) z exp(z^2)
+  mpfr_mul(out.v, out.v, z.v, MPFR_RNDN);
+  mpfr_sqr(e.v, z.v, MPFR_RNDN);
+  mpfr_exp(e.v, e.v, MPFR_RNDN);
+  mpfr_mul(out.v, out.v, e.v, MPFR_RNDN);
+}
+
+template <int Bits>
+long double erf_fit(int k, long double t) {
+  using fits = vm::detail::erf_fits<long double, Bits>;
+  switch (k) {
+    case 1: return fits::fit1(t);
+    case 2: return fits::fit2(t);
+    case 3: return fits::fit3(t);
+    case 4: return fits::fit4(t);
+    default: return fits::fit5(t);
+  }
+}
+
+// Each fit of both erf kernels over its interval (evenly spaced, the first
+// one geometrically in t = z^2), without the factor exp(-z^2)/z whose own
+// rounding would hide a small change of the fit.
+TEST(LongDoubleKernelGrids, ErfFitsAgainstWhatTheyApproximate) {
+  for (const fit_tolerance& row : erf_fit_tolerance_table) {
+    const bool is53 = std::string(row.kernel) == "erf53";
+    const int n = 20000;
+    std::vector<double> err(n + 1);
+    std::vector<long double> ts(n + 1);
+    for (int i = 0; i <= n; ++i)
+      ts[i] = row.fit == 1 ? row.t_lo * std::pow(row.t_hi / row.t_lo, static_cast<long double>(i) / n)
+                           : row.t_lo + (row.t_hi - row.t_lo) * i / n;
+    parallel_for(ts.size(), 0, [&](std::size_t i) {
+      mpfr_number exact;
+      erf_fit_target(row.fit, ts[i], exact);
+      err[i] = long_double_ulps(is53 ? erf_fit<53>(row.fit, ts[i]) : erf_fit<64>(row.fit, ts[i]), exact);
+    });
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < err.size(); ++i)
+      if (err[i] > err[worst]) worst = i;
+    std::printf("%s fit %d: max %.3f long double ulps (limit %g) at t = %La\n", row.kernel, row.fit, err[worst],
+                row.ulps, ts[worst]);
+    EXPECT_LE(err[worst], row.ulps) << row.kernel << " fit " << row.fit << " at t = " << static_cast<double>(ts[worst]);
+  }
+}
+
 // cbrt's long double iterate at random doubles over the whole range.
 TEST(LongDoubleKernelGrids, Cbrt) {
   std::mt19937_64 gen(20240531);

@@ -304,6 +304,28 @@ inline const ld_tolerance ld_tolerance_table[] = {
      "logl of the scaled sum"},
 };
 
+// The rational fits of the error function on their own, against the
+// function each approximates (erf(z)/z in t = z^2 for the first; erfc(z) z
+// exp(z^2) in t = z - 0.5, z - 1.5, z - 3.5 and 1/z for the others), in
+// long double ulps of that function. A minimax fit's error swings to the
+// same height many times over its interval, so any coefficient moved in a
+// digit that reaches below that height lifts one of the swings above it.
+// Each figure is the largest error over the grid of the accuracy test
+// plus 2%.
+struct fit_tolerance {
+  const char* kernel;  // erf53 or erf64
+  int fit;             // 1 to 5, from the bottom interval up
+  long double t_lo, t_hi;
+  double ulps;
+};
+
+inline const fit_tolerance erf_fit_tolerance_table[] = {
+    {"erf53", 1, 1e-20L, 0.25L, 147.5}, {"erf53", 2, 0.0L, 1.0L, 1394}, {"erf53", 3, 0.0L, 1.0L, 147.6},
+    {"erf53", 4, -1.0L, 1.0L, 285.1},   {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6},
+    {"erf64", 1, 1e-20L, 0.25L, 0.635}, {"erf64", 2, 0.0L, 1.0L, 1.87}, {"erf64", 3, 0.0L, 1.0L, 0.653},
+    {"erf64", 4, -1.0L, 1.0L, 0.855},   {"erf64", 5, 1 / 110.0L, 1 / 4.5L, 0.640},
+};
+
 // The row of a kernel for argument x.
 inline const ld_tolerance& ld_tolerance_for(const std::string& kernel, long double x) {
   for (const ld_tolerance& t : ld_tolerance_table) {

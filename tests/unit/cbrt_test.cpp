@@ -1,5 +1,6 @@
-// cbrt: exact cubes, the special values, the whole exponent range of
-// double (subnormals included) and the accuracy against MPFR.
+// cbrt: exact cubes, the special values, the exact scaling by powers of 8
+// and the whole exponent range of double (subnormals included); the
+// accuracy against MPFR is measured in tests/accuracy.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <random>
 
 #include "errno_presets.hpp"
-#include "mpfr_reference.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/cbrt.hpp"
@@ -20,7 +20,6 @@ namespace {
 
 using vorna::testing::errno_after;
 using vorna::testing::errno_presets;
-using vorna::testing::function;
 using vorna::testing::same_bits;
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -47,10 +46,12 @@ TEST(Cbrt, NanIsADomainError) {
       EXPECT_EQ(errno, errno_after(preset, EDOM));
     }
   // The long double kernel reports the same way under the caller's policy.
-  errno = 0;
-  EXPECT_TRUE(std::isnan(vorna::math::detail::cbrt_imp(
-      std::numeric_limits<long double>::quiet_NaN(), vorna::math::c_call_policy())));
-  EXPECT_EQ(errno, EDOM);
+  for (int preset : errno_presets) {
+    errno = preset;
+    EXPECT_TRUE(std::isnan(vorna::math::detail::cbrt_imp(
+        std::numeric_limits<long double>::quiet_NaN(), vorna::math::c_call_policy())));
+    EXPECT_EQ(errno, EDOM);
+  }
 }
 
 // A perfect cube k^3 * 2^(3j) has a double cube root, which the converged
@@ -64,10 +65,10 @@ TEST(Cbrt, PerfectCubesAreExact) {
       const double root = std::ldexp(k, j3 / 3);
       const double cube = std::ldexp(k * k * k, j3);
       if (!std::isfinite(cube) || cube == 0 || std::ldexp(cube, -j3) != k * k * k) continue;
-      errno = 0;
+      errno = vorna::testing::errno_sentinel;
       ASSERT_EQ(vorna_cbrt(cube), root) << k << " * 2^" << j3 / 3;
       ASSERT_EQ(vorna_cbrt(-cube), -root) << k << " * 2^" << j3 / 3;
-      ASSERT_EQ(errno, 0);
+      ASSERT_EQ(errno, vorna::testing::errno_sentinel);
     }
   }
   struct Case {
@@ -137,39 +138,20 @@ TEST(Cbrt, ScalingByEightToTheJIsExactAcrossTheScalingSwitch) {
 
 // Every binary exponent of double, normal and subnormal, with a spread of
 // significands: the iteration ends (this test would hang otherwise), the
-// result is the double nearest the long double iterate (within half an ulp
-// and a hair for the double rounding), errno is untouched, and the function
-// is odd bit for bit.
-TEST(Cbrt, WholeExponentRangeAgainstMpfr) {
+// function is odd bit for bit and errno keeps the sentinel. The accuracy
+// on these inputs is measured in tests/accuracy.
+TEST(Cbrt, OddAndUnreportedOverEveryExponent) {
   const double significands[] = {1.0, 1.0 + 0x1p-52, 1.2599210498948732, 1.5, 1.5874010519681996,
                                  1.9999999999999998, 1.7320508075688772};
   for (int e = -1074; e <= 1023; ++e) {
     for (double s : significands) {
       const double x = std::ldexp(s, e);  // subnormal significands are rounded: still a test input
       if (x == 0 || !std::isfinite(x)) continue;
-      errno = 0;
+      errno = vorna::testing::errno_sentinel;
       const double r = vorna_cbrt(x);
-      ASSERT_EQ(errno, 0) << x;
       ASSERT_TRUE(same_bits(vorna_cbrt(-x), -r)) << x;
-      ASSERT_LT(vorna::testing::ulps(function::cbrt, r, x), 0.501) << x;
+      ASSERT_EQ(errno, vorna::testing::errno_sentinel) << x;
     }
-  }
-}
-
-// Random doubles over the whole range: the double results, and the long
-// double iterate itself, which converges to within a few units of its own
-// last place.
-TEST(Cbrt, RandomArgumentsAgainstMpfr) {
-  std::mt19937_64 gen(20240531);
-  for (int i = 0; i < 20000; ++i) {
-    std::uint64_t bits = gen() & 0x7fffffffffffffffULL;
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    if (!std::isfinite(x) || x == 0) continue;
-    ASSERT_LT(vorna::testing::ulps(function::cbrt, vorna_cbrt(x), x), 0.501) << x;
-    const long double wide =
-        vorna::math::detail::cbrt_imp(static_cast<long double>(x), vorna::math::c_call_policy());
-    ASSERT_LT(vorna::testing::ulps_long(function::cbrt, wide, x), 4.0) << x;
   }
 }
 
