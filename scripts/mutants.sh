@@ -83,9 +83,17 @@ open(path, 'w').write(text.replace(old, new))
 PY
 }
 
+# The table is read whole before the first mutant, so that editing it while
+# the check runs cannot change what is applied.
+mapfile -t rows < <(grep -v '^#' "$table" | grep -v '^[[:space:]]*$')
+
 results=() missed=0 caught=0 equivalent=0 total=0
-while IFS=$'\t' read -r name file old new what; do
-  case $name in ''|'#'*) continue ;; esac
+for row in "${rows[@]}"; do
+  IFS=$'\t' read -r name file old new what <<<"$row"
+  if [ -z "$file" ] || [ ! -f "$src/$file" ]; then
+    echo "mutants.txt: malformed row for '$name'" >&2
+    exit 2
+  fi
   if [ $# -gt 0 ]; then
     wanted=0
     for n in "$@"; do [ "$n" = "$name" ] && wanted=1; done
@@ -113,7 +121,7 @@ while IFS=$'\t' read -r name file old new what; do
   secs=$(( $(date +%s) - start ))
   printf '%-32s %-70s %4ss\n' "$name" "$verdict" "$secs"
   results+=("| \`$name\` | \`$file\` | $what | $verdict |")
-done <"$table"
+done
 
 summary="$total mutants: $caught caught, $equivalent equivalent, $missed missed or not applied"
 echo "== $summary"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "accuracy/accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -59,7 +60,7 @@ TEST(Log1p, ComputedInDoubleByThePlatform) {
     EXPECT_TRUE(std::isnan(vorna_log1p(kNan)));
     EXPECT_EQ(errno, preset);
   }
-  EXPECT_NEAR(vorna_log1p(-1.0 + 0x1p-53), -53 * 0.69314718055994530942, 1e-13);
+  EXPECT_THAT(vorna_log1p(-1.0 + 0x1p-53), vorna::testing::is_accurate(vorna::testing::function::log1p, -1.0 + 0x1p-53));
 }
 
 TEST(Log1p, LongDoubleInstanceForTheKernels) {
