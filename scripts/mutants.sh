@@ -120,7 +120,7 @@ for row in "${rows[@]}"; do
   touch "$src/$file"
   secs=$(( $(date +%s) - start ))
   printf '%-32s %-70s %4ss\n' "$name" "$verdict" "$secs"
-  results+=("| \`$name\` | \`$file\` | $what | $verdict |")
+  results+=("| \`$name\` | \`$file\` | ${what//|/\\|} | $verdict |")  # a | of the text escaped for Markdown
 done
 
 summary="$total mutants: $caught caught, $equivalent equivalent, $missed missed or not applied"

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "vorna/math/policies/policy.hpp"
 
 // The empty initialisers come first: the kernels' headers name them.
@@ -67,6 +70,36 @@ const char* const kLoadFilledTables[] = {
     "lgamma64.Q2", "lgamma64.P3",     "lgamma64.Q3",
     "lanczos.sum.num", "lanczos.sum_expG_scaled.num", "next.min_shift_value",
 };
+
+// Which road lgamma takes just below and just above 15, where the
+// recurrence into [2, 3) hands over to log(tgamma): both are accurate
+// there, so the values cannot tell, but the tables they fill can. Each
+// argument is the first call of a child process, forked while none of this
+// program's tables is filled: the recurrence fills the [2, 3) fit
+// (lgamma64.P1) and no Lanczos table, log(tgamma) the Lanczos sum and no
+// fit.
+TEST(FirstUse, LgammaHandsOverToLogTgammaAt15) {
+  for (const char* name : kLoadFilledTables) ASSERT_FALSE(filled(name)) << name << " (run this test first)";
+  struct road {
+    double x;
+    bool recurrence;
+  } roads[] = {{std::nextafter(15.0, 0.0), true}, {14.5, true}, {std::nextafter(15.0, 16.0), false}, {15.5, false}};
+  for (const road& r : roads) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      (void)vorna::math::lgamma<double, c_call_policy>(r.x, c_call_policy());
+      _exit((filled("lgamma64.P1") ? 1 : 0) | (filled("lanczos.sum.num") ? 2 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int tables = WEXITSTATUS(status);
+    EXPECT_EQ(tables, r.recurrence ? 1 : 2)
+        << "lgamma(" << r.x << ") should take " << (r.recurrence ? "the recurrence" : "log(tgamma)")
+        << "; filled: [2, 3) fit " << (tables & 1) << ", Lanczos sum " << (tables >> 1);
+  }
+}
 
 // errno as the contract has it for these arguments: EDOM at the poles,
 // ERANGE where the double result is infinite, zero or subnormal (log
