@@ -8,7 +8,9 @@
 // sign of x, and a step to zero gives +0.
 #include <gtest/gtest.h>
 #include <mpfr.h>
+#include <xmmintrin.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -19,12 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "support/errno_presets.hpp"
 #include "sweep.hpp"
 #include "vorna/math_c99.h"
+#include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace {
 
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
 using vorna::testing::show;
 using vorna::testing::sweep_samples;
 using vorna::testing::uniform_bits;
@@ -79,6 +85,17 @@ std::vector<double> inputs() {
                            -inf,
                            nan_,
                            -nan_};
+  // Every power of two of either sign with its two neighbours, and the
+  // halfway points k + 1/2 with theirs up to where doubles have no fraction.
+  for (int e = -1074; e <= 1023; ++e)
+    for (double s : {1.0, -1.0}) {
+      const double p = s * std::ldexp(1.0, e);
+      for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, s * inf)}) v.push_back(x);
+    }
+  for (int n = 0; n <= 52; ++n)
+    for (double k : {std::ldexp(1.0, n) - 1, std::ldexp(1.0, n), std::ldexp(1.0, n) + 1})
+      for (double s : {1.0, -1.0})
+        for (double h : {k + 0.5, std::nextafter(k + 0.5, 0.0), std::nextafter(k + 0.5, inf)}) v.push_back(s * h);
   std::mt19937_64 rng(7);
   const std::size_t n = sweep_samples() * 5;
   for (std::size_t i = 0; i < n; ++i) v.push_back(uniform_bits(rng));
@@ -166,28 +183,102 @@ class mismatches {
   std::size_t count_ = 0;
 };
 
-TEST(ExactFunctions, RoundAndTruncAreMpfrsIntegerRounding) {
-  mismatches round_bad("round"), trunc_bad("trunc");
-  for (double x : inputs()) {
-    const double r = vorna_round(x), er = expected_round(x);
-    round_bad.check(same(r, er), [&] { return "round(" + show(x) + ") gave " + show(r) + ", expected " + show(er); });
-    const double t = vorna_trunc(x), et = expected_trunc(x);
-    trunc_bad.check(same(t, et), [&] { return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et); });
+// The denormal modes of the SSE unit: a subnormal read as zero, or a
+// result flushed to zero, must change neither a result nor a report.
+const unsigned ftz = 1u << 15, daz = 1u << 6;
+const unsigned sse_modes[] = {0u, ftz, daz, ftz | daz};
+
+// round, trunc, lround and llround bit for bit against MPFR, in every
+// denormal mode, from errno 0 and from a sentinel: ERANGE exactly for
+// non-finite arguments and, for the integer results, for a rounded value
+// outside [-2^63, 2^63).
+TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
+  const std::vector<double> xs = inputs();
+  struct expected {
+    double round, trunc;
+    long long lround;
+    bool integer_out_of_range;
+  };
+  std::vector<expected> ex;
+  for (double x : xs) {
+    const double r = expected_round(x);
+    ex.push_back({r, expected_trunc(x), expected_lround(x), !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
+  }
+  const unsigned saved = _mm_getcsr();
+  for (unsigned mode : sse_modes) {
+    mismatches round_bad("round"), trunc_bad("trunc"), l_bad("lround"), ll_bad("llround");
+    for (int preset : errno_presets) {
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double x = xs[i];
+        const expected& e = ex[i];
+        const int floating_errno = errno_after(preset, std::isfinite(x) ? 0 : ERANGE);
+        const int integer_errno = errno_after(preset, e.integer_out_of_range ? ERANGE : 0);
+        _mm_setcsr((saved & ~(ftz | daz)) | mode);
+        errno = preset;
+        const double r = vorna_round(x);
+        const int r_errno = errno;
+        errno = preset;
+        const double t = vorna_trunc(x);
+        const int t_errno = errno;
+        errno = preset;
+        const long l = vorna_lround(x);
+        const int l_errno = errno;
+        errno = preset;
+        const long long ll = vorna_llround(x);
+        const int ll_errno = errno;
+        _mm_setcsr(saved);
+        const std::string in = "(" + show(x) + ") from errno " + std::to_string(preset) + " in MXCSR mode " +
+                               std::to_string(mode);
+        round_bad.check(same(r, e.round) && r_errno == floating_errno, [&] {
+          return "round" + in + " gave " + show(r) + ", errno " + std::to_string(r_errno) + "; expected " +
+                 show(e.round) + ", errno " + std::to_string(floating_errno);
+        });
+        trunc_bad.check(same(t, e.trunc) && t_errno == floating_errno, [&] {
+          return "trunc" + in + " gave " + show(t) + ", errno " + std::to_string(t_errno) + "; expected " +
+                 show(e.trunc) + ", errno " + std::to_string(floating_errno);
+        });
+        l_bad.check(l == e.lround && l_errno == integer_errno, [&] {
+          return "lround" + in + " gave " + std::to_string(l) + ", errno " + std::to_string(l_errno) +
+                 "; expected " + std::to_string(e.lround) + ", errno " + std::to_string(integer_errno);
+        });
+        ll_bad.check(ll == e.lround && ll_errno == integer_errno, [&] {
+          return "llround" + in + " gave " + std::to_string(ll) + ", errno " + std::to_string(ll_errno) +
+                 "; expected " + std::to_string(e.lround) + ", errno " + std::to_string(integer_errno);
+        });
+      }
+    }
   }
 }
 
-TEST(ExactFunctions, LroundAndLlroundRoundHalfAwayAndSaturate) {
-  mismatches l_bad("lround"), ll_bad("llround");
-  for (double x : inputs()) {
-    const long long e = expected_lround(x);
-    const long l = vorna_lround(x);
-    l_bad.check(l == e, [&] {
-      return "lround(" + show(x) + ") gave " + std::to_string(l) + ", expected " + std::to_string(e);
-    });
-    const long long ll = vorna_llround(x);
-    ll_bad.check(ll == e, [&] {
-      return "llround(" + show(x) + ") gave " + std::to_string(ll) + ", expected " + std::to_string(e);
-    });
+// trunc has two forms below 2^52, the processor's rounding instruction and
+// the masking of the fraction bits; the export takes the first where the
+// processor has SSE4.1, so the other never runs there unless it is called
+// by itself. Both are checked against the same integral parts, in every
+// denormal mode of the SSE unit (a subnormal read as zero must still give
+// a zero of its sign).
+TEST(ExactFunctions, BothFormsOfTruncBelowTwoToThe52AreMpfrsTrunc) {
+  std::vector<bool> forms = {false};
+  if (__builtin_cpu_supports("sse4.1")) forms.push_back(true);
+  const unsigned saved = _mm_getcsr();
+  const std::vector<double> xs = inputs();
+  for (unsigned mode : sse_modes) {
+    for (bool by_instruction : forms) {
+      _mm_setcsr((saved & ~(ftz | daz)) | mode);
+      mismatches bad(by_instruction ? "trunc by roundsd" : "trunc by masking");
+      std::size_t checked = 0;
+      for (double x : xs) {
+        if (!(std::fabs(x) < 0x1p52)) continue;
+        const double t = vorna::math::detail::trunc_below_2_52(x, by_instruction);
+        const double et = expected_trunc(x);
+        ++checked;
+        bad.check(same(t, et), [&] {
+          return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et) + " in MXCSR mode " +
+                 std::to_string(mode);
+        });
+      }
+      _mm_setcsr(saved);
+      EXPECT_GT(checked, xs.size() / 4);
+    }
   }
 }
 

@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/mpfr_reference.hpp"
+#include "../support/mpfr_reference.hpp"
 
 namespace vorna {
 namespace testing {
@@ -182,6 +182,154 @@ inline const tolerance& tolerance_for(function f, double x, double y, double cr)
   for (const tolerance& t : tolerance_table)
     if (t.f == f && t.applies(x, y, cr)) return t;
   throw std::logic_error(std::string("no tolerance declared for ") + name(f));
+}
+
+// The largest figure declared for f anywhere, in ulps: what a check that
+// does not know the region (an identity between two results, say) may
+// allow for one result.
+inline double largest_declared_ulps(function f) {
+  double m = 0;
+  for (const tolerance& t : tolerance_table)
+    if (t.f == f && t.ulps > m) m = t.ulps;
+  return m;
+}
+
+// The kernels in long double, before the result is narrowed to double.
+//
+// A double result hides what happens below its last bit: a coefficient of a
+// 64-bit fit off in its 17th digit, or two long double operations done in
+// another order, moves the long double result by a few long double ulps and
+// the double result almost never. Measured in ulps of the long double
+// (2^-63 relative, 2^-16445 below 2^-16382), the same kernels show such a
+// change. Each row declares, for a kernel on [lo, hi) (of |x| where
+// `magnitude` is set: the odd kernels and the reflected ones), the largest
+// error over the accuracy tests' fixed samples of that interval, plus 2%,
+// and an absolute part where the result is a small difference of larger
+// terms. The first row that holds the argument applies.
+struct ld_tolerance {
+  const char* kernel;
+  const char* interval;
+  long double lo, hi;
+  bool magnitude;
+  double ulps;
+  double absolute;
+  const char* why;
+};
+
+constexpr long double ld_root_eps = 0x1.6a09e667f3bcc909p-32L;       // 2^-31.5
+constexpr long double ld_forth_root_eps = 0x1.306fe0a31b7152dep-16L;  // 2^-15.75
+
+inline const ld_tolerance ld_tolerance_table[] = {
+    // The 53-bit fits: their own error, about 2^-57, is 100 and more long
+    // double ulps; the figure moves with any coefficient digit that reaches
+    // that far.
+    {"erf53", "z (1.125 + c)", 0x1p-80L, 1e-10L, true, 1.07, 0, "two products and a sum"},
+    {"erf53", "z (Y + P/Q), [1e-10, 0.5)", 1e-10L, 0.5L, true, 265, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [0.5, 1.5)", 0.5L, 1.5L, true, 1050, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [1.5, 2.5)", 1.5L, 2.5L, true, 5.41, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [2.5, 4.5)", 2.5L, 4.5L, true, 0.695, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [4.5, 5.8)", 4.5L, 5.8L, true, 0.51, 0, "the 53-bit fit"},
+    {"erfc53", "1 - erf, [0, 0.5)", 0.0L, 0.5L, false, 157, 0, "the 53-bit fit"},
+    {"erfc53", "[0.5, 1.5)", 0.5L, 1.5L, false, 2170, 0, "the 53-bit fit, direct exp(-z^2)"},
+    {"erfc53", "[1.5, 2.5)", 1.5L, 2.5L, false, 139, 0, "the 53-bit fit, split exp(-z^2)"},
+    {"erfc53", "[2.5, 4.5)", 2.5L, 4.5L, false, 528, 0, "the 53-bit fit, split exp(-z^2)"},
+    {"erfc53", "[4.5, 28)", 4.5L, 28.0L, false, 963, 0, "the 53-bit fit in 1/z, split exp(-z^2)"},
+    {"expm1_53", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 167, 0, "the 53-bit fit"},
+    {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.97, 0, "expl and one subtraction"},
+    // The 64-bit fits and the Lanczos sum: a few long double ulps.
+    {"erf64", "z (1.125 + c)", 0x1p-80L, 1e-10L, true, 1.07, 0, "two products and a sum"},
+    {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1e-10L, 0.5L, true, 1.54, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [0.5, 1.5)", 0.5L, 1.5L, true, 2.18, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erf64", "1 - erfc, [1.5, 2.5)", 1.5L, 2.5L, true, 0.608, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [2.5, 4.5)", 2.5L, 4.5L, true, 0.51, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [4.5, 6.40000009537)", 4.5L, 6.400000095367431640625L, true, 0.51, 0,
+     "the 64-bit fit in 1/z, up to the float nearest 6.4, from where erf is 1"},
+    {"expm1_64", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 1.98, 0, "the 64-bit fit"},
+    {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L, true, 2.81, 0,
+     "log1pl and the 64-bit expm1 fit"},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L, true, 3.61, 0, "logl and sqrtl"},
+    {"tgamma", "Lanczos, (0, 1)", 1e-9L, 1.0L, false, 13.1, 0, "the Lanczos sum, powl, expl"},
+    {"tgamma", "Lanczos, [1, 20)", 1.0L, 20.0L, false, 18.6, 0, "the Lanczos sum, powl, expl"},
+    {"tgamma", "Lanczos, split power, [20, 170)", 20.0L, 170.0L, false, 15.3, 0, "powl's error grows with z log z"},
+    {"tgamma", "shift, (-20, 0)", -20.0L, 0.0L, false, 8.07, 0, "up to 20 divisions, then Lanczos"},
+    {"tgamma", "reflection, (-170, -20]", -170.0L, -20.0L, false, 14.7, 0, "sinpx and the reflected Lanczos"},
+    {"lgamma", "recurrence, (0, 1)", 1e-9L, 1.0L, false, 2.81, 0, "logl and the [1, 2) fits"},
+    {"lgamma", "(z-1)(z-2)(Y + R), [1, 1.5]", 1.0L, 1.5L, false, 2.29, 0, "the 64-bit fit"},
+    {"lgamma", "(z-1)(z-2)(Y + R), (1.5, 2)", 1.5L, 2.0L, false, 2.3, 0, "the 64-bit fit"},
+    {"lgamma", "(z-2)(z+1)(Y + R), [2, 3)", 2.0L, 3.0L, false, 1.88, 0, "the 64-bit fit"},
+    {"lgamma", "recurrence, [3, 15)", 3.0L, 15.0L, false, 3.35, 0, "logl sums and the [2, 3) fit"},
+    {"lgamma", "log(tgamma), [15, 100)", 15.0L, 100.0L, false, 1.04, 0, "logl of the Lanczos gamma"},
+    {"lgamma", "Lanczos, log form, [100, 1e6]", 100.0L, 1e6L, false, 1.85, 0, "logl of the scaled sum"},
+    // Next to the zeros of lgamma the reflection's terms cancel: the same
+    // absolute part as for the double results, which it is.
+    {"lgamma", "reflection, (-1, 0)", -1.0L, -1e-9L, false, 2.87, 3.5e-18, "reflection: terms cancel next to the zeros"},
+    {"lgamma", "reflection, (-20, -1)", -20.0L, -1.0L, false, 7.21, 3.5e-18, "reflection: terms cancel next to the zeros"},
+    // The other kernels and intervals that the grids of
+    // long_double_kernels_test.cpp reach: the same rule, their maxima over
+    // the random sample and the grids, plus 2%.
+    {"erfc64", "1 - erf, [0, 0.5)", 0.0L, 0.5L, false, 2.04, 0, "the 64-bit fit of erf"},
+    {"erfc64", "[0.5, 1.5)", 0.5L, 1.5L, false, 4.24, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erfc64", "[1.5, 2.5)", 1.5L, 2.5L, false, 3.86, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erfc64", "[2.5, 4.5)", 2.5L, 4.5L, false, 3.88, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erfc64", "[4.5, 28)", 4.5L, 28.0L, false, 3.39, 0, "the 64-bit fit in 1/z, split exp(-z^2)"},
+    {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 3.28, 0,
+     "the 64-bit fit in 1/z; exp(-z^2) split, its error growing with z^2 2^-64"},
+    {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.11, 0, "expl and one subtraction"},
+    {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.74, 0, "expl and one subtraction"},
+    {"expm1_64", "exp(x) - 1, (0.5, 11356)", 0.5L, 11356.0L, false, 1.97, 0, "expl and one subtraction"},
+    {"expm1_64", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.74, 0, "expl and one subtraction"},
+    {"sqrt1pm1", "expm1(log1p(x)/2), |x| <= 0.75", -0.75L, 0x1.8000000000000002p-1L, false, 3.6, 0,
+     "log1pl, a halving and the 64-bit expm1 fit"},
+    {"sqrt1pm1", "sqrt(1 + x) - 1, beyond", -1.0L, 4.0L, false, 3.47, 0, "sqrtl, one sum and one subtraction"},
+    {"acosh", "series, x - 1 < 2^-31.5", 1.0L, 1 + ld_root_eps, false, 1.44, 0, "the series' truncation is below 2^-64"},
+    {"acosh", "log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1 + ld_root_eps, 1.5L, false, 2.86, 0, "log1pl and sqrtl"},
+    {"acosh", "log(x + sqrt(x^2 - 1)), [1.5, 2^31.5]", 1.5L, 0x1.6a09e667f3bcc90ap+31L, false, 2.28, 0, "logl and sqrtl"},
+    {"acosh", "log(x) + ln 2, x > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, false, 1.21, 0,
+     "logl and one sum"},
+    {"asinh", "x - x^3/6, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.589, 0, "the series' truncation is below 2^-64"},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [100, 2^31.5]", 100.0L, 0x1.6a09e667f3bcc90ap+31L, true, 0.855, 0, "logl and sqrtl"},
+    {"asinh", "log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, true, 1.21,
+     0, "logl and two sums"},
+    {"atanh", "x + x^3/3, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.748, 0, "the series' truncation is below 2^-64"},
+    {"atanh", "(log1p(x) - log1p(-x))/2, |x| < 0.5", ld_forth_root_eps, 0.5L, true, 2.85, 0, "two log1pl of opposite sign"},
+    {"atanh", "log((1 + x)/(1 - x))/2, |x| >= 0.5", 0.5L, 1.0L, true, 1.46, 0, "one quotient and logl"},
+    {"cbrt", "z from a double", 0.0L, 0x1p1024L, true, 2.87, 0, "two Halley steps in long double"},
+    {"tgamma", "(0, 1e-9): 1/z - euler below 2^-31.5, Lanczos above", 0.0L, 1e-9L, false, 10.9, 0, "two long double operations"},
+    {"tgamma", "Lanczos, split power, [170, 1755)", 170.0L, 1755.0L, false, 13.8, 0, "powl's error grows with z log z"},
+    {"lgamma", "(0, 1e-9): -log|1/z - euler| below 2^-31.5, the recurrence above", 0.0L, 1e-9L, false, 1.25, 0, "logl of a value far from 1"},
+    {"lgamma", "Lanczos, log form, [1e6, 1e4001)", 1e6L, 1e4001L, false, 1.74, 0,
+     "logl of the scaled sum"},
+};
+
+// The rational fits of the error function on their own, against the
+// function each approximates (erf(z)/z in t = z^2 for the first; erfc(z) z
+// exp(z^2) in t = z - 0.5, z - 1.5, z - 3.5 and 1/z for the others), in
+// long double ulps of that function. A minimax fit's error swings to the
+// same height many times over its interval, so any coefficient moved in a
+// digit that reaches below that height lifts one of the swings above it.
+// Each figure is the largest error over the grid of the accuracy test
+// plus 2%.
+struct fit_tolerance {
+  const char* kernel;  // erf53 or erf64
+  int fit;             // 1 to 5, from the bottom interval up
+  long double t_lo, t_hi;
+  double ulps;
+};
+
+inline const fit_tolerance erf_fit_tolerance_table[] = {
+    {"erf53", 1, 1e-20L, 0.25L, 147.5}, {"erf53", 2, 0.0L, 1.0L, 1394}, {"erf53", 3, 0.0L, 1.0L, 147.6},
+    {"erf53", 4, -1.0L, 1.0L, 285.1},   {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6},
+    {"erf64", 1, 1e-20L, 0.25L, 0.635}, {"erf64", 2, 0.0L, 1.0L, 1.87}, {"erf64", 3, 0.0L, 1.0L, 0.653},
+    {"erf64", 4, -1.0L, 1.0L, 0.855},   {"erf64", 5, 1 / 110.0L, 1 / 4.5L, 0.640},
+};
+
+// The row of a kernel for argument x.
+inline const ld_tolerance& ld_tolerance_for(const std::string& kernel, long double x) {
+  for (const ld_tolerance& t : ld_tolerance_table) {
+    const long double key = t.magnitude && x < 0 ? -x : x;
+    if (kernel == t.kernel && key >= t.lo && key < t.hi) return t;
+  }
+  throw std::logic_error("no long double tolerance for " + kernel + " at " + std::to_string(static_cast<double>(x)));
 }
 
 }  // namespace testing

@@ -5,6 +5,7 @@
 // (tolerances.hpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -59,22 +60,47 @@ TEST_P(Accuracy, NeighboursOfBranchThresholds) {
   sweep(e, "neighbours of the branch thresholds", in);
 }
 
-TEST_P(Accuracy, HardToRoundInputs) {
-  const function_entry& e = entry();
-  bool found = false;
-  const std::vector<input> in = hard_cases(e, VORNA_HARDCASES_DIR, found);
-  if (!found)
-    GTEST_SKIP() << "no hard-case list " << name(e.f) << ".wc in " << hard_case_dir(VORNA_HARDCASES_DIR)
-                 << " (set VORNA_HARDCASES_DIR to the folder of the .wc files)";
-  ASSERT_FALSE(in.empty()) << "the hard-case list of " << name(e.f) << " has no readable input";
-  sweep(e, "hard-to-round inputs", in);
-}
-
 INSTANTIATE_TEST_SUITE_P(Exports, Accuracy,
                          ::testing::Values(function::acosh, function::asinh, function::atanh, function::cbrt,
                                            function::erf, function::erfc, function::expm1, function::log1p,
                                            function::hypot, function::tgamma, function::lgamma),
                          [](const ::testing::TestParamInfo<function>& info) { return std::string(name(info.param)); });
+
+// The published hard-to-round inputs, for the functions whose list was
+// found when the build was configured (VORNA_HARDCASE_FUNCTIONS): a list
+// that was there then and cannot be read now is a failure, not a skip.
+#ifndef VORNA_HARDCASE_FUNCTIONS
+#define VORNA_HARDCASE_FUNCTIONS ""
+#endif
+
+std::vector<function> functions_with_hard_cases() {
+  std::vector<function> v;
+  std::string list = VORNA_HARDCASE_FUNCTIONS;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    function f;
+    if (function_by_name(list.substr(at, comma - at), f)) v.push_back(f);
+    at = comma + 1;
+  }
+  return v;
+}
+
+class HardCases : public ::testing::TestWithParam<function> {};
+
+TEST_P(HardCases, HardToRoundInputs) {
+  const function_entry& e = *find(GetParam());
+  bool found = false;
+  const std::vector<input> in = hard_cases(e, VORNA_HARDCASES_DIR, found);
+  ASSERT_TRUE(found) << "the hard-case list " << name(e.f) << ".wc, present in " << VORNA_HARDCASES_DIR
+                     << " when the build was configured, cannot be read from " << hard_case_dir(VORNA_HARDCASES_DIR);
+  ASSERT_FALSE(in.empty()) << "the hard-case list of " << name(e.f) << " has no readable input";
+  sweep(e, "hard-to-round inputs", in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, HardCases, ::testing::ValuesIn(functions_with_hard_cases()),
+                         [](const ::testing::TestParamInfo<function>& info) { return std::string(name(info.param)); });
+// With no list found there is no hard-case test at all (configuring says so).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HardCases);
 
 // lgamma next to its zeros on the negative axis, where the result is the
 // small difference of the reflection's terms: the doubles around each zero

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "../accuracy/tolerances.hpp"
 #include "export_table.hpp"
 
 namespace vorna_reliability {
@@ -225,9 +226,13 @@ class checker {
           if (o.bits != bits_of(x)) fail("cbrt of %a is %a", x, r);
           return;
         }
+        // A result within t ulps (at most t 2^-52 relative) cubes to within
+        // 3t 2^-52 of x, plus the two long double roundings of the cube.
         const long double cube = static_cast<long double>(r) * r * r;
         const long double rel = std::fabs((cube - x) / static_cast<long double>(x));
-        if (!(rel <= 1e-15L)) fail("cube of the result %a is %La, relative error %Lg", r, cube, rel);
+        const double t = vorna::testing::largest_declared_ulps(vorna::testing::function::cbrt);
+        if (!(rel <= (3 * t + 0.001) * 0x1p-52))
+          fail("cube of the result %a is %La, relative error %Lg", r, cube, rel);
         expect_odd(e, x, o, 0);
         return expect_monotone(e, x, o, true);
       }
@@ -260,8 +265,14 @@ class checker {
         if (x > 0 && !(r > 0)) fail("tgamma of a positive argument is %a", r);
         const entry* lg = find_export(fn::lgamma);
         if (lg && x > 0 && x < 170 && std::isfinite(r) && r >= kMinNormal) {
+          // tgamma's relative error, at most t_g 2^-52, is the absolute
+          // error it passes to log(r); lgamma's t_l ulps and the rounding of
+          // the platform's log (under one ulp) add on the scale of l.
           const double l = at(*lg, x).value();
-          if (!(std::fabs(std::log(r) - l) <= 1e-13 * std::fmax(1.0, std::fabs(l))))
+          const double t_g = vorna::testing::largest_declared_ulps(vorna::testing::function::tgamma);
+          const double t_l = vorna::testing::largest_declared_ulps(vorna::testing::function::lgamma);
+          const double gap = std::fabs(std::log(r) - l);
+          if (!(gap <= t_g * 0x1p-52 + (t_l + 1) * ulp_of(std::fmax(std::fabs(l), std::fabs(std::log(r))))))
             fail("log(tgamma(x)) = %a but lgamma(x) = %a", std::log(r), l);
         }
         return;

@@ -1,5 +1,7 @@
 #include "mpfr_reference.hpp"
 
+#include "mpfr_number.hpp"
+
 #include <mpfr.h>
 
 #include <cmath>
@@ -19,14 +21,8 @@ namespace {
 // bits relative to the value itself, wherever the value is.
 constexpr mpfr_prec_t exact_bits = 256;
 
-// RAII for one MPFR variable.
-struct number {
-  mpfr_t v;
-  explicit number(mpfr_prec_t bits) { mpfr_init2(v, bits); }
-  ~number() { mpfr_clear(v); }
-  number(const number&) = delete;
-  number& operator=(const number&) = delete;
-  operator mpfr_ptr() { return v; }
+struct number : mpfr_number {
+  explicit number(mpfr_prec_t bits) : mpfr_number(precision{bits}) {}
 };
 
 // Narrows this thread's exponent range to the one of an IEEE format, so that

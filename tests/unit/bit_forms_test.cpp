@@ -1,13 +1,10 @@
-// The double rounding functions, copysign and the magnitude predicates work
-// on bit patterns. Each must give, for every input, the result bits and
-// errno of the plain form it replaces: the rounding steps written with
-// floor and ceiling, copysign as "x, or x with its sign changed", and the
-// standard predicates. This compares the exports with those plain forms
-// on the special values, on every power of two with its neighbours and the
-// halfway points around it, and on millions of random bit patterns and
-// random values with a fraction.
+// copysign and the magnitude predicates work on bit patterns. copysign
+// must give x, or x with its sign changed, bit for bit (NaN payloads
+// included), and the predicates what the compiler's own give, on the
+// special values, every power of two with its neighbours, the halfway
+// points around them and millions of random bit patterns. The rounding
+// functions are checked against MPFR in tests/accuracy.
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <cerrno>
 #include <cmath>
@@ -17,47 +14,13 @@
 #include <random>
 #include <vector>
 
+#include "errno_presets.hpp"
 #include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
 
 namespace {
 
 namespace plain {
-
-const double kMax = std::numeric_limits<double>::max();
-
-double round(double x, int& err) {
-  if (!std::isfinite(x)) {
-    err = ERANGE;
-    return x > 0 ? kMax : -kMax;
-  }
-  if (-0.5 < x && x < 0.5) return 0.0;
-  if (x > 0) {
-    const double c = std::ceil(x);
-    return (c - x > 0.5) ? c - 1 : c;
-  }
-  const double f = std::floor(x);
-  return (x - f > 0.5) ? f + 1 : f;
-}
-
-double trunc(double x, int& err) {
-  if (!std::isfinite(x)) {
-    err = ERANGE;
-    return x > 0 ? kMax : -kMax;
-  }
-  return x >= 0 ? std::floor(x) : std::ceil(x);
-}
-
-// lround and llround: round, then the range check on the rounded value,
-// reporting the argument itself.
-long long lround(double x, int& err) {
-  const double r = round(x, err);
-  if (r >= 0x1p63 || r < -0x1p63) {
-    err = ERANGE;
-    return x > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
-  }
-  return static_cast<long long>(r);
-}
 
 double copysign(double x, double y) {
   if (std::signbit(x) == std::signbit(y)) return x;
@@ -88,38 +51,14 @@ class comparison {
   std::size_t failures_ = 0;
 };
 
-void compare_rounding(double x, comparison& rounds, comparison& truncs, comparison& lrounds,
-                      comparison& llrounds) {
-  int expected_errno = 0;
-  const double r = plain::round(x, expected_errno);
-  errno = 0;
-  const double got_r = vorna_round(x);
-  rounds.check(bits(got_r) == bits(r) && errno == expected_errno, x);
-
-  expected_errno = 0;
-  const double t = plain::trunc(x, expected_errno);
-  errno = 0;
-  const double got_t = vorna_trunc(x);
-  truncs.check(bits(got_t) == bits(t) && errno == expected_errno, x);
-
-  expected_errno = 0;
-  const long long l = plain::lround(x, expected_errno);
-  errno = 0;
-  const long got_l = vorna_lround(x);
-  lrounds.check(got_l == l && errno == expected_errno, x);
-  errno = 0;
-  const long long got_ll = vorna_llround(x);
-  llrounds.check(got_ll == l && errno == expected_errno, x);
-}
-
 void compare_classification(double x, comparison& c) {
-  errno = 0;
+  errno = vorna::testing::errno_sentinel;
   const bool same = vorna::math::tr1::isinf(x) == static_cast<bool>(std::isinf(x)) &&
                     vorna::math::tr1::isfinite(x) == static_cast<bool>(std::isfinite(x)) &&
                     vorna::math::tr1::isnormal(x) == static_cast<bool>(std::isnormal(x)) &&
                     vorna::math::tr1::isnan(x) == static_cast<bool>(std::isnan(x)) &&
                     vorna::math::tr1::signbit(x) == static_cast<bool>(std::signbit(x)) &&
-                    vorna::math::tr1::fpclassify(x) == std::fpclassify(x) && errno == 0;
+                    vorna::math::tr1::fpclassify(x) == std::fpclassify(x) && errno == vorna::testing::errno_sentinel;
   c.check(same, x);
 }
 
@@ -163,44 +102,16 @@ std::vector<double> structured_inputs() {
   return v;
 }
 
-TEST(BitForms, RoundingMatchesThePlainFormOnStructuredInputs) {
-  comparison rounds("round"), truncs("trunc"), lrounds("lround"), llrounds("llround");
-  for (double x : structured_inputs()) compare_rounding(x, rounds, truncs, lrounds, llrounds);
-}
-
-// Subnormal arguments read as zero, or results flushed to zero, must not
-// make the bit forms (or the processor's rounding instruction, where it
-// is used) differ from the plain form computed in the same mode.
-TEST(BitForms, RoundingMatchesThePlainFormInEveryDenormalMode) {
-  const unsigned saved = _mm_getcsr();
-  for (unsigned mode : {1u << 15, 1u << 6, (1u << 15) | (1u << 6)}) {
-    _mm_setcsr((saved & ~((1u << 15) | (1u << 6))) | mode);
-    comparison rounds("round"), truncs("trunc"), lrounds("lround"), llrounds("llround");
-    for (double x : structured_inputs()) compare_rounding(x, rounds, truncs, lrounds, llrounds);
-  }
-  _mm_setcsr(saved);
-}
-
-TEST(BitForms, RoundingMatchesThePlainFormOnRandomInputs) {
-  comparison rounds("round"), truncs("trunc"), lrounds("lround"), llrounds("llround");
-  std::mt19937_64 g(20261220);
-  std::uniform_real_distribution<double> wide(-0x1p54, 0x1p54);
-  std::uniform_real_distribution<double> narrow(-8.0, 8.0);
-  for (int i = 0; i < 2000000; ++i) {
-    compare_rounding(from_bits(g()), rounds, truncs, lrounds, llrounds);  // any pattern
-    compare_rounding(wide(g), rounds, truncs, lrounds, llrounds);    // fractions near 2^52
-    compare_rounding(narrow(g), rounds, truncs, lrounds, llrounds);  // fractions near 1/2
-  }
-}
-
 TEST(BitForms, CopysignMatchesThePlainForm) {
   comparison c("copysign");
   const std::vector<double> special = structured_inputs();
   for (double x : special)
     for (double y : {0.0, -0.0, 1.0, -1.0, special[4], special[5]}) {
-      errno = 0;
-      const double got = vorna_copysign(x, y);
-      c.check(bits(got) == bits(plain::copysign(x, y)) && errno == 0, x);
+      for (int preset : vorna::testing::errno_presets) {
+        errno = preset;
+        const double got = vorna_copysign(x, y);
+        c.check(bits(got) == bits(plain::copysign(x, y)) && errno == preset, x);
+      }
     }
   std::mt19937_64 g(7);
   for (int i = 0; i < 4000000; ++i) {

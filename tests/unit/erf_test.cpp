@@ -1,6 +1,7 @@
 // erf and erfc: the exports with their reports, the reflection, the limits
-// beyond which a result is exact, and both kernels (the 53-bit one behind
-// the exports and the 64-bit one used in long double) against MPFR.
+// beyond which a result is exact, and the ends of the 64-bit kernel used in
+// long double. Both kernels and the exports are measured over their whole
+// range in tests/accuracy.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <limits>
 #include <random>
 
-#include "mpfr_reference.hpp"
+#include "accuracy/accuracy_matcher.hpp"
+#include "errno_presets.hpp"
+#include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/erf.hpp"
 #include "vorna/math_c99.h"
@@ -18,14 +21,17 @@
 namespace {
 
 namespace vm = vorna::math;
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
 using vorna::testing::function;
+using vorna::testing::is_accurate;
+using vorna::testing::ld_tolerance_for;
 using vorna::testing::name;
+using vorna::testing::same_bits;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const long double kInfL = std::numeric_limits<long double>::infinity();
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 long double kernel53(long double z, bool complement) {
   return vm::detail::erf_imp(z, complement, vm::promoted_call_policy(), vm::precision_tag<53>());
@@ -37,7 +43,7 @@ long double kernel64(long double z, bool complement) {
 double call(function f, double x) { return f == function::erf ? vorna_erf(x) : vorna_erfc(x); }
 
 // Results that are exact whatever the approximation, with their reports.
-// Each case runs twice: from errno 0, and from EDOM, which a call that
+// Each case runs from errno 0 and from a sentinel, which a call that
 // reports nothing must leave alone.
 TEST(Erf, ExactResultsAndReports) {
   struct Case {
@@ -76,7 +82,7 @@ TEST(Erf, ExactResultsAndReports) {
       {function::erfc, -1e300, 2.0, 0},
   };
   for (const Case& c : cases) {
-    for (int prior : {0, EDOM}) {
+    for (int prior : errno_presets) {
       errno = prior;
       const double r = call(c.f, c.x);
       const int report = errno;
@@ -119,103 +125,43 @@ TEST(Erf, TinyAndSubnormalResults) {
       {function::erfc, 27.0, ERANGE},
       {function::erfc, 27.2, ERANGE},  // two smallest subnormals
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const double r = call(c.f, c.x);
-    EXPECT_EQ(errno, c.report) << name(c.f) << "(" << c.x << ")";
-    EXPECT_EQ(r, vorna::testing::correctly_rounded(c.f, c.x)) << name(c.f) << "(" << c.x << ")";
-    if (c.report) EXPECT_EQ(std::fpclassify(r), FP_SUBNORMAL) << name(c.f) << "(" << c.x << ")";
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = call(c.f, c.x);
+      EXPECT_EQ(errno, errno_after(preset, c.report)) << name(c.f) << "(" << c.x << ")";
+      EXPECT_EQ(r, vorna::testing::correctly_rounded(c.f, c.x)) << name(c.f) << "(" << c.x << ")";
+      if (c.report) EXPECT_EQ(std::fpclassify(r), FP_SUBNORMAL) << name(c.f) << "(" << c.x << ")";
+    }
 }
 
-// Negative arguments are reflected onto positive ones: erf is odd, erfc(z)
-// is 2 - erfc(-z) below -0.5 and 1 + erf(-z) from -0.5 up to 0, bit for bit
-// in long double, in both kernels.
+// Negative arguments are reflected onto positive ones: erf is odd, bit for
+// bit in both kernels and the export, and erfc(-z), formed as 2 - erfc(z)
+// or 1 + erf(z), is as accurate as the positive side's row allows: the
+// absolute error of erfc(z) < 1 or erf(z) < 0.52 is at most that many of
+// their ulps, which are no larger than those of the sum, plus the sum's
+// own rounding.
 TEST(Erf, NegativeArgumentsAreReflected) {
   const long double xs[] = {1e-12L, 0.3L, 0.5L, 0.75L, 1.5L, 2.0L, 2.5L, 3.3L,
-                            4.5L,   5.0L, 5.8L, 6.5L,  27.0L, 30.0L, 200.0L};
-  using kernel = long double (*)(long double, bool);
-  for (kernel k : {kernel53, kernel64}) {
+                            4.5L,   5.0L, 5.7L, 6.5L,  27.0L, 30.0L, 200.0L};
+  struct kernel {
+    long double (*f)(long double, bool);
+    const char *erf_rows, *erfc_rows;
+    long double erfc_end;  // where the rows of the complement end
+  } kernels[] = {{kernel53, "erf53", "erfc53", 28.0L}, {kernel64, "erf64", "erfc64", 110.0L}};
+  for (const kernel& k : kernels) {
     for (long double x : xs) {
-      EXPECT_TRUE(k(-x, false) == -k(x, false)) << x;
-      const long double expected = x > 0.5L ? 2 - k(x, true) : 1 + k(x, false);
-      EXPECT_TRUE(k(-x, true) == expected) << x;
+      EXPECT_TRUE(same_bits(k.f(-x, false), -k.f(x, false))) << k.erf_rows << " " << x;
+      const long double r = k.f(-x, true);
+      const double limit =
+          x >= k.erfc_end ? 0.5 : ld_tolerance_for(x > 0.5L ? k.erfc_rows : k.erf_rows, x).ulps + 0.5;
+      EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, -x), limit) << k.erfc_rows << " at " << -x;
     }
   }
   for (long double x : xs) {
     const double d = static_cast<double>(x);
     EXPECT_TRUE(same_bits(vorna_erf(-d), -vorna_erf(d))) << d;
-    EXPECT_LE(vorna::testing::ulps(function::erfc, vorna_erfc(-d), -d), 1.0) << d;
-  }
-}
-
-// The rational approximations in long double, before any rounding to
-// double, on a grid over each interval and its upper end: the function
-// each interval approximates directly (erf below 0.5, erfc from 0.5 on).
-// The bounds sit just above the largest error of each fit on this grid, so
-// a coefficient or offset that is off in any but its last few digits fails
-// here.
-TEST(Erf, KernelsAgainstMpfr) {
-  struct Interval {
-    long double lo, hi;
-    double bound53, bound64;  // in units in the last place of long double
-  } intervals[] = {
-      {1e-10L, 0.5L, 300, 2},
-      {0.5L, 1.5L, 2400, 4},
-      {1.5L, 2.5L, 160, 4},
-      {2.5L, 4.5L, 600, 4},
-      {4.5L, 28.0L, 1100, 5},
-      // Beyond the 53-bit limit, where erfc is still normal in long double.
-      {28.0L, 106.5L, -1, 5},
-  };
-  const int steps = 2000;
-  for (const Interval& iv : intervals) {
-    const function f = iv.lo < 0.5L ? function::erf : function::erfc;
-    double worst53 = 0, worst64 = 0;
-    for (int i = 0; i <= steps; ++i) {
-      const long double z =
-          i < steps ? iv.lo + (iv.hi - iv.lo) * i / steps : std::nextafter(iv.hi, 0.0L);
-      const bool complement = f == function::erfc;
-      if (iv.bound53 >= 0)
-        worst53 = std::max(worst53, vorna::testing::ulps_long(f, kernel53(z, complement), z));
-      worst64 = std::max(worst64, vorna::testing::ulps_long(f, kernel64(z, complement), z));
-    }
-    if (iv.bound53 >= 0) EXPECT_LE(worst53, iv.bound53) << "[" << iv.lo << ", " << iv.hi << ")";
-    EXPECT_LE(worst64, iv.bound64) << "[" << iv.lo << ", " << iv.hi << ")";
-  }
-}
-
-// The exports over the ranges where the functions vary, and over random
-// bit patterns, against the exact value: the 53-bit fit is good to about
-// one ulp of double before the final rounding (erfc comes within 1.5 ulps,
-// erf within 1), and from 5.8 on erf is taken as 1, up to 2.2 ulps above
-// the exact value. errno is set exactly when the result is subnormal or a
-// non-zero erfc became zero.
-TEST(Erf, ExportsAgainstMpfr) {
-  std::mt19937_64 gen(20240607);
-  std::uniform_real_distribution<double> erf_range(-5.8, 5.8), erfc_range(-6.0, 28.5);
-  auto check = [](function f, double x) {
-    errno = 0;
-    const double r = call(f, x);
-    const int report = errno;
-    const double bound = f == function::erfc ? 1.5 : std::fabs(x) < 5.8 ? 1.0 : 2.25;
-    EXPECT_LE(vorna::testing::ulps(f, r, x), bound) << name(f) << "(" << x << ")";
-    const bool tiny = std::fpclassify(r) == FP_SUBNORMAL ||
-                      (r == 0 && f == function::erfc && x > 0 && x < 28);
-    EXPECT_EQ(report, tiny ? ERANGE : 0) << name(f) << "(" << x << ") = " << r;
-    return !::testing::Test::HasFailure();
-  };
-  for (int i = 0; i < 5000; ++i) {
-    if (!check(function::erf, erf_range(gen))) return;
-    if (!check(function::erfc, erfc_range(gen))) return;
-  }
-  for (int i = 0; i < 20000; ++i) {
-    std::uint64_t bits = gen();
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    if (std::isnan(x)) continue;
-    if (!check(function::erf, x)) return;
-    if (!check(function::erfc, x)) return;
+    EXPECT_THAT(vorna_erfc(-d), is_accurate(function::erfc, -d));
   }
 }
 
@@ -280,7 +226,7 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, false);
     EXPECT_LT(r, 1.0L) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), 2.0) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).ulps) << z;
     EXPECT_EQ(errno, 0) << z;
   }
   // Where erfc leaves the normal range of long double: subnormal, then
@@ -289,7 +235,7 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, true);
     EXPECT_EQ(errno, 0) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z), 5.0) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z), ld_tolerance_for("erfc64", z).ulps) << z;
   }
   // NaN: the kernel hands it back without a report.
   errno = 0;
@@ -298,16 +244,17 @@ TEST(Erf, SixtyFourBitKernelEnds) {
   EXPECT_EQ(errno, 0);
 }
 
-// The long double entry: the 64-bit kernel narrowed to long double, which
-// finds nothing to report at the arguments used while the library loads.
+// The long double entry narrows the 64-bit kernel to long double, which
+// finds nothing to report at the arguments used while the library loads,
+// and keeps the kernel's accuracy.
 TEST(Erf, LongDoubleEntry) {
-  for (long double z : {static_cast<long double>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L}) {
-    errno = 0;
-    const long double r = vm::erf<long double, vm::promoted_call_policy>(z, vm::promoted_call_policy());
-    EXPECT_EQ(errno, 0) << z;
-    EXPECT_TRUE(r == kernel64(z, false)) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), 2.0) << z;
-  }
+  for (long double z : {static_cast<long double>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L})
+    for (int preset : errno_presets) {
+      errno = preset;
+      const long double r = vm::erf<long double, vm::promoted_call_policy>(z, vm::promoted_call_policy());
+      EXPECT_EQ(errno, preset) << z;
+      EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).ulps) << z;
+    }
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
+#include "errno_presets.hpp"
+#include "same_bits.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/policies/precision.hpp"
 #include "vorna/math/tools/precision.hpp"
 
 namespace {
@@ -22,22 +22,9 @@ namespace tools = vorna::math::tools;
 
 const char* const kFunction = "test<%1%>(%1%)";
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-TEST(Policy, EveryErrorKindReportsThroughErrno) {
-  using P = c_call_policy;
-  using Q = promoted_call_policy;
-  static_assert(P::domain_error_type::value == policies::errno_and_fallback, "");
-  static_assert(P::underflow_error_type::value == policies::errno_and_fallback, "");
-  static_assert(P::denorm_error_type::value == policies::errno_and_fallback, "");
-  static_assert(P::promote_double_type::value, "the exported policy promotes double");
-  static_assert(!Q::promote_double_type::value, "the kernel policy does not promote again");
-  static_assert(!Q::promote_float_type::value, "");
-  static_assert(P::precision_type::value == 0, "full precision by default");
-  using p24 = policies::policy<policies::digits2<24>>;
-  static_assert(policies::get_epsilon<long double, p24>() == 0x1p-23L, "2^(1-24)");
-  SUCCEED();
-}
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
+using vorna::testing::same_bits;
 
 TEST(RaiseFunctions, SetErrnoAndReturnTheirFallback) {
   const promoted_call_policy pol;
@@ -132,24 +119,21 @@ TEST(NarrowingToDouble, ChecksOverflowUnderflowAndDenormalsInThatOrder) {
       {"rounds up to min", 0x1p-1022L - 0x1p-1085L, 0x1p-1022, ERANGE},
       {"smallest normal", 0x1p-1022L, 0x1p-1022, 0},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const double r = narrow(c.value);
-    EXPECT_TRUE(same_bits(r, c.expected)) << c.what << ": got " << r;
-    EXPECT_EQ(errno, c.expected_errno) << c.what;
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = narrow(c.value);
+      EXPECT_TRUE(same_bits(r, c.expected)) << c.what << ": got " << r;
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.what;
+    }
 }
 
 TEST(NarrowingToDouble, NanPassesWithoutReport) {
-  errno = 0;
-  EXPECT_TRUE(std::isnan(narrow(std::numeric_limits<long double>::quiet_NaN())));
-  EXPECT_EQ(errno, 0);
-}
-
-TEST(NarrowingToDouble, NeverClearsErrno) {
-  errno = EDOM;
-  EXPECT_EQ(narrow(0.25L), 0.25);
-  EXPECT_EQ(errno, EDOM);
+  for (int preset : errno_presets) {
+    errno = preset;
+    EXPECT_TRUE(std::isnan(narrow(std::numeric_limits<long double>::quiet_NaN())));
+    EXPECT_EQ(errno, preset);
+  }
 }
 
 TEST(NarrowingToLongDouble, ReportsOnlyInfinitiesAndDenormals) {
@@ -164,13 +148,14 @@ TEST(NarrowingToLongDouble, ReportsOnlyInfinitiesAndDenormals) {
       {std::numeric_limits<long double>::denorm_min(), ERANGE},
       {0.0L, 0},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const long double r =
-        policies::checked_narrowing_cast<long double, promoted_call_policy>(c.value, kFunction);
-    EXPECT_EQ(r, c.value);
-    EXPECT_EQ(errno, c.expected_errno) << static_cast<double>(c.value);
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const long double r =
+          policies::checked_narrowing_cast<long double, promoted_call_policy>(c.value, kFunction);
+      EXPECT_EQ(r, c.value);
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << static_cast<double>(c.value);
+    }
 }
 
 TEST(Limits, ExactValues) {

@@ -32,14 +32,15 @@ std::size_t replay(const fs::path& folder) {
   return files;
 }
 
-TEST(FuzzCorpus, SeedInputsKeepEveryProperty) {
+// One replay of both folders: the seed corpus must hold inputs, so the
+// replay cannot pass by reading nothing; the regressions folder holds
+// what the fuzzer has found fault with (nothing yet), replayed with it.
+TEST(FuzzCorpus, CommittedInputsKeepEveryProperty) {
   ASSERT_TRUE(fs::is_directory(kFuzzDir / "corpus")) << kFuzzDir;
-  EXPECT_GT(replay(kFuzzDir / "corpus"), 0u) << "the seed corpus is empty";
-}
-
-TEST(FuzzCorpus, InputsTheFuzzerFoundStayFixed) {
   ASSERT_TRUE(fs::is_directory(kFuzzDir / "regressions")) << kFuzzDir;
-  replay(kFuzzDir / "regressions");
+  EXPECT_GT(replay(kFuzzDir / "corpus"), 0u) << "the seed corpus is empty";
+  const std::size_t regressions = replay(kFuzzDir / "regressions");
+  RecordProperty("regression_inputs", static_cast<int>(regressions));
 }
 
 // Short inputs are padded with zeros and take y as the direction; the

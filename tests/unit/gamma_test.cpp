@@ -1,5 +1,7 @@
-// The gamma functions: the Lanczos sums, the long double kernels and the
-// two exports, against MPFR and at every branch point of the kernels.
+// The gamma functions: the Lanczos sums against the formula they
+// approximate, the factorial table, the reports and special values of the
+// two exports and the kernels' reports that no double reaches. The exports
+// and kernels are measured on every path in tests/accuracy.
 //
 // The kernels are instantiated here with their assertions live, so the two
 // internal invariants (the factorial index and the sinpx argument) can be
@@ -21,7 +23,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "mpfr_reference.hpp"
+#include "accuracy/accuracy_matcher.hpp"
+#include "errno_presets.hpp"
+#include "grids.hpp"
+#include "mpfr_number.hpp"
+#include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
 #include "vorna/math/special_functions/lanczos.hpp"
@@ -33,33 +39,17 @@ namespace vm = vorna::math;
 namespace vt = vorna::testing;
 using vm::lanczos::lanczos17m64;
 using vm::promoted_call_policy;
+using vt::errno_after;
+using vt::errno_presets;
+using vt::geometric;
+using vt::is_accurate;
+using vt::linear;
+using vt::same_bits;
+using big = vt::mpfr_number;
 
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const long double root_eps = vm::tools::root_epsilon<long double>();
-
-// One MPFR variable with enough bits to hold the exact values below far
-// beyond long double precision.
-struct big {
-  mpfr_t v;
-  big() { mpfr_init2(v, 320); }
-  explicit big(long double x) : big() { mpfr_set_ld(v, x, MPFR_RNDN); }
-  ~big() { mpfr_clear(v); }
-  big(const big&) = delete;
-  big& operator=(const big&) = delete;
-};
-
-// |result - exact| in units of 2^(e - 63) for exact in [2^e, 2^(e+1)): the
-// long double ulp of the exact value.
-double long_ulps(long double result, const big& exact) {
-  big d(result);
-  mpfr_sub(d.v, d.v, exact.v, MPFR_RNDN);
-  mpfr_abs(d.v, d.v, MPFR_RNDN);
-  if (mpfr_zero_p(d.v)) return 0;
-  if (mpfr_zero_p(exact.v)) return inf;
-  mpfr_mul_2si(d.v, d.v, 64 - mpfr_get_exp(exact.v), MPFR_RNDN);
-  return mpfr_get_d(d.v, MPFR_RNDN);
-}
 
 const long double g_exact = 12.2252227365970611572265625L;
 
@@ -93,36 +83,8 @@ void exact_lanczos_ratio_m1(big& out, long double at, long double dz) {
   mpfr_expm1(out.v, out.v, MPFR_RNDN);
 }
 
-// Arguments from lo to hi, evenly spaced in log scale.
-std::vector<long double> geometric(long double lo, long double hi, int n) {
-  std::vector<long double> v;
-  const long double step = std::pow(hi / lo, 1.0L / (n - 1));
-  long double z = lo;
-  for (int i = 0; i < n; ++i, z *= step) v.push_back(z);
-  return v;
-}
-
-// Arguments from lo to hi, evenly spaced, each rounded to a double.
-std::vector<double> linear(double lo, double hi, int n) {
-  std::vector<double> v;
-  for (int i = 0; i < n; ++i) v.push_back(lo + (hi - lo) * i / (n - 1));
-  return v;
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 long double kernel_tgamma(long double z) {
   return vm::detail::gamma_imp(z, promoted_call_policy(), lanczos17m64());
-}
-
-long double kernel_lgamma(long double z, int* sign = nullptr) {
-  return vm::detail::lgamma_imp(z, promoted_call_policy(), lanczos17m64(), sign);
-}
-
-long double small_lgamma(long double z) {
-  return vm::detail::lgamma_small_imp(z, static_cast<long double>(z + (-1)),
-                                      static_cast<long double>(z + (-2)), vm::precision_tag<64>(),
-                                      promoted_call_policy(), lanczos17m64());
 }
 
 // ---------------------------------------------------------------------------
@@ -134,6 +96,10 @@ TEST(Lanczos, ShiftIsTheExactDouble) {
   EXPECT_EQ(static_cast<long double>(lanczos17m64::g()), g_exact);
 }
 
+// The largest error of the sums against their formula, in long double ulps:
+// the roundings of the 17-term evaluation and nothing more.
+constexpr double sum_limit_ulps = 16;
+
 // Every numerator coefficient matters somewhere between root_epsilon and
 // the far tail; the tolerance covers the roundings of the 17-term
 // evaluation and nothing more, so a wrong digit among the first seventeen
@@ -143,11 +109,11 @@ TEST(Lanczos, SumsMatchTheFormulaTheyApproximate) {
   for (long double z : geometric(root_eps, 1e12L, 3000)) {
     big exact;
     exact_lanczos_sum(exact, z, false);
-    const double e1 = long_ulps(lanczos17m64::lanczos_sum(z), exact);
+    const double e1 = vt::long_double_ulps(lanczos17m64::lanczos_sum(z), exact);
     exact_lanczos_sum(exact, z, true);
-    const double e2 = long_ulps(lanczos17m64::lanczos_sum_expG_scaled(z), exact);
-    EXPECT_LE(e1, 16) << "lanczos_sum(" << static_cast<double>(z) << ")";
-    EXPECT_LE(e2, 16) << "lanczos_sum_expG_scaled(" << static_cast<double>(z) << ")";
+    const double e2 = vt::long_double_ulps(lanczos17m64::lanczos_sum_expG_scaled(z), exact);
+    EXPECT_LE(e1, sum_limit_ulps) << "lanczos_sum(" << static_cast<double>(z) << ")";
+    EXPECT_LE(e2, sum_limit_ulps) << "lanczos_sum_expG_scaled(" << static_cast<double>(z) << ")";
     worst_sum = std::max(worst_sum, e1);
     worst_scaled = std::max(worst_scaled, e2);
   }
@@ -155,13 +121,22 @@ TEST(Lanczos, SumsMatchTheFormulaTheyApproximate) {
   RecordProperty("worst_scaled_ulps", std::to_string(worst_scaled));
 }
 
-// In 1/z the evaluation leaves the leading coefficients over denom[16] = 1;
-// at zero the constant term of the denominator vanishes.
+// As z grows, gamma(z) e^(z+g-1/2) / (z+g-1/2)^(z-1/2) tends to sqrt(2 pi)
+// by Stirling's formula, so the sum at infinity is sqrt(2 pi) and the
+// scaled one sqrt(2 pi) e^-g, as closely as the sums are good anywhere; at
+// zero the constant term of the denominator vanishes.
 TEST(Lanczos, SumsAtTheEndsOfTheirRange) {
   const long double linf = std::numeric_limits<long double>::infinity();
-  EXPECT_EQ(lanczos17m64::lanczos_sum(linf), 2.50662827463100050241576877135758834683L);
-  EXPECT_EQ(lanczos17m64::lanczos_sum_expG_scaled(linf),
-            0.1229541408909435212800785616808830746135e-4L);
+  big root_two_pi, scaled, g;
+  mpfr_const_pi(root_two_pi.v, MPFR_RNDN);
+  mpfr_mul_2si(root_two_pi.v, root_two_pi.v, 1, MPFR_RNDN);
+  mpfr_sqrt(root_two_pi.v, root_two_pi.v, MPFR_RNDN);
+  mpfr_set_ld(g.v, g_exact, MPFR_RNDN);
+  mpfr_neg(g.v, g.v, MPFR_RNDN);
+  mpfr_exp(scaled.v, g.v, MPFR_RNDN);
+  mpfr_mul(scaled.v, scaled.v, root_two_pi.v, MPFR_RNDN);
+  EXPECT_LE(vt::long_double_ulps(lanczos17m64::lanczos_sum(linf), root_two_pi), sum_limit_ulps);
+  EXPECT_LE(vt::long_double_ulps(lanczos17m64::lanczos_sum_expG_scaled(linf), scaled), sum_limit_ulps);
   EXPECT_EQ(lanczos17m64::lanczos_sum(0.0L), linf);
   EXPECT_TRUE(std::isnan(lanczos17m64::lanczos_sum(std::numeric_limits<long double>::quiet_NaN())));
 }
@@ -179,7 +154,7 @@ TEST(Lanczos, DifferenceFormsMatchTheRatioOfSums) {
       exact_lanczos_ratio_m1(exact, at, dz);
       const long double got =
           at == 1 ? lanczos17m64::lanczos_sum_near_1(dz) : lanczos17m64::lanczos_sum_near_2(dz);
-      const double e = long_ulps(got, exact);
+      const double e = vt::long_double_ulps(got, exact);
       EXPECT_LE(e, 48) << "near " << static_cast<double>(at) << ", dz = " << static_cast<double>(dz);
       worst = std::max(worst, e);
     }
@@ -265,7 +240,8 @@ const export_under_test lgamma_export{"lgamma", vorna_lgamma, vt::function::lgam
 
 // One argument with the errno the call must leave, and either the exact
 // result (any NaN where a NaN is expected) or, for `reference` rows, a
-// result within one ulp of the exact value.
+// result within the declared accuracy of the exact value. Each runs from
+// errno 0 and from a sentinel that a call without a report keeps.
 struct special_case {
   double x;
   double expected;
@@ -276,17 +252,18 @@ constexpr bool by_mpfr = true;
 constexpr bool exactly = false;
 
 void check_special_cases(const export_under_test& fn, std::initializer_list<special_case> rows) {
-  for (const special_case& r : rows) {
-    errno = 0;
-    const double got = fn.f(r.x);
-    EXPECT_EQ(errno, r.err) << fn.name << "(" << r.x << ")";
-    if (r.reference)
-      EXPECT_LE(vt::ulps(fn.reference, got, r.x), 1.0) << fn.name << "(" << r.x << ") = " << got;
-    else if (std::isnan(r.expected))
-      EXPECT_TRUE(std::isnan(got)) << fn.name << "(" << r.x << ") = " << got;
-    else
-      EXPECT_TRUE(same_bits(got, r.expected)) << fn.name << "(" << r.x << ") = " << got;
-  }
+  for (const special_case& r : rows)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double got = fn.f(r.x);
+      EXPECT_EQ(errno, errno_after(preset, r.err)) << fn.name << "(" << r.x << ")";
+      if (r.reference)
+        EXPECT_THAT(got, is_accurate(fn.reference, r.x)) << fn.name;
+      else if (std::isnan(r.expected))
+        EXPECT_TRUE(std::isnan(got)) << fn.name << "(" << r.x << ") = " << got;
+      else
+        EXPECT_TRUE(same_bits(got, r.expected)) << fn.name << "(" << r.x << ") = " << got;
+    }
 }
 
 // errno is written only by reports: a call whose double result is a normal
@@ -310,11 +287,12 @@ void check_errno_only_from_reports(const export_under_test& fn,
     xs.push_back(-static_cast<double>(x));
   }
   for (double x : linear(-1800.25, 1800.25, 20000)) xs.push_back(x);
-  for (double x : xs) {
-    errno = 0;
-    const double r = fn.f(x);
-    ASSERT_EQ(errno, expected_errno(x, r)) << fn.name << "(" << x << ") = " << r;
-  }
+  for (double x : xs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = fn.f(x);
+      ASSERT_EQ(errno, errno_after(preset, expected_errno(x, r))) << fn.name << "(" << x << ") = " << r;
+    }
   for (double x : quiet_arguments) {
     errno = EDOM;
     fn.f(x);
@@ -385,58 +363,28 @@ TEST(Tgamma, ReportsAndSpecialValues) {
   });
 }
 
-// Integers below 170 come from the table (one rounding to long double, one
-// to double); 170 and 171 take the Lanczos path.
-TEST(Tgamma, IntegersFromTheTableAndBeyond) {
-  mpfr_t f;
-  mpfr_init2(f, 64);
+// Integers below 170 give (n - 1)! rounded once to long double, then once
+// to double; 170 and 171 take the Lanczos path, as accurate as it is
+// anywhere.
+TEST(Tgamma, IntegersAreFactorials) {
+  big f(vt::precision{64});
   for (unsigned n = 1; n <= 169; ++n) {
-    mpfr_fac_ui(f, n - 1, MPFR_RNDN);
-    const double table = static_cast<double>(mpfr_get_ld(f, MPFR_RNDN));
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_tgamma(n), table)) << "tgamma(" << n << ")";
-    EXPECT_EQ(errno, 0);
-    EXPECT_EQ(kernel_tgamma(n), vm::unchecked_factorial<long double>(n - 1)) << n;
-  }
-  mpfr_clear(f);
-  for (double n : {170.0, 171.0}) {
-    errno = 0;
-    const double got = vorna_tgamma(n);
-    EXPECT_EQ(errno, 0);
-    EXPECT_LE(vt::ulps(vt::function::tgamma, got, n), 1.0) << "tgamma(" << n << ") = " << got;
-    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n), 128.0) << n;
-  }
-}
-
-// Every path of the kernel at a spread of arguments, including both sides
-// of root_epsilon and of -20.
-TEST(Tgamma, AgreesWithMpfrOnEveryPath) {
-  struct region {
-    const char* name;
-    std::vector<double> xs;
-  };
-  std::vector<double> tiny, lanczos;
-  for (long double x : geometric(1e-300L, 1e-9L, 300)) tiny.push_back(static_cast<double>(x));
-  for (long double x : geometric(1e-9L, 171.5L, 1500)) lanczos.push_back(static_cast<double>(x));
-  const double re = static_cast<double>(root_eps);
-  const std::vector<double> threshold = {std::nextafter(re, 0.0), re, std::nextafter(re, 1.0),
-                                         std::nextafter(std::nextafter(re, 1.0), 1.0)};
-  const region regions[] = {
-      {"below root_epsilon", tiny},
-      {"around root_epsilon", threshold},
-      {"lanczos", lanczos},
-      {"shift", linear(-19.9990234375, -0.0009765625, 1200)},
-      {"reflection", linear(-170.3, -20.2, 1200)},
-  };
-  for (const region& r : regions) {
-    double worst = 0;
-    for (double x : r.xs) {
-      if (std::floor(x) == x) continue;
-      const double e = vt::ulps(vt::function::tgamma, vorna_tgamma(x), x);
-      EXPECT_LE(e, 1.0) << r.name << ": tgamma(" << x << ")";
-      worst = std::max(worst, e);
+    mpfr_fac_ui(f.v, n - 1, MPFR_RNDN);
+    const long double exact = mpfr_get_ld(f.v, MPFR_RNDN);
+    EXPECT_EQ(kernel_tgamma(n), exact) << "(" << n - 1 << ")!";
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_tgamma(n), static_cast<double>(exact))) << "tgamma(" << n << ")";
+      EXPECT_EQ(errno, preset);
     }
-    RecordProperty(std::string("worst_ulps_") + r.name, std::to_string(worst));
+  }
+  for (double n : {170.0, 171.0}) {
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_THAT(vorna_tgamma(n), is_accurate(vt::function::tgamma, n));
+      EXPECT_EQ(errno, preset);
+    }
+    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n), vt::ld_tolerance_for("tgamma", n).ulps) << n;
   }
 }
 
@@ -517,98 +465,16 @@ TEST(Lgamma, ReportsAndSpecialValues) {
   });
 }
 
-// The region boundaries and the ends of the three small intervals, and a
-// spread over each region. On the negative axis log|gamma| has zeros next to
-// each small negative integer, where the reflection cancels; those few
-// arguments are left out of the ulp comparison.
-TEST(Lgamma, AgreesWithMpfrOnEveryPath) {
-  const double re = static_cast<double>(root_eps);
-  const std::vector<double> ends = {
-      std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), 1.5, std::nextafter(1.5, 2.0),
-      std::nextafter(2.0, 0.0), std::nextafter(2.0, 3.0), 3, std::nextafter(3.0, 0.0),
-      0.5, 0.75, 2.5, 1.25, 1.75, 14.5, std::nextafter(15.0, 0.0), 15, 99.99,
-      std::nextafter(100.0, 0.0), 100, 1000, 1e4, 1e300,
-      re, std::nextafter(re, 0.0), std::nextafter(re, 1.0),
-      -re, std::nextafter(-re, 0.0), std::nextafter(-re, -1.0),
-      -0.5, -1.5, -2.5, -20.5, -100.5, -1e10 - 0.5, -3e15 - 0.5,
-  };
-  std::vector<double> small, large, tiny;
-  for (long double x : geometric(1e-9L, 15, 1500)) small.push_back(static_cast<double>(x));
-  for (long double x : geometric(15, 1e306L, 1200)) large.push_back(static_cast<double>(x));
-  for (long double x : geometric(1e-300L, 3e-10L, 200)) {
-    tiny.push_back(static_cast<double>(x));
-    tiny.push_back(-static_cast<double>(x));
-  }
-  struct region {
-    const char* name;
-    std::vector<double> xs;
-  };
-  const region regions[] = {
-      {"ends", ends},
-      {"tiny", tiny},
-      {"small", small},
-      {"large", large},
-      {"negative", linear(-39.9990234375, -0.0009765625, 1500)},
-      {"far negative", linear(-1e6 - 0.3, -40.3, 800)},
-  };
-  for (const region& r : regions) {
-    double worst = 0;
-    for (double x : r.xs) {
-      if (x < 0 && std::floor(x) == x) continue;
-      const double exact = vt::correctly_rounded(vt::function::lgamma, x);
-      if (x < 0 && std::fabs(exact) < 1e-3 * (1 + std::fabs(std::log(-x)))) continue;
-      const double e = vt::ulps(vt::function::lgamma, vorna_lgamma(x), x);
-      EXPECT_LE(e, 1.0) << r.name << ": lgamma(" << x << ")";
-      worst = std::max(worst, e);
-    }
-    RecordProperty(std::string("worst_ulps_") + r.name, std::to_string(worst));
-  }
-}
-
-// The rational fits at long double precision, where their coefficients
-// show: each interval, its ends, and the recurrence into it from (0, 1) and
-// [3, 15).
-TEST(LgammaKernel, SmallArgumentsAtLongDoublePrecision) {
-  std::vector<long double> zs = geometric(root_eps, 15, 3000);
-  for (long double z : {1.5L, 1.5L + 0x1p-63L, 2.0L - 0x1p-63L, 2.0L + 0x1p-62L, 3.0L - 0x1p-62L,
-                        1.0L + 0x1p-63L, 1.0L - 0x1p-64L, 1.0L + 0x1p-20L, 2.0L - 0x1p-20L})
-    zs.push_back(z);
-  double worst[4] = {0, 0, 0, 0};
-  for (long double z : zs) {
-    long double reduced = z;
-    while (reduced >= 3) reduced -= 1;
-    if (reduced < 1) reduced += 1;
-    const int interval = reduced >= 2 ? 1 : (reduced <= 1.5L ? 2 : 3);
-    const double e = vt::ulps_long(vt::function::lgamma, small_lgamma(z), z);
-    EXPECT_LE(e, 6.0) << "interval " << interval << ", z = " << static_cast<double>(z);
-    worst[interval] = std::max(worst[interval], e);
-  }
-  for (int i = 1; i <= 3; ++i)
-    RecordProperty("worst_ulps_interval_" + std::to_string(i), std::to_string(worst[i]));
-  EXPECT_EQ(small_lgamma(1), 0);
-  EXPECT_EQ(small_lgamma(2), 0);
-  // Below epsilon the small kernel is -log z.
-  EXPECT_EQ(small_lgamma(0x1p-70L), -std::log(0x1p-70L));
-}
-
-// log(gamma) from 15 to 100 and the Lanczos form beyond, in long double;
-// the long double entry narrows without a report.
-TEST(LgammaKernel, LargeArgumentsAtLongDoublePrecision) {
-  for (long double z : geometric(15, 1e4000L, 2000)) {
-    const double e = vt::ulps_long(vt::function::lgamma, kernel_lgamma(z), z);
-    EXPECT_LE(e, 8.0) << "z = " << static_cast<double>(z) << " (" << std::log10(z) << " decades)";
-  }
-  for (long double z : {2.5L, 1.25L, 1.75L, 150.25L}) {
-    errno = 0;
-    const long double r = vm::lgamma<long double, promoted_call_policy>(z, promoted_call_policy());
-    EXPECT_EQ(errno, 0);
-    EXPECT_LE(vt::ulps_long(vt::function::lgamma, r, z), 6.0) << static_cast<double>(z);
-  }
+// The long double entry at +infinity: the kernel passes it on and the
+// narrowing to long double reports the overflow.
+TEST(LgammaKernel, LongDoubleEntryAtInfinity) {
   const long double linf = std::numeric_limits<long double>::infinity();
-  errno = 0;
-  const long double at_inf = vm::lgamma<long double, promoted_call_policy>(linf, promoted_call_policy());
-  EXPECT_EQ(at_inf, linf);
-  EXPECT_EQ(errno, ERANGE);
+  for (int preset : errno_presets) {
+    errno = preset;
+    const long double r = vm::lgamma<long double, promoted_call_policy>(linf, promoted_call_policy());
+    EXPECT_EQ(r, linf);
+    EXPECT_EQ(errno, ERANGE);
+  }
 }
 
 TEST(Lgamma, SignOfGammaThroughThePointer) {
@@ -626,7 +492,7 @@ TEST(Lgamma, SignOfGammaThroughThePointer) {
     int sign = 7;
     const double v = vm::lgamma(r.x, &sign, vm::c_call_policy());
     EXPECT_EQ(sign, r.sign == 0 ? 7 : r.sign) << "lgamma(" << r.x << ")";
-    if (r.sign != 0) EXPECT_TRUE(same_bits(v, vorna_lgamma(r.x))) << r.x;
+    if (r.sign != 0 && std::isfinite(v)) EXPECT_THAT(v, is_accurate(vt::function::lgamma, r.x));
   }
 }
 

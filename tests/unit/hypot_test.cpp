@@ -10,40 +10,44 @@
 #include <limits>
 #include <random>
 
+#include "errno_presets.hpp"
 #include "mpfr_reference.hpp"
+#include "same_bits.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
 
+using vorna::testing::errno_presets;
 using vorna::testing::function;
+using vorna::testing::same_bits;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kMax = std::numeric_limits<double>::max();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 TEST(Hypot, InfinityWinsAndIsReportedAsOverflow) {
   const double pairs[][2] = {{kInf, kNan}, {kNan, -kInf}, {-kInf, 0.0}, {0.0, kInf},
                              {-kInf, -kInf}, {kInf, kMax}, {kTiny, -kInf}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
-    EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
+      EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
+    }
 }
 
 TEST(Hypot, NanWithoutInfinityIsQuietAndPositive) {
   const double pairs[][2] = {{kNan, 1.0}, {1.0, kNan}, {-kNan, 0.0}, {0.0, -kNan},
                              {kNan, kNan}, {-kNan, kMax}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    const double r = vorna_hypot(p[0], p[1]);
-    EXPECT_TRUE(std::isnan(r)) << p[0] << ", " << p[1];
-    EXPECT_FALSE(std::signbit(r)) << p[0] << ", " << p[1];  // absolute values taken first
-    EXPECT_EQ(errno, 0) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_hypot(p[0], p[1]);
+      EXPECT_TRUE(std::isnan(r)) << p[0] << ", " << p[1];
+      EXPECT_FALSE(std::signbit(r)) << p[0] << ", " << p[1];  // absolute values taken first
+      EXPECT_EQ(errno, preset) << p[0] << ", " << p[1];
+    }
 }
 
 TEST(Hypot, KnownValues) {
@@ -69,13 +73,14 @@ TEST(Hypot, KnownValues) {
       {kMax, kTiny, kMax},
       {kMax, 1.0, kMax},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(c.x, c.y), c.expected))
-        << c.x << ", " << c.y << " -> " << vorna_hypot(c.x, c.y);
-    EXPECT_TRUE(same_bits(vorna_hypot(c.y, c.x), c.expected)) << c.y << ", " << c.x;
-    EXPECT_EQ(errno, 0) << c.x << ", " << c.y;
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(c.x, c.y), c.expected))
+          << c.x << ", " << c.y << " -> " << vorna_hypot(c.x, c.y);
+      EXPECT_TRUE(same_bits(vorna_hypot(c.y, c.x), c.expected)) << c.y << ", " << c.x;
+      EXPECT_EQ(errno, preset) << c.x << ", " << c.y;
+    }
 }
 
 // A finite pair whose hypotenuse is beyond the double range overflows in
@@ -84,19 +89,21 @@ TEST(Hypot, KnownValues) {
 TEST(Hypot, OverflowOfFiniteSidesIsReported) {
   const double pairs[][2] = {{1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308},
                              {1.3e308, -1.3e308}, {-1e308, 1.5e308}};
-  for (const auto& p : pairs) {
-    errno = 0;
-    EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
-    EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : pairs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(vorna_hypot(p[0], p[1]), kInf)) << p[0] << ", " << p[1];
+      EXPECT_EQ(errno, ERANGE) << p[0] << ", " << p[1];
+    }
   // The largest hypotenuses that still round to a finite double.
   const double finite[][2] = {{kMax, 0x1p-27 * kMax}, {1.27e308, 1.27e308}, {kMax, 0.0}};
-  for (const auto& p : finite) {
-    errno = 0;
-    const double r = vorna_hypot(p[0], p[1]);
-    EXPECT_TRUE(std::isfinite(r)) << p[0] << ", " << p[1] << " -> " << r;
-    EXPECT_EQ(errno, 0) << p[0] << ", " << p[1];
-  }
+  for (const auto& p : finite)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_hypot(p[0], p[1]);
+      EXPECT_TRUE(std::isfinite(r)) << p[0] << ", " << p[1] << " -> " << r;
+      EXPECT_EQ(errno, preset) << p[0] << ", " << p[1];
+    }
 }
 
 // At the top of the range the five roundings of x sqrt(1 + (y/x)^2) can
@@ -124,9 +131,9 @@ TEST(Hypot, TopOfTheRangeOverflowsExactlyWhereTheHypotenuseDoes) {
 }
 
 // Pairs of every magnitude, with ratios from equal sides to far apart:
-// within two ulps of the exact value, symmetric in the two sides and even
-// in each.
-TEST(Hypot, RandomPairsAgainstMpfr) {
+// symmetric in the two sides and even in each, and reported only where the
+// hypotenuse overflows (their accuracy is measured in tests/accuracy).
+TEST(Hypot, RandomPairsAreSymmetricAndReportedOnlyOnOverflow) {
   std::mt19937_64 gen(77);
   for (int i = 0; i < 30000; ++i) {
     std::uint64_t bits = gen() & 0x7fffffffffffffffULL;
@@ -135,14 +142,15 @@ TEST(Hypot, RandomPairsAgainstMpfr) {
     const int shift = static_cast<int>(gen() % 140) - 70;
     const double y = std::ldexp(x, shift) * ((gen() & 1) ? 1.3 : 0.77);
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    errno = 0;
+    errno = vorna::testing::errno_sentinel;
     const double r = vorna_hypot(x, y);
     ASSERT_TRUE(same_bits(vorna_hypot(y, -x), r)) << x << ", " << y;
     ASSERT_TRUE(same_bits(vorna_hypot(-x, -y), r)) << x << ", " << y;
-    // errno reports exactly the pairs whose hypotenuse overflows.
-    ASSERT_EQ(errno, std::isinf(r) ? ERANGE : 0) << x << ", " << y;
-    if (!std::isinf(r))
-      ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
+    // errno reports exactly the pairs whose hypotenuse overflows, and is
+    // left alone otherwise.
+    ASSERT_EQ(errno, vorna::testing::errno_after(vorna::testing::errno_sentinel,
+                                                 std::isinf(r) ? ERANGE : 0))
+        << x << ", " << y;
   }
 }
 

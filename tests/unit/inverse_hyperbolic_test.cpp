@@ -1,7 +1,7 @@
-// acosh, asinh, atanh: the long double kernels and the double exports against
-// MPFR, the switches between their forms, the domain errors with their
-// messages, the poles of atanh, infinities, subnormal arguments and the
-// symmetry of the odd functions.
+// acosh, asinh, atanh: the domain errors with their messages, the poles of
+// atanh, infinities and the ends of the range, subnormal arguments and the
+// symmetry of the odd functions. Their accuracy over the whole range and
+// next to each switch between forms is measured in tests/accuracy.
 #include "vorna/math/policies/policy.hpp"
 
 // A policy that records what the kernels report, so that the function name
@@ -36,13 +36,13 @@ T raise_overflow_error(const char* function, const char* message, const recorded
 #include <string>
 #include <vector>
 
-#include "mpfr_reference.hpp"
-#include "vorna/math/constants/constants.hpp"
+#include "accuracy/accuracy_matcher.hpp"
+#include "errno_presets.hpp"
+#include "grids.hpp"
+#include "same_bits.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/asinh.hpp"
 #include "vorna/math/special_functions/atanh.hpp"
-#include "vorna/math/special_functions/sqrt1pm1.hpp"
-#include "vorna/math/tools/precision.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
@@ -78,7 +78,12 @@ T raise_overflow_error(const char* function, const char* message, const recorded
 namespace {
 
 namespace vm = vorna::math;
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
 using vorna::testing::function;
+using vorna::testing::is_accurate;
+using vorna::testing::log_spread;
+using vorna::testing::same_bits;
 using vm::promoted_call_policy;
 using ld = long double;
 
@@ -93,194 +98,10 @@ const double kMinNormal = std::numeric_limits<double>::min();
 const double kTrueMin = std::numeric_limits<double>::denorm_min();
 const ld kInfL = std::numeric_limits<ld>::infinity();
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same_bits(ld a, ld b) { return std::memcmp(&a, &b, 10) == 0; }  // the 80 bits of the x87 format
-
-ld acosh_kernel(ld x) { return vm::detail::acosh_imp(x, promoted_call_policy()); }
 ld asinh_kernel(ld x) { return vm::detail::asinh_imp(x, promoted_call_policy()); }
-ld atanh_kernel(ld x) { return vm::detail::atanh_imp(x, promoted_call_policy()); }
-
-const ld root_eps = vm::tools::root_epsilon<ld>();
-const ld forth_root_eps = vm::tools::forth_root_epsilon<ld>();
-const ld inv_root_eps = 1 / vm::tools::root_epsilon<ld>();
-
-// Magnitudes from 10^lo to 10^hi on a logarithmic scale.
-std::vector<ld> log_spread(ld lo, ld hi, int n) {
-  std::vector<ld> v;
-  for (int i = 0; i <= n; ++i) v.push_back(std::pow(10.0L, lo + (hi - lo) * i / n));
-  return v;
-}
-
-struct kernel_case {
-  const char* name;
-  function f;
-  ld (*kernel)(ld);
-  std::vector<ld> arguments;
-};
-
-std::vector<kernel_case> kernel_cases() {
-  std::vector<kernel_case> cases;
-  std::vector<ld> acosh_args, asinh_args, atanh_args;
-  for (ld m : log_spread(-19, 4, 2000)) acosh_args.push_back(1 + m);
-  for (ld m : log_spread(4, 4900, 600)) acosh_args.push_back(m);
-  for (ld m : log_spread(-4900, 4900, 3000)) {
-    asinh_args.push_back(m);
-    asinh_args.push_back(-m);
-  }
-  for (ld m : log_spread(-12, 1, 1500)) {
-    asinh_args.push_back(m);
-    asinh_args.push_back(-m);
-  }
-  for (ld m : log_spread(-4900, -0.302, 2000)) {  // up to 0.4988
-    atanh_args.push_back(m);
-    atanh_args.push_back(-m);
-  }
-  for (ld m : log_spread(-18.5, -0.302, 1500)) {  // 1 - m, from 1 - 3e-19 down to 0.5012
-    atanh_args.push_back(1 - m);
-    atanh_args.push_back(m - 1);
-  }
-  cases.push_back({"acosh", function::acosh, acosh_kernel, acosh_args});
-  cases.push_back({"asinh", function::asinh, asinh_kernel, asinh_args});
-  cases.push_back({"atanh", function::atanh, atanh_kernel, atanh_args});
-  return cases;
-}
-
-TEST(InverseHyperbolicKernel, AgainstMpfr) {
-  // Every form of every kernel stays within a few long double ulps, and
-  // nothing in the platform routines they call leaves errno set.
-  for (const kernel_case& c : kernel_cases()) {
-    double worst = 0;
-    for (ld x : c.arguments) {
-      errno = 0;
-      const ld r = c.kernel(x);
-      EXPECT_EQ(errno, 0) << c.name << " " << static_cast<double>(x);
-      const double u = vorna::testing::ulps_long(c.f, r, x);
-      EXPECT_LE(u, 4.0) << c.name << " " << static_cast<double>(x);
-      if (u > worst) worst = u;
-    }
-    RecordProperty(std::string(c.name) + "_worst_ulps", std::to_string(worst));
-  }
-}
-
-TEST(InverseHyperbolic, DoubleResultsAgainstMpfr) {
-  // A long double result within 4 ulps, rounded once to double, is within
-  // half an ulp plus 4 * 2^-11 of the exact value.
-  struct Case {
-    const char* name;
-    function f;
-    double (*exported)(double);
-  } cases[] = {
-      {"acosh", function::acosh, vorna_acosh},
-      {"asinh", function::asinh, vorna_asinh},
-      {"atanh", function::atanh, vorna_atanh},
-  };
-  const double bound = 0.5 + 4.0 / 2048;
-  for (const Case& c : cases) {
-    for (ld m : log_spread(-307, 308, 4000)) {
-      double xs[3] = {static_cast<double>(m), -static_cast<double>(m), 1 + static_cast<double>(m)};
-      if (c.f == function::atanh) {
-        xs[0] = static_cast<double>(m / (1 + m));  // (0, 1)
-        xs[1] = -xs[0];
-        xs[2] = 1 - static_cast<double>(1 / (1 + m));
-      }
-      for (double x : xs) {
-        if (c.f == function::acosh && x < 1) continue;
-        if (std::fabs(x) < kMinNormal || (c.f == function::atanh && std::fabs(x) >= 1)) continue;
-        errno = 0;
-        const double r = c.exported(x);
-        EXPECT_EQ(errno, 0) << c.name << " " << x;
-        EXPECT_LE(vorna::testing::ulps(c.f, r, x), bound) << c.name << " " << x;
-      }
-    }
-  }
-}
-
-// One switch between two forms of a kernel. `last_first` is the last
-// argument that takes the first form; moving from there in `direction`
-// leads into the second form. Arguments are sampled up to `span` away on
-// either side.
-struct switch_case {
-  const char* name;
-  ld (*kernel)(ld);
-  ld last_first;
-  int direction;
-  ld span;
-  ld (*first)(ld);
-  ld (*second)(ld);
-};
-
-// The forms, written as the kernels document them.
-ld acosh_series(ld x) {
-  const ld y = x - 1;
-  return std::sqrt(y + y) * ((y / -12 + 1) + (y * (3 * y)) / 160);
-}
-ld acosh_near_one(ld x) {
-  const ld y = x - 1;
-  return ::log1pl(y + std::sqrt(y * y + (y + y)));
-}
-ld acosh_log(ld x) { return std::log(std::sqrt(x * x - 1) + x); }
-ld log_plus_ln2(ld x) { return std::log(x) + vm::constants::ln_two<ld>(); }
-ld asinh_series(ld x) { return (x * (x * x)) / (-6) + x; }
-ld asinh_near_zero(ld x) {
-  return ::log1pl(x + vm::sqrt1pm1(x * x, promoted_call_policy()));
-}
-ld asinh_log(ld x) { return std::log(std::sqrt(x * x + 1) + x); }
-ld asinh_asymptotic(ld x) { return log_plus_ln2(x) + 1 / (x * (x * 4)); }
-ld atanh_series(ld x) { return (x * (x * x)) / 3 + x; }
-ld atanh_log1p(ld x) { return (::log1pl(x) - ::log1pl(-x)) / 2; }
-ld atanh_log(ld x) { return std::log((x + 1) / (1 - x)) / 2; }
 
 ld up(ld x) { return std::nextafter(x, kInfL); }
 ld down(ld x) { return std::nextafter(x, -kInfL); }
-
-TEST(InverseHyperbolicKernel, FormsSwitchAtTheirThresholds) {
-  // The last x with x - 1 below root_epsilon: x - 1 is a multiple of 2^-63.
-  const ld acosh_series_end = 1 + (std::ceil(root_eps * 0x1p63L) - 1) * 0x1p-63L;
-  const switch_case cases[] = {
-      {"acosh: series to near-one form", acosh_kernel, acosh_series_end, 1, 1e-10L, acosh_series,
-       acosh_near_one},
-      {"acosh: near-one form to logarithm at 1.5", acosh_kernel, down(1.5L), 1, 1e-3L,
-       acosh_near_one, acosh_log},
-      {"acosh: logarithm to ln x + ln 2", acosh_kernel, inv_root_eps, 1, 1e3L, acosh_log,
-       log_plus_ln2},
-      {"asinh: series to near-zero form", asinh_kernel, down(forth_root_eps), 1, 1e-8L,
-       asinh_series, asinh_near_zero},
-      {"asinh: near-zero form to logarithm at 0.5", asinh_kernel, down(0.5L), 1, 1e-3L,
-       asinh_near_zero, asinh_log},
-      {"asinh: logarithm to asymptotic form", asinh_kernel, inv_root_eps, 1, 1e3L, asinh_log,
-       asinh_asymptotic},
-      {"atanh: series to log1p form", atanh_kernel, down(forth_root_eps), 1, 1e-8L, atanh_series,
-       atanh_log1p},
-      {"atanh: series to log1p form, negative", atanh_kernel, up(-forth_root_eps), -1, 1e-8L,
-       atanh_series, atanh_log1p},
-      {"atanh: log1p form to quotient at 0.5", atanh_kernel, down(0.5L), 1, 1e-3L, atanh_log1p,
-       atanh_log},
-      {"atanh: log1p form to quotient at -0.5", atanh_kernel, up(-0.5L), -1, 1e-3L, atanh_log1p,
-       atanh_log},
-  };
-  // 256 arguments on each side: one ulp apart next to the switch, then
-  // geometrically further out to the span. The two forms must disagree on
-  // both sides somewhere, or the case could not see a misplaced switch.
-  for (const switch_case& c : cases) {
-    const ld first_second = std::nextafter(c.last_first, c.direction * kInfL);
-    const ld ulp = std::fabs(first_second - c.last_first);
-    int distinct_before = 0;
-    int distinct_after = 0;
-    for (int k = 0; k < 256; ++k) {
-      const ld distance = k < 32 ? k * ulp : 32 * ulp * std::pow(c.span / (32 * ulp), (k - 32) / 223.0L);
-      const ld before = c.last_first - c.direction * distance;
-      const ld after = first_second + c.direction * distance;
-      EXPECT_TRUE(same_bits(c.kernel(before), c.first(before)))
-          << c.name << ", before: " << static_cast<double>(before);
-      EXPECT_TRUE(same_bits(c.kernel(after), c.second(after)))
-          << c.name << ", after: " << static_cast<double>(after);
-      distinct_before += !same_bits(c.first(before), c.second(before));
-      distinct_after += !same_bits(c.first(after), c.second(after));
-    }
-    EXPECT_GT(distinct_before, 0) << c.name;
-    EXPECT_GT(distinct_after, 0) << c.name;
-  }
-}
 
 TEST(InverseHyperbolic, DomainErrorsAndTheirMessages) {
   struct Case {
@@ -323,9 +144,11 @@ TEST(InverseHyperbolic, DomainErrorsAndTheirMessages) {
     EXPECT_EQ(last_report.kind, "domain") << c.name << " " << c.x;
     EXPECT_EQ(last_report.function, function) << c.name << " " << c.x;
     EXPECT_EQ(last_report.message, c.message) << c.name << " " << c.x;
-    errno = 0;
-    EXPECT_TRUE(std::isnan(c.exported(c.x))) << c.name << " " << c.x;
-    EXPECT_EQ(errno, EDOM) << c.name << " " << c.x;
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(std::isnan(c.exported(c.x))) << c.name << " " << c.x;
+      EXPECT_EQ(errno, errno_after(preset, EDOM)) << c.name << " " << c.x;
+    }
   }
 }
 
@@ -351,7 +174,8 @@ TEST(InverseHyperbolic, PolesOfAtanhAreOverflows) {
       EXPECT_EQ(last_report.message, "Overflow Error");
     } else {
       EXPECT_EQ(last_report.count, 0);
-      EXPECT_LE(vorna::testing::ulps_long(function::atanh, r, c.x), 4.0);
+      EXPECT_LE(vorna::testing::ulps_long(function::atanh, r, c.x),
+                vorna::testing::ld_tolerance_for("atanh", c.x).ulps);
     }
   }
   // Through the export the narrowing reports the infinity a second time;
@@ -363,15 +187,16 @@ TEST(InverseHyperbolic, PolesOfAtanhAreOverflows) {
   } exported[] = {
       {1.0, kInf, ERANGE}, {-1.0, -kInf, ERANGE}, {1 - 0x1p-53, 0, 0}, {-1 + 0x1p-53, 0, 0},
   };
-  for (const Exported& c : exported) {
-    errno = 0;
-    const double r = vorna_atanh(c.x);
-    EXPECT_EQ(errno, c.expected_errno) << c.x;
-    if (c.expected != 0)
-      EXPECT_EQ(r, c.expected) << c.x;
-    else
-      EXPECT_LE(vorna::testing::ulps(function::atanh, r, c.x), 0.5 + 4.0 / 2048) << c.x;
-  }
+  for (const Exported& c : exported)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_atanh(c.x);
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.x;
+      if (c.expected != 0)
+        EXPECT_EQ(r, c.expected) << c.x;
+      else
+        EXPECT_THAT(r, is_accurate(function::atanh, c.x));
+    }
 }
 
 TEST(InverseHyperbolic, InfinitiesAndTheEndsOfTheRange) {
@@ -394,15 +219,16 @@ TEST(InverseHyperbolic, InfinitiesAndTheEndsOfTheRange) {
       {vorna_acosh, function::acosh, 4e9, 0, 0},
       {vorna_acosh, function::acosh, 3e9, 0, 0},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const double r = c.exported(c.x);
-    EXPECT_EQ(errno, c.expected_errno) << c.x;
-    if (c.expected != 0)
-      EXPECT_EQ(r, c.expected) << c.x;
-    else
-      EXPECT_LE(vorna::testing::ulps(c.f, r, c.x), 0.5 + 4.0 / 2048) << c.x;
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = c.exported(c.x);
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.x;
+      if (c.expected != 0)
+        EXPECT_EQ(r, c.expected) << c.x;
+      else
+        EXPECT_THAT(r, is_accurate(c.f, c.x));
+    }
   // Inside the long double kernel, -infinity takes the road through the
   // long double asinh entry, whose narrowing already reports the infinity;
   // +infinity comes out of the logarithm unreported.
@@ -416,11 +242,13 @@ TEST(InverseHyperbolic, InfinitiesAndTheEndsOfTheRange) {
 TEST(InverseHyperbolic, AcoshAtOneAndJustAbove) {
   // acosh(1) = +0 from the series with y = 0; one ulp above 1 the series
   // gives sqrt(2^-51) to within the rounding.
-  errno = 0;
-  EXPECT_TRUE(same_bits(vorna_acosh(1.0), 0.0));
-  const double next = 1 + 0x1p-52;
-  EXPECT_LE(vorna::testing::ulps(function::acosh, vorna_acosh(next), next), 0.5 + 4.0 / 2048);
-  EXPECT_EQ(errno, 0);
+  for (int preset : errno_presets) {
+    errno = preset;
+    EXPECT_TRUE(same_bits(vorna_acosh(1.0), 0.0));
+    const double next = 1 + 0x1p-52;
+    EXPECT_THAT(vorna_acosh(next), is_accurate(function::acosh, next));
+    EXPECT_EQ(errno, preset);
+  }
 }
 
 TEST(InverseHyperbolic, TinyArgumentsOfTheOddFunctions) {
@@ -436,11 +264,12 @@ TEST(InverseHyperbolic, TinyArgumentsOfTheOddFunctions) {
       {-1e-310, ERANGE}, {kMinNormal - kTrueMin, ERANGE}, {-(kMinNormal - kTrueMin), ERANGE},
   };
   for (double (*exported)(double) : {vorna_asinh, vorna_atanh}) {
-    for (const Case& c : cases) {
-      errno = 0;
-      EXPECT_TRUE(same_bits(exported(c.x), c.x)) << c.x;
-      EXPECT_EQ(errno, c.expected_errno) << c.x;
-    }
+    for (const Case& c : cases)
+      for (int preset : errno_presets) {
+        errno = preset;
+        EXPECT_TRUE(same_bits(exported(c.x), c.x)) << c.x;
+        EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.x;
+      }
   }
 }
 

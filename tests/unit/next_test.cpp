@@ -12,6 +12,8 @@
 #include <limits>
 #include <thread>
 
+#include "errno_presets.hpp"
+#include "same_bits.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
@@ -23,7 +25,10 @@ const double kMinNormal = std::numeric_limits<double>::min();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 const double kLargestSubnormal = 0x0.fffffffffffffp-1022;
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
+using vorna::testing::errno_sentinel;
+using vorna::testing::same_bits;
 
 // The neighbour of a finite non-zero x from its bit pattern: for IEEE
 // binary64 the magnitudes are ordered like their integer encodings. A zero
@@ -46,16 +51,17 @@ struct StepCase {
 };
 
 void expect_steps(const StepCase* begin, const StepCase* end) {
-  for (const StepCase* c = begin; c != end; ++c) {
-    errno = 0;
-    const double r = vorna_nextafter(c->x, c->y);
-    if (std::isnan(c->expected))
-      EXPECT_TRUE(std::isnan(r)) << c->x << " toward " << c->y;
-    else
-      EXPECT_TRUE(same_bits(r, c->expected))
-          << c->x << " toward " << c->y << " gave " << std::hexfloat << r;
-    EXPECT_EQ(errno, c->expected_errno) << c->x << " toward " << c->y;
-  }
+  for (const StepCase* c = begin; c != end; ++c)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_nextafter(c->x, c->y);
+      if (std::isnan(c->expected))
+        EXPECT_TRUE(std::isnan(r)) << c->x << " toward " << c->y;
+      else
+        EXPECT_TRUE(same_bits(r, c->expected))
+            << c->x << " toward " << c->y << " gave " << std::hexfloat << r;
+      EXPECT_EQ(errno, errno_after(preset, c->expected_errno)) << c->x << " toward " << c->y;
+    }
 }
 
 TEST(Nextafter, KnownSteps) {
@@ -123,15 +129,14 @@ TEST(Nextafter, EveryExponentMatchesTheBitPattern) {
       for (double x : {magnitude, -magnitude}) {
         for (bool up : {true, false}) {
           if (std::fabs(x) == kMax && (x > 0) == up) continue;  // the overflow, tested above
-          errno = 0;
+          errno = errno_sentinel;
           const double r = vorna_nextafter(x, up ? kInf : -kInf);
           ASSERT_TRUE(same_bits(r, neighbour_by_bits(x, up)))
               << std::hexfloat << x << (up ? " up" : " down") << " gave " << r;
-          ASSERT_EQ(errno, 0) << std::hexfloat << x;
-          errno = 0;
+          ASSERT_EQ(errno, errno_sentinel) << std::hexfloat << x;
           const double t = vorna_nexttoward(x, up ? 1e4000L : -1e4000L);
           ASSERT_TRUE(same_bits(t, r)) << std::hexfloat << x;
-          ASSERT_EQ(errno, 0) << std::hexfloat << x;
+          ASSERT_EQ(errno, errno_sentinel) << std::hexfloat << x;
         }
       }
     }
@@ -162,15 +167,16 @@ TEST(Nexttoward, DirectionDecidedInLongDouble) {
       {kNan, 0.0L, kNan, EDOM},
       {2.0, std::numeric_limits<long double>::quiet_NaN(), 1.9999999999999998, 0},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const double r = vorna_nexttoward(c.x, c.y);
-    if (std::isnan(c.expected))
-      EXPECT_TRUE(std::isnan(r)) << c.x;
-    else
-      EXPECT_TRUE(same_bits(r, c.expected)) << c.x << " toward " << c.y << " gave " << r;
-    EXPECT_EQ(errno, c.expected_errno) << c.x << " toward " << c.y;
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_nexttoward(c.x, c.y);
+      if (std::isnan(c.expected))
+        EXPECT_TRUE(std::isnan(r)) << c.x;
+      else
+        EXPECT_TRUE(same_bits(r, c.expected)) << c.x << " toward " << c.y << " gave " << r;
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.x << " toward " << c.y;
+    }
 }
 
 constexpr unsigned kFlushToZero = 1u << 15;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "errno_presets.hpp"
+#include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math_c99.h"
@@ -19,7 +21,9 @@ const double kMax = std::numeric_limits<double>::max();
 const long long kLlMax = std::numeric_limits<long long>::max();
 const long long kLlMin = std::numeric_limits<long long>::min();
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using vorna::testing::errno_after;
+using vorna::testing::errno_presets;
+using vorna::testing::same_bits;
 
 struct FloatingCase {
   double x;
@@ -55,16 +59,17 @@ const FloatingCase kFloatingCases[] = {
 };
 
 TEST(RoundAndTrunc, Cases) {
-  for (const FloatingCase& c : kFloatingCases) {
-    errno = 0;
-    const double r = vorna_round(c.x);
-    EXPECT_TRUE(same_bits(r, c.round)) << "round(" << c.x << ") = " << r;
-    EXPECT_EQ(errno, c.expected_errno) << "round(" << c.x << ")";
-    errno = 0;
-    const double t = vorna_trunc(c.x);
-    EXPECT_TRUE(same_bits(t, c.trunc)) << "trunc(" << c.x << ") = " << t;
-    EXPECT_EQ(errno, c.expected_errno) << "trunc(" << c.x << ")";
-  }
+  for (const FloatingCase& c : kFloatingCases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const double r = vorna_round(c.x);
+      EXPECT_TRUE(same_bits(r, c.round)) << "round(" << c.x << ") = " << r;
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << "round(" << c.x << ")";
+      errno = preset;
+      const double t = vorna_trunc(c.x);
+      EXPECT_TRUE(same_bits(t, c.trunc)) << "trunc(" << c.x << ") = " << t;
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << "trunc(" << c.x << ")";
+    }
 }
 
 TEST(RoundAndTrunc, AgreeWithTheExactOperationsOnEveryBinade) {
@@ -106,23 +111,15 @@ const IntegerCase kIntegerCases[] = {
 };
 
 TEST(LroundAndLlround, Cases) {
-  for (const IntegerCase& c : kIntegerCases) {
-    errno = 0;
-    EXPECT_EQ(vorna_lround(c.x), c.expected) << "lround(" << c.x << ")";
-    EXPECT_EQ(errno, c.expected_errno) << "lround(" << c.x << ")";
-    errno = 0;
-    EXPECT_EQ(vorna_llround(c.x), c.expected) << "llround(" << c.x << ")";
-    EXPECT_EQ(errno, c.expected_errno) << "llround(" << c.x << ")";
-  }
-}
-
-TEST(Rounding, NeverClearsErrno) {
-  errno = EDOM;
-  vorna_round(1.5);
-  vorna_trunc(-1.5);
-  vorna_lround(7.5);
-  vorna_llround(-7.5);
-  EXPECT_EQ(errno, EDOM);
+  for (const IntegerCase& c : kIntegerCases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_EQ(vorna_lround(c.x), c.expected) << "lround(" << c.x << ")";
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << "lround(" << c.x << ")";
+      errno = preset;
+      EXPECT_EQ(vorna_llround(c.x), c.expected) << "llround(" << c.x << ")";
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << "llround(" << c.x << ")";
+    }
 }
 
 TEST(LongDoubleTruncation, TruncAndItrunc) {
@@ -141,11 +138,12 @@ TEST(LongDoubleTruncation, TruncAndItrunc) {
       {std::numeric_limits<long double>::infinity(), 2147483647, ERANGE},
       {std::numeric_limits<long double>::quiet_NaN(), -2147483647 - 1, ERANGE},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    EXPECT_EQ(vorna::math::itrunc(c.x, pol), c.expected) << static_cast<double>(c.x);
-    EXPECT_EQ(errno, c.expected_errno) << static_cast<double>(c.x);
-  }
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_EQ(vorna::math::itrunc(c.x, pol), c.expected) << static_cast<double>(c.x);
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << static_cast<double>(c.x);
+    }
   errno = 0;
   EXPECT_EQ(vorna::math::trunc(-0x1.8p-20L, pol), 0.0L);
   EXPECT_TRUE(std::signbit(vorna::math::trunc(-0x1.8p-20L, pol)));

@@ -9,6 +9,7 @@
 
 #include <xmmintrin.h>
 
+#include "errno_presets.hpp"
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
@@ -45,20 +46,20 @@ TEST(FmaxFmin, NanYieldsTheOtherArgumentAndTiesKeepTheFirst) {
       {-0.0, 0.0, -0.0, -0.0},   {-kInf, 1.0, 1.0, -kInf}, {kInf, -kInf, kInf, -kInf},
       {1.0, 1.0000000000000002, 1.0000000000000002, 1.0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(bits(vorna_fmax(c.x, c.y)), bits(c.max)) << c.x << ", " << c.y;
-    EXPECT_EQ(bits(vorna_fmin(c.x, c.y)), bits(c.min)) << c.x << ", " << c.y;
+  // Nothing here reports: errno keeps what it held, zero or not.
+  for (int preset : vorna::testing::errno_presets) {
+    for (const Case& c : cases) {
+      errno = preset;
+      EXPECT_EQ(bits(vorna_fmax(c.x, c.y)), bits(c.max)) << c.x << ", " << c.y;
+      EXPECT_EQ(bits(vorna_fmin(c.x, c.y)), bits(c.min)) << c.x << ", " << c.y;
+      EXPECT_EQ(errno, preset) << c.x << ", " << c.y;
+    }
+    errno = preset;
+    EXPECT_EQ(bits(vorna_fmax(kNan, nan2)), bits(nan2));  // both NaN: the second
+    EXPECT_EQ(bits(vorna_fmin(kNan, nan2)), bits(nan2));
+    vorna_copysign(kNan, -1.0);
+    EXPECT_EQ(errno, preset);
   }
-  EXPECT_EQ(bits(vorna_fmax(kNan, nan2)), bits(nan2));  // both NaN: the second
-  EXPECT_EQ(bits(vorna_fmin(kNan, nan2)), bits(nan2));
-}
-
-TEST(SignTransfer, SetsNoErrno) {
-  errno = 0;
-  vorna_copysign(kNan, -1.0);
-  vorna_fmax(kNan, kNan);
-  vorna_fmin(-kInf, kNan);
-  EXPECT_EQ(errno, 0);
 }
 
 TEST(Sign, ZeroOfEitherSignIsZero) {

@@ -94,20 +94,26 @@ inline T trunc(const T& x, const Policy& pol, const false_tag&) {
 // subnormal read as zero under denormals-are-zero keeps its sign there
 // too); the processor's features are read from the table the compiler's
 // run time fills while the library is loaded, and until then read as
-// absent, so the masking stands in.
+// absent, so the masking stands in. Both forms of |x| < 2^52 are one
+// function with the choice as an argument, so that either can be run on
+// any processor and compared with the exact integral part.
+inline double trunc_below_2_52(double x, bool by_instruction) {
+  if (by_instruction) {
+    double r;
+    __asm__("roundsd $11, %1, %0" : "=x"(r) : "x"(x));
+    return r;
+  }
+  const std::uint64_t b = bits_of(x);
+  const int e = unbiased_exponent(b);
+  if (e < 0) return double_of(b & double_sign_bit);
+  return double_of(b & ~(double_fraction_bits >> e));
+}
+
 template <class Policy>
 inline double trunc(const double& x, const Policy& pol, const false_tag&) {
   const std::uint64_t b = bits_of(x);
   const int e = unbiased_exponent(b);
-  if (e < 52) {
-    if (__builtin_cpu_supports("sse4.1")) {
-      double r;
-      __asm__("roundsd $11, %1, %0" : "=x"(r) : "x"(x));
-      return r;
-    }
-    if (e < 0) return double_of(b & double_sign_bit);
-    return double_of(b & ~(double_fraction_bits >> e));
-  }
+  if (e < 52) return trunc_below_2_52(x, __builtin_cpu_supports("sse4.1"));
   if (e < 1024) return x;
   return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
 }
