@@ -31,11 +31,6 @@ constexpr long double ln_max = 11356.523406294143949491931077970765L;
 constexpr long double ln_min_normal = -11355.137111933024058873096613727848L;
 constexpr long double ln_half_min_subnormal = -11399.498531488493698853998898071236L;
 
-std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::vector<routine_input> negated(std::vector<routine_input> v) {
   for (auto& in : v) in.x = -in.x;
   return v;

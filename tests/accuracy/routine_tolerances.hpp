@@ -85,6 +85,11 @@ inline const routine_tolerance routine_tolerance_table[] = {
     // unless the exact value lies within about 2^-17 ulp of a midpoint.
     {routine::log1p_of_double, "all double x", VORNA_ROUTINE_REGION(true), 0.5001,
      "correctly rounded but within 2^-17 ulp of a midpoint"},
+    // x^y = e^(y ln x): y ln x exact up to the logarithm's 2^-87 relative,
+    // at most 0.0015 ulp of the result for |y ln x| < 11400, and then the
+    // one rounding of exp_extended.
+    {routine::pow, "all (x, y)", VORNA_ROUTINE_REGION(true), 0.502,
+     "the error of exp_extended plus at most 0.0015 ulp from the logarithm"},
     // ---- end of log, log_extended, log1p, log1p(double), pow --------------
 };
 
