@@ -102,10 +102,10 @@ TEST(ElementarySin, ArgumentsTheKernelsPass) {
 }
 
 TEST(ElementarySin, ZeroToHalfPi) {
-  routine_sweep(routine::sin, "x uniform in [0, pi/2]", uniform_set(0, half_pi_rounded, routine_samples(3000000), 4),
+  routine_sweep(routine::sin, "x uniform in [0, pi/2]", uniform_set(0, half_pi_rounded, routine_samples(3500000), 4),
                 call_sin);
   routine_sweep(routine::sin, "x log-uniform in [2^-80, 1/2)",
-                log_uniform_set(-80, -1, false, routine_samples(1500000), 5) +
+                log_uniform_set(-80, -1, false, routine_samples(2000000), 5) +
                     log_uniform_set(-16445, -80, false, routine_samples(200000), 6),
                 call_sin);
   routine_sweep(routine::sin, "pi/2 - d, d log-uniform in [2^-64, 2^-1)",
