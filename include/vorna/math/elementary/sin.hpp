@@ -76,13 +76,31 @@ inline int biased_exponent(long double x) {
   return se & 0x7fff;
 }
 
+// Hands back x unchanged after making the compiler compute it here, on the
+// x87 register stack: it orders the evaluation so that fewer values are
+// alive at once and none spills to memory in 80 bits.
+inline long double computed_here(long double x) {
+  __asm__("" : "+t"(x));
+  return x;
+}
+
+// The same table row, through a pointer the compiler cannot see through:
+// its entries are read again, as memory operands, rather than kept alive
+// (or spilled in 80 bits) from their first use.
+inline const sin_tables::point* reread(const sin_tables::point* p) {
+  __asm__("" : "+r"(p));
+  return p;
+}
+
 // sin(hi + lo) for 0 <= hi <= direct_limit and |lo| <= ulp(hi).
 //
 // The table's low parts and the higher Taylor coefficients are doubles, and
 // few values are alive at once: the x87 unit takes a double straight from
 // memory, while each 80-bit load or spill costs many cycles on some
 // processors.
-inline long double kernel(long double hi, long double lo) {
+// Inlined: its one caller would otherwise pass both parts through memory
+// in 80 bits.
+__attribute__((always_inline)) inline long double kernel(long double hi, long double lo) {
   if (hi < identity_limit) return hi + lo;
   // The nearest point; rounding hi to a double first only moves the choice
   // where hi is within 2^-47 of a midpoint, and either neighbour serves.
@@ -91,31 +109,44 @@ inline long double kernel(long double hi, long double lo) {
   // r = r1 + r2: r1 exact, r2 = lo - A_lo below 2^-63 a_j. The polynomials
   // take r1 alone, and r2 enters through its first-order terms
   // (C - S r1) r2; the terms it leaves out are below 2^-75 of the result.
+  // The sum is y = lead + (small + rest): lead exact, small and rest below
+  // 2^-11 of it.
   const long double r1 = (hi - p.a_hi32) - p.a_lo32;  // both steps exact
   const long double r2 = lo - p.a_lo;
-  const long double rr = r1 * r1;
-  const long double rr2 = rr * rr;
-  const double* s = sin_tables::sin_taylor;
-  const double* c = sin_tables::cos_taylor;
-  // Estrin's form: the two halves of each polynomial in parallel.
-  const long double sin_minus_r = (r1 * rr) * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
-  const long double cos_minus_1 = rr * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3]));
+  // First what does not wait for the polynomials. C_hi r1 = lead_product +
+  // product_tail: with r1 split into halves of 32 bits, cos_hi32 times the
+  // upper half is exact, and the two other products, below 2^-31 of it,
+  // are rounded far below the result's ulp.
   const long double sin_hi = static_cast<long double>(p.sin_hi32) + p.sin_lo32;  // exact
-  const long double cos_hi = static_cast<long double>(p.cos_hi32) + p.cos_lo32;  // exact
-  const long double rest = (sin_hi * cos_minus_1 + cos_hi * sin_minus_r) +
-                           ((cos_hi - sin_hi * r1) * r2 + (r1 * p.cos_lo + p.sin_lo));
-  // C_hi r1 = lead_product + product_tail: with r1 split into halves of
-  // 32 bits, cos_hi32 times the upper half is exact, and the two other
-  // products, below 2^-31 of it, are rounded far below the result's ulp.
   const extended rs = split(r1);
   const long double lead_product = p.cos_hi32 * rs.hi;  // exact
   const long double product_tail = p.cos_hi32 * rs.lo + p.cos_lo32 * r1;
   const extended lead = fast_two_sum(sin_hi, lead_product);  // exact
-  return lead.hi + (lead.lo + (product_tail + rest));
+  const long double cos_hi = static_cast<long double>(p.cos_hi32) + p.cos_lo32;  // exact
+  const long double small = computed_here(
+      lead.lo + (product_tail + ((cos_hi - sin_hi * r1) * r2 + (r1 * p.cos_lo + p.sin_lo))));
+  // Then the polynomials, in Estrin's form: the two halves of each in
+  // parallel.
+  const long double rr = r1 * r1;
+  const long double rr2 = rr * rr;
+  const double* s = sin_tables::sin_taylor;
+  const double* c = sin_tables::cos_taylor;
+  const long double sin_minus_r = (r1 * rr) * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
+  const long double cos_minus_1 = rr * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3]));
+  const sin_tables::point* q = reread(&p);
+  const long double rest = (static_cast<long double>(q->sin_hi32) + q->sin_lo32) * cos_minus_1 +
+                           (static_cast<long double>(q->cos_hi32) + q->cos_lo32) * sin_minus_r;
+  return lead.hi + (small + rest);
 }
 
-// sin x for finite x > direct_limit, by the reduction modulo pi/2.
-inline long double reduced(long double x) {
+// x modulo pi/2 for finite x > direct_limit: sin x = sin(y) with y the
+// unevaluated sum hi + lo in [0, pi/2], negated when `negative`.
+struct reduced_argument {
+  extended y;
+  bool negative;
+};
+
+inline reduced_argument reduce(long double x) {
   const std::uint64_t m = significand_bits(x);
   const int e = biased_exponent(x) - 16383 - 63;  // x = m 2^e
   // The window starts at the bit of weight 2^-(e - 1): m 2^e times the
@@ -158,9 +189,7 @@ inline long double reduced(long double x) {
   // Times pi/2.
   const extended a = two_product(f.hi, sin_tables::half_pi_hi);
   const long double a_lo = a.lo + (f.hi * sin_tables::half_pi_lo + f_lo * sin_tables::half_pi_hi);
-  const extended y = fast_two_sum(a.hi, a_lo);
-  const long double s = kernel(y.hi, y.lo);
-  return quadrant & 2 ? -s : s;
+  return {fast_two_sum(a.hi, a_lo), (quadrant & 2) != 0};
 }
 
 }  // namespace sin_detail
@@ -168,15 +197,17 @@ inline long double reduced(long double x) {
 // sin x: within 0.51 ulp on [0, pi/2]; odd; NaN for NaN and +-infinity.
 inline long double sin(long double x) {
   const long double ax = x < 0 ? -x : x;
-  long double s;
   if (ax < sin_detail::identity_limit) return x;  // keeps the sign of zero
-  if (ax <= sin_detail::direct_limit)
-    s = sin_detail::kernel(ax, 0.0L);
-  else if (ax - ax == 0)  // finite
-    s = sin_detail::reduced(ax);
-  else
-    return x - x;  // NaN: quiet NaN; infinity: the default NaN
-  return x < 0 ? -s : s;
+  extended y = {ax, 0.0L};
+  bool negative = x < 0;
+  if (!(ax <= sin_detail::direct_limit)) {
+    if (ax - ax != 0) return x - x;  // NaN: quiet NaN; infinity: the default NaN
+    const sin_detail::reduced_argument r = sin_detail::reduce(ax);
+    y = r.y;
+    negative = negative != r.negative;
+  }
+  const long double s = sin_detail::kernel(y.hi, y.lo);
+  return negative ? -s : s;
 }
 
 }  // namespace elementary
