@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -30,6 +32,14 @@ long double call_expm1(long double x, long double) { return el::expm1(x); }
 constexpr long double ln_max = 11356.523406294143949491931077970765L;
 constexpr long double ln_min_normal = -11355.137111933024058873096613727848L;
 constexpr long double ln_half_min_subnormal = -11399.498531488860558675799469501172L;
+
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
+}
 
 std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -200,12 +210,13 @@ TEST(ElementaryExp, SpecialValues) {
       EXPECT_TRUE(e == r && std::signbit(e) == std::signbit(r)) << "exp_extended for " << c.what;
     }
   }
-  for (long double x : {nan, -nan}) {
+  constexpr long double snan = std::numeric_limits<long double>::signaling_NaN();
+  for (long double x : {nan, -nan, snan, -snan}) {
     errno = 12345;
-    EXPECT_TRUE(std::isnan(el::exp(x)) && std::isnan(expl(x)));
-    EXPECT_TRUE(std::isnan(el::expm1(x)) && std::isnan(expm1l(x)));
-    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0.0L)));
-    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0x1p-70L)));
+    EXPECT_TRUE(quiet_nan(el::exp(x)) && quiet_nan(expl(x))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::expm1(x)) && quiet_nan(expm1l(x))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::exp_extended(x, 0.0L))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::exp_extended(x, 0x1p-70L))) << hex(x);
     EXPECT_EQ(errno, 12345);
   }
   // A second part that carries the sum over the overflow threshold, or

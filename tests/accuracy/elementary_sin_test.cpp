@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -29,6 +31,14 @@ long double call_sin(long double x, long double) { return el::sin(x); }
 // argument, a little above pi/2.
 constexpr long double pi_rounded = 0x1.921fb54442d1846ap+1L;
 constexpr long double half_pi_rounded = pi_rounded / 2;
+
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
+}
 
 std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -155,9 +165,12 @@ TEST(ElementarySin, SpecialValues) {
     EXPECT_TRUE(r == expected && std::signbit(r) == std::signbit(expected))
         << "sin(" << hex(x) << ") = " << hex(r) << ", the C library " << hex(expected);
   }
-  for (long double x : {nan, -nan, inf, -inf}) {
+  constexpr long double snan = std::numeric_limits<long double>::signaling_NaN();
+  for (long double x : {nan, -nan, snan, -snan, inf, -inf}) {
+    const long double expected = sinl(x);
     errno = 12345;
-    EXPECT_TRUE(std::isnan(el::sin(x))) << hex(x);
+    const long double r = el::sin(x);
+    EXPECT_TRUE(quiet_nan(r) && quiet_nan(expected)) << hex(x) << ": " << hex(r) << ", the C library " << hex(expected);
     EXPECT_EQ(errno, 12345) << hex(x);
   }
 }
