@@ -33,14 +33,6 @@ constexpr long double ln_max = 11356.523406294143949491931077970765L;
 constexpr long double ln_min_normal = -11355.137111933024058873096613727848L;
 constexpr long double ln_half_min_subnormal = -11399.498531488860558675799469501172L;
 
-// A NaN whose quiet bit (the significand's bit 62) is set, as every
-// arithmetic result on a NaN is, and as the C library returns it.
-bool quiet_nan(long double v) {
-  std::uint64_t m = 0;
-  std::memcpy(&m, &v, sizeof m);
-  return std::isnan(v) && ((m >> 62) & 1) != 0;
-}
-
 std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -150,6 +142,14 @@ TEST(ElementaryExpm1, DoubleHardCases) {
   std::vector<routine_input> in;
   for (const input& c : cases) in.push_back({c.x});
   routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
+}
+
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
 }
 
 // The values at the special arguments, bit for bit (the sign of a zero

@@ -32,14 +32,6 @@ long double call_sin(long double x, long double) { return el::sin(x); }
 constexpr long double pi_rounded = 0x1.921fb54442d1846ap+1L;
 constexpr long double half_pi_rounded = pi_rounded / 2;
 
-// A NaN whose quiet bit (the significand's bit 62) is set, as every
-// arithmetic result on a NaN is, and as the C library returns it.
-bool quiet_nan(long double v) {
-  std::uint64_t m = 0;
-  std::memcpy(&m, &v, sizeof m);
-  return std::isnan(v) && ((m >> 62) & 1) != 0;
-}
-
 std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -148,6 +140,14 @@ TEST(ElementarySin, OutsideZeroToHalfPi) {
                 log_uniform_set(1, 16384, true, routine_samples(100000), 11), call_sin);
   routine_sweep(routine::sin, "next to multiples of pi/2", near_multiples_of_half_pi(2000, 20), call_sin);
   routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200), call_sin);
+}
+
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
 }
 
 // The values the C library gives, bit for bit where they are numbers, and
