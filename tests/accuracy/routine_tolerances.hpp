@@ -57,8 +57,11 @@ inline const routine_tolerance routine_tolerance_table[] = {
      "exact leading terms; the rounding of the small rest stays below 0.003 ulp"},
     // sin(a_j + r) = S_j + C_j r + (S_j (cos r - 1) + C_j (sin r - r)) with
     // S_j + C_j r exact: one final rounding.
-    {routine::sin, "0 <= x <= pi/2", VORNA_ROUTINE_REGION(true), 0.503,
+    {routine::sin, "|x| <= 1.59375, the kernel's range", VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.502,
      "exact leading terms, the rounding of the polynomial parts far below an ulp"},
+    // Reduced modulo pi/2 with the fraction to 2^-190, then the same form.
+    {routine::sin, "|x| > 1.59375, reduced modulo pi/2", VORNA_ROUTINE_REGION(true), 0.502,
+     "the reduction's error is far below an ulp of the reduced argument"},
     // ---- end of exp, exp_extended, expm1, sin ----------------------------
     // ---- log, log_extended, log1p, log1p(double), pow ---------------------
     // ln x = (k ln2_hi + t_hi) + r + small terms, the first sum exact; where
