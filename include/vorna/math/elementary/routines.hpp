@@ -5,7 +5,8 @@
 // By default they are the library's own: the routines of this folder, and
 // the bit forms of tools/exact_scaling.hpp. They use only the basic
 // operations in a fixed order, so every result is the same with any C
-// library and any x86-64 processor, and the library needs no libm.
+// library and any x86-64 processor, and the library needs no libm. The
+// square roots are the hardware instructions in both builds.
 //
 // Built with VORNA_MATH_PLATFORM_ROUTINES, they are the platform's C math
 // routines, called with the same arguments: expl, expm1l, logl, log1pl,
