@@ -8,7 +8,11 @@ lib=$1
 if readelf -d "$lib" | grep -E 'NEEDED' | grep -q 'libm\.so'; then
   echo "the library needs libm:"; readelf -d "$lib" | grep NEEDED; exit 1
 fi
-libm=$(ldconfig -p | awk '/libm\.so\.6 .*x86-64/ { print $NF; exit }')
+# The system's libm, from the loader's cache (ldconfig may live outside a
+# user's PATH) or from the compiler's search path.
+libm=$( { ldconfig -p 2>/dev/null || /sbin/ldconfig -p 2>/dev/null || true; } |
+  awk '/libm\.so\.6 .*x86-64/ { print $NF; exit }')
+if [ -z "$libm" ]; then libm=$(cc -print-file-name=libm.so.6 2>/dev/null || true); fi
 if [ -z "$libm" ] || [ ! -e "$libm" ]; then
   echo "cannot find the system's libm.so.6 to compare with"; exit 1
 fi
