@@ -119,16 +119,16 @@ void judge_all(const ld_kernel& k, const std::string& what, const std::vector<lo
     ++m.count;
     const long double u =
         std::string(k.name) == "sqrt1pm1" ? ulp_of_long(std::sqrt(1 + xs[i]) - 1) : ulp_of_long(results[i]);
-    const bool ok = err[i] <= tol.ulps + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
+    const bool ok = err[i] <= tol.limit() + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
     // The ulps figure of a row with an absolute part is read where the
     // result is at least 1, far from any cancellation.
     if ((tol.absolute == 0 || std::fabs(results[i]) >= 1) && err[i] > m.worst) m.worst = err[i], m.at = xs[i];
-    if (err[i] > tol.ulps) m.beyond = std::max(m.beyond, static_cast<double>((err[i] - tol.ulps) * u));
+    if (err[i] > tol.limit()) m.beyond = std::max(m.beyond, static_cast<double>((err[i] - tol.limit()) * u));
     if ((!ok || errnos[i] != 0) && ++failures <= 5) {
       char buf[256];
       std::snprintf(buf, sizeof buf, "%s(%La = %.21Lg) = %La: %.3f long double ulps, errno %d", k.name, xs[i], xs[i],
                     results[i], err[i], errnos[i]);
-      ADD_FAILURE() << buf << " (" << what << "; row \"" << tol.interval << "\", limit " << tol.ulps
+      ADD_FAILURE() << buf << " (" << what << "; row \"" << tol.interval << "\", limit " << tol.limit()
                     << (tol.absolute > 0 ? " plus " + std::to_string(tol.absolute) + " in value" : std::string())
                     << ", " << tol.why << ")";
     }
@@ -136,7 +136,7 @@ void judge_all(const ld_kernel& k, const std::string& what, const std::vector<lo
   for (const auto& [t, m] : seen) {
     char line[320];
     std::snprintf(line, sizeof line, "%s, %s, row \"%s\": %zu inputs, max %.3f long double ulps (limit %g) at %La",
-                  k.name, what.c_str(), t->interval, m.count, m.worst, t->ulps, m.at);
+                  k.name, what.c_str(), t->interval, m.count, m.worst, t->limit(), m.at);
     std::cout << line;
     if (t->absolute > 0) std::cout << "; max " << m.beyond << " in value beyond it (limit " << t->absolute << ")";
     std::cout << "\n";

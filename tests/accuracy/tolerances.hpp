@@ -170,9 +170,9 @@ inline const tolerance tolerance_table[] = {
     // to the zeros of lgamma (two in each (-n-1, -n), n >= 2): the error is
     // that of the terms, a few 2^-64 times lgamma(-z), not of the small
     // result. Hence an absolute part.
-    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.5e-18, false,
+    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.7e-18, false,
      "near the zeros the absolute error of the long double terms, up to lgamma(18) = 30.7 in size, "
-     "stays: about 64 x 2^-64"},
+     "stays: about 68 x 2^-64"},
 };
 
 #undef VORNA_REGION
@@ -206,6 +206,12 @@ inline double largest_declared_ulps(function f) {
 // error over the accuracy tests' fixed samples of that interval, plus 2%,
 // and an absolute part where the result is a small difference of larger
 // terms. The first row that holds the argument applies.
+//
+// Where a kernel calls an elementary routine (exp, log, log1p, pow, sin),
+// its long double error depends on which routines it is built with: `ulps`
+// holds with the library's own, `ulps_platform_routines`, where it is given,
+// with the platform's (the build with VORNA_MATH_PLATFORM_ROUTINES), and each
+// build is held to its own figure.
 struct ld_tolerance {
   const char* kernel;
   const char* interval;
@@ -214,6 +220,14 @@ struct ld_tolerance {
   double ulps;
   double absolute;
   const char* why;
+  double ulps_platform_routines = 0;  // 0: the same as with the own routines
+
+  double limit() const {
+#if defined(VORNA_MATH_PLATFORM_ROUTINES)
+    if (ulps_platform_routines > 0) return ulps_platform_routines;
+#endif
+    return ulps;
+  }
 };
 
 constexpr long double ld_root_eps = 0x1.6a09e667f3bcc909p-32L;       // 2^-31.5
@@ -235,70 +249,70 @@ inline const ld_tolerance ld_tolerance_table[] = {
     {"erfc53", "[2.5, 4.5)", 2.5L, 4.5L, false, 528, 0, "the 53-bit fit, split exp(-z^2)"},
     {"erfc53", "[4.5, 28)", 4.5L, 28.0L, false, 963, 0, "the 53-bit fit in 1/z, split exp(-z^2)"},
     {"expm1_53", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 167, 0, "the 53-bit fit"},
-    {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.97, 0, "expl and one subtraction"},
+    {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.02, 0, "expl and one subtraction", 1.97},
     // The 64-bit fits and the Lanczos sum: a few long double ulps.
     {"erf64", "z (1.125 + c)", 0x1p-80L, 1e-10L, true, 1.07, 0, "two products and a sum"},
     {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1e-10L, 0.5L, true, 1.54, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [0.5, 1.5)", 0.5L, 1.5L, true, 2.18, 0, "the 64-bit fit, split exp(-z^2)"},
-    {"erf64", "1 - erfc, [1.5, 2.5)", 1.5L, 2.5L, true, 0.608, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [0.5, 1.5)", 0.5L, 1.5L, true, 2.03, 0, "the 64-bit fit, split exp(-z^2)", 2.18},
+    {"erf64", "1 - erfc, [1.5, 2.5)", 1.5L, 2.5L, true, 0.591, 0, "the 64-bit fit", 0.608},
     {"erf64", "1 - erfc, [2.5, 4.5)", 2.5L, 4.5L, true, 0.51, 0, "the 64-bit fit"},
     {"erf64", "1 - erfc, [4.5, 6.40000009537)", 4.5L, 6.400000095367431640625L, true, 0.51, 0,
      "the 64-bit fit in 1/z, up to the float nearest 6.4, from where erf is 1"},
     {"expm1_64", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 1.98, 0, "the 64-bit fit"},
-    {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L, true, 2.81, 0,
-     "log1pl and the 64-bit expm1 fit"},
-    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L, true, 3.61, 0, "logl and sqrtl"},
+    {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L, true, 1.44, 0,
+     "log1pl and the 64-bit expm1 fit", 2.81},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L, true, 3.26, 0, "logl and sqrtl", 3.61},
     {"tgamma", "Lanczos, (0, 1)", 1e-9L, 1.0L, false, 13.1, 0, "the Lanczos sum, powl, expl"},
     {"tgamma", "Lanczos, [1, 20)", 1.0L, 20.0L, false, 18.6, 0, "the Lanczos sum, powl, expl"},
-    {"tgamma", "Lanczos, split power, [20, 170)", 20.0L, 170.0L, false, 15.3, 0, "powl's error grows with z log z"},
+    {"tgamma", "Lanczos, split power, [20, 170)", 20.0L, 170.0L, false, 16.3, 0, "powl's error grows with z log z", 15.3},
     {"tgamma", "shift, (-20, 0)", -20.0L, 0.0L, false, 8.07, 0, "up to 20 divisions, then Lanczos"},
     {"tgamma", "reflection, (-170, -20]", -170.0L, -20.0L, false, 14.7, 0, "sinpx and the reflected Lanczos"},
-    {"lgamma", "recurrence, (0, 1)", 1e-9L, 1.0L, false, 2.81, 0, "logl and the [1, 2) fits"},
+    {"lgamma", "recurrence, (0, 1)", 1e-9L, 1.0L, false, 2.22, 0, "logl and the [1, 2) fits", 2.81},
     {"lgamma", "(z-1)(z-2)(Y + R), [1, 1.5]", 1.0L, 1.5L, false, 2.29, 0, "the 64-bit fit"},
     {"lgamma", "(z-1)(z-2)(Y + R), (1.5, 2)", 1.5L, 2.0L, false, 2.3, 0, "the 64-bit fit"},
     {"lgamma", "(z-2)(z+1)(Y + R), [2, 3)", 2.0L, 3.0L, false, 1.88, 0, "the 64-bit fit"},
-    {"lgamma", "recurrence, [3, 15)", 3.0L, 15.0L, false, 3.35, 0, "logl sums and the [2, 3) fit"},
-    {"lgamma", "log(tgamma), [15, 100)", 15.0L, 100.0L, false, 1.04, 0, "logl of the Lanczos gamma"},
-    {"lgamma", "Lanczos, log form, [100, 1e6]", 100.0L, 1e6L, false, 1.85, 0, "logl of the scaled sum"},
+    {"lgamma", "recurrence, [3, 15)", 3.0L, 15.0L, false, 3.06, 0, "logl sums and the [2, 3) fit", 3.35},
+    {"lgamma", "log(tgamma), [15, 100)", 15.0L, 100.0L, false, 0.803, 0, "logl of the Lanczos gamma", 1.04},
+    {"lgamma", "Lanczos, log form, [100, 1e6]", 100.0L, 1e6L, false, 1.6, 0, "logl of the scaled sum", 1.85},
     // Next to the zeros of lgamma the reflection's terms cancel: the same
     // absolute part as for the double results, which it is.
-    {"lgamma", "reflection, (-1, 0)", -1.0L, -1e-9L, false, 2.87, 3.5e-18, "reflection: terms cancel next to the zeros"},
+    {"lgamma", "reflection, (-1, 0)", -1.0L, -1e-9L, false, 2.44, 3.5e-18, "reflection: terms cancel next to the zeros", 2.87},
     {"lgamma", "reflection, (-20, -1)", -20.0L, -1.0L, false, 7.21, 3.5e-18, "reflection: terms cancel next to the zeros"},
     // The other kernels and intervals that the grids of
     // long_double_kernels_test.cpp reach: the same rule, their maxima over
     // the random sample and the grids, plus 2%.
     {"erfc64", "1 - erf, [0, 0.5)", 0.0L, 0.5L, false, 2.04, 0, "the 64-bit fit of erf"},
     {"erfc64", "[0.5, 1.5)", 0.5L, 1.5L, false, 4.24, 0, "the 64-bit fit, split exp(-z^2)"},
-    {"erfc64", "[1.5, 2.5)", 1.5L, 2.5L, false, 3.86, 0, "the 64-bit fit, split exp(-z^2)"},
-    {"erfc64", "[2.5, 4.5)", 2.5L, 4.5L, false, 3.88, 0, "the 64-bit fit, split exp(-z^2)"},
-    {"erfc64", "[4.5, 28)", 4.5L, 28.0L, false, 3.39, 0, "the 64-bit fit in 1/z, split exp(-z^2)"},
-    {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 3.28, 0,
-     "the 64-bit fit in 1/z; exp(-z^2) split, its error growing with z^2 2^-64"},
-    {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.11, 0, "expl and one subtraction"},
-    {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.74, 0, "expl and one subtraction"},
-    {"expm1_64", "exp(x) - 1, (0.5, 11356)", 0.5L, 11356.0L, false, 1.97, 0, "expl and one subtraction"},
-    {"expm1_64", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.74, 0, "expl and one subtraction"},
-    {"sqrt1pm1", "expm1(log1p(x)/2), |x| <= 0.75", -0.75L, 0x1.8000000000000002p-1L, false, 3.6, 0,
-     "log1pl, a halving and the 64-bit expm1 fit"},
+    {"erfc64", "[1.5, 2.5)", 1.5L, 2.5L, false, 3.62, 0, "the 64-bit fit, split exp(-z^2)", 3.86},
+    {"erfc64", "[2.5, 4.5)", 2.5L, 4.5L, false, 3.35, 0, "the 64-bit fit, split exp(-z^2)", 3.88},
+    {"erfc64", "[4.5, 28)", 4.5L, 28.0L, false, 3.19, 0, "the 64-bit fit in 1/z, split exp(-z^2)", 3.39},
+    {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 3.36, 0,
+     "the 64-bit fit in 1/z; exp(-z^2) split, its error growing with z^2 2^-64", 3.28},
+    {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.01, 0, "expl and one subtraction", 1.11},
+    {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "expl and one subtraction", 1.74},
+    {"expm1_64", "exp(x) - 1, (0.5, 11356)", 0.5L, 11356.0L, false, 1.02, 0, "expl and one subtraction", 1.97},
+    {"expm1_64", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "expl and one subtraction", 1.74},
+    {"sqrt1pm1", "expm1(log1p(x)/2), |x| <= 0.75", -0.75L, 0x1.8000000000000002p-1L, false, 2.45, 0,
+     "log1pl, a halving and the 64-bit expm1 fit", 3.6},
     {"sqrt1pm1", "sqrt(1 + x) - 1, beyond", -1.0L, 4.0L, false, 3.47, 0, "sqrtl, one sum and one subtraction"},
     {"acosh", "series, x - 1 < 2^-31.5", 1.0L, 1 + ld_root_eps, false, 1.44, 0, "the series' truncation is below 2^-64"},
-    {"acosh", "log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1 + ld_root_eps, 1.5L, false, 2.86, 0, "log1pl and sqrtl"},
-    {"acosh", "log(x + sqrt(x^2 - 1)), [1.5, 2^31.5]", 1.5L, 0x1.6a09e667f3bcc90ap+31L, false, 2.28, 0, "logl and sqrtl"},
-    {"acosh", "log(x) + ln 2, x > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, false, 1.21, 0,
-     "logl and one sum"},
+    {"acosh", "log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1 + ld_root_eps, 1.5L, false, 1.63, 0, "log1pl and sqrtl", 2.86},
+    {"acosh", "log(x + sqrt(x^2 - 1)), [1.5, 2^31.5]", 1.5L, 0x1.6a09e667f3bcc90ap+31L, false, 1.8, 0, "logl and sqrtl", 2.28},
+    {"acosh", "log(x) + ln 2, x > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, false, 0.927, 0,
+     "logl and one sum", 1.21},
     {"asinh", "x - x^3/6, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.589, 0, "the series' truncation is below 2^-64"},
-    {"asinh", "log(x + sqrt(x^2 + 1)), [100, 2^31.5]", 100.0L, 0x1.6a09e667f3bcc90ap+31L, true, 0.855, 0, "logl and sqrtl"},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [100, 2^31.5]", 100.0L, 0x1.6a09e667f3bcc90ap+31L, true, 0.552, 0, "logl and sqrtl", 0.855},
     {"asinh", "log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, true, 1.21,
      0, "logl and two sums"},
     {"atanh", "x + x^3/3, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.748, 0, "the series' truncation is below 2^-64"},
-    {"atanh", "(log1p(x) - log1p(-x))/2, |x| < 0.5", ld_forth_root_eps, 0.5L, true, 2.85, 0, "two log1pl of opposite sign"},
-    {"atanh", "log((1 + x)/(1 - x))/2, |x| >= 0.5", 0.5L, 1.0L, true, 1.46, 0, "one quotient and logl"},
+    {"atanh", "(log1p(x) - log1p(-x))/2, |x| < 0.5", ld_forth_root_eps, 0.5L, true, 1.25, 0, "two log1pl of opposite sign", 2.85},
+    {"atanh", "log((1 + x)/(1 - x))/2, |x| >= 0.5", 0.5L, 1.0L, true, 1.29, 0, "one quotient and logl", 1.46},
     {"cbrt", "z from a double", 0.0L, 0x1p1024L, true, 2.87, 0, "two Halley steps in long double"},
     {"tgamma", "(0, 1e-9): 1/z - euler below 2^-31.5, Lanczos above", 0.0L, 1e-9L, false, 10.9, 0, "two long double operations"},
     {"tgamma", "Lanczos, split power, [170, 1755)", 170.0L, 1755.0L, false, 13.8, 0, "powl's error grows with z log z"},
-    {"lgamma", "(0, 1e-9): -log|1/z - euler| below 2^-31.5, the recurrence above", 0.0L, 1e-9L, false, 1.25, 0, "logl of a value far from 1"},
-    {"lgamma", "Lanczos, log form, [1e6, 1e4001)", 1e6L, 1e4001L, false, 1.74, 0,
-     "logl of the scaled sum"},
+    {"lgamma", "(0, 1e-9): -log|1/z - euler| below 2^-31.5, the recurrence above", 0.0L, 1e-9L, false, 1.02, 0, "logl of a value far from 1", 1.25},
+    {"lgamma", "Lanczos, log form, [1e6, 1e4001)", 1e6L, 1e4001L, false, 1.4, 0,
+     "logl of the scaled sum", 1.74},
 };
 
 // The rational fits of the error function on their own, against the

@@ -154,7 +154,7 @@ TEST(Erf, NegativeArgumentsAreReflected) {
       EXPECT_TRUE(same_bits(k.f(-x, false), -k.f(x, false))) << k.erf_rows << " " << x;
       const long double r = k.f(-x, true);
       const double limit =
-          x >= k.erfc_end ? 0.5 : ld_tolerance_for(x > 0.5L ? k.erfc_rows : k.erf_rows, x).ulps + 0.5;
+          x >= k.erfc_end ? 0.5 : ld_tolerance_for(x > 0.5L ? k.erfc_rows : k.erf_rows, x).limit() + 0.5;
       EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, -x), limit) << k.erfc_rows << " at " << -x;
     }
   }
@@ -226,7 +226,7 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, false);
     EXPECT_LT(r, 1.0L) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).ulps) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).limit()) << z;
     EXPECT_EQ(errno, 0) << z;
   }
   // Where erfc leaves the normal range of long double: subnormal, then
@@ -235,7 +235,7 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, true);
     EXPECT_EQ(errno, 0) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z), ld_tolerance_for("erfc64", z).ulps) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z), ld_tolerance_for("erfc64", z).limit()) << z;
   }
   // NaN: the kernel hands it back without a report.
   errno = 0;
@@ -253,7 +253,7 @@ TEST(Erf, LongDoubleEntry) {
       errno = preset;
       const long double r = vm::erf<long double, vm::promoted_call_policy>(z, vm::promoted_call_policy());
       EXPECT_EQ(errno, preset) << z;
-      EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).ulps) << z;
+      EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).limit()) << z;
     }
 }
 

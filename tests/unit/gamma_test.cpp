@@ -29,6 +29,7 @@
 #include "mpfr_number.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
 #include "vorna/math/special_functions/lanczos.hpp"
 #include "vorna/math_c99.h"
@@ -384,7 +385,7 @@ TEST(Tgamma, IntegersAreFactorials) {
       EXPECT_THAT(vorna_tgamma(n), is_accurate(vt::function::tgamma, n));
       EXPECT_EQ(errno, preset);
     }
-    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n), vt::ld_tolerance_for("tgamma", n).ulps) << n;
+    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n), vt::ld_tolerance_for("tgamma", n).limit()) << n;
   }
 }
 

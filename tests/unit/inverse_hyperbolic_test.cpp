@@ -175,7 +175,7 @@ TEST(InverseHyperbolic, PolesOfAtanhAreOverflows) {
     } else {
       EXPECT_EQ(last_report.count, 0);
       EXPECT_LE(vorna::testing::ulps_long(function::atanh, r, c.x),
-                vorna::testing::ld_tolerance_for("atanh", c.x).ulps);
+                vorna::testing::ld_tolerance_for("atanh", c.x).limit());
     }
   }
   // Through the export the narrowing reports the infinity a second time;

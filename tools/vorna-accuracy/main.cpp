@@ -3,6 +3,7 @@
 //
 //   vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]
 //                  [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]
+//   vorna-accuracy --routines [--samples N] [--seed S] [--threads T]
 //
 // For each function it draws a reproducible sample (half of it uniform over
 // the bit patterns of the function's domain, half uniform in value over the
@@ -16,6 +17,8 @@
 // the table of the accuracy report: for each library the largest error of
 // all these measurements, which one it comes from and where, with the mean
 // and the correctly rounded share of the sample.
+// --routines measures the library's own elementary routines instead, N
+// arguments per routine, beside the platform's.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
+#include "routines_report.hpp"
 
 namespace {
 
@@ -48,6 +52,7 @@ struct options {
   bool intervals = false;
   bool maxima = false;
   std::string hard_case_dir;  // empty: VORNA_HARDCASES_DIR, if set
+  bool routines = false;
   std::string plot_dir;
 };
 
@@ -56,6 +61,7 @@ struct options {
   std::fprintf(stderr,
                "usage: vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]\n"
                "                      [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]\n"
+               "       vorna-accuracy --routines [--samples N] [--seed S] [--threads T]\n"
                "functions: acosh asinh atanh cbrt erf erfc expm1 log1p hypot tgamma lgamma\n");
   std::exit(why ? 2 : 0);
 }
@@ -93,6 +99,8 @@ options parse(int argc, char** argv) {
       o.threads = static_cast<unsigned>(parse_count(value(), "thread count"));
     } else if (a == "--intervals") {
       o.intervals = true;
+    } else if (a == "--routines") {
+      o.routines = true;
     } else if (a == "--plot") {
       o.plot_dir = value();
     } else if (a == "--maxima") {
@@ -407,6 +415,10 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
 
 int main(int argc, char** argv) {
   options o = parse(argc, argv);
+  if (o.routines) {
+    report_routines(o.samples, o.seed, o.threads);
+    return 0;
+  }
   std::vector<const function_entry*> chosen;
   if (o.functions.empty()) {
     for (const function_entry& e : catalogue()) chosen.push_back(&e);

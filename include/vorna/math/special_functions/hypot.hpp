@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/precision.hpp"
@@ -38,7 +39,7 @@ T hypot_imp(T x, T y, const Policy& pol) {
   if (y <= x * tools::epsilon<T>()) return x;
 
   const T rat = y / x;
-  const T result = x * std::sqrt(1 + rat * rat);
+  const T result = x * routines::sqrt(1 + rat * rat);
   // x is finite here, so a result at the top of the range comes from the
   // final product. The quotient, square, sum, root and product round five
   // times, about 2 ulps in all, so a hypotenuse that rounds to the largest
@@ -56,7 +57,7 @@ T hypot_imp(T x, T y, const Policy& pol) {
     if constexpr (std::is_same<T, double>::value) {
       const long double wide_x = x;
       const long double wide_rat = static_cast<long double>(y) / wide_x;
-      const long double wide = wide_x * std::sqrt(1.0L + wide_rat * wide_rat);
+      const long double wide = wide_x * routines::sqrt(1.0L + wide_rat * wide_rat);
       overflows = wide >= 0x1.fffffffffffff8p+1023L;
       if (!overflows) top = static_cast<double>(wide);
     }
