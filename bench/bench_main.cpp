@@ -41,9 +41,6 @@ std::map<std::string, share> read_shares(const char* path) {
   return shares;
 }
 
-std::string cell(const double* v) { return v ? fixed(*v, 1) : "-"; }
-std::string ratio(const double* a, const double* b) { return a && b ? fixed(*a / *b, 2) : "-"; }
-
 }  // namespace
 }  // namespace vorna_bench
 
@@ -86,8 +83,10 @@ int main(int argc, char** argv) {
       if (!vt && !pt && !vl && !pl) continue;
       const std::string label =
           e.platform_name == e.name ? e.name : e.name + " (vs " + e.platform_name + ")";
-      std::vector<std::string> row = {label,          r.name,        cell(vt), cell(pt),
-                                      ratio(vt, pt), cell(vl),      cell(pl), ratio(vl, pl)};
+      std::vector<std::string> row = {label,         r.name,
+                                      time_cell(vt), time_cell(pt),
+                                      ratio_cell(vt, pt), time_cell(vl),
+                                      time_cell(pl), ratio_cell(vl, pl)};
       if (share_path) {
         const auto s = shares.find(e.name + "|" + r.name);
         if (s == shares.end()) {

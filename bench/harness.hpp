@@ -129,6 +129,9 @@ std::string machine_description();
 // A fixed-width text table: the first row is the header.
 std::string format_table(const std::vector<std::vector<std::string>>& rows);
 std::string fixed(double v, int decimals);
+// A time in ns and the ratio of two, as table cells; "-" where absent.
+std::string time_cell(const double* ns);
+std::string ratio_cell(const double* a, const double* b);
 
 }  // namespace vorna_bench
 

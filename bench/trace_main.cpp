@@ -5,15 +5,14 @@
 // platform routines (see trace.hpp), replays them against the platform
 // routines directly, as throughput and as latency, and writes per export
 // and range the calls per input and their time per input to the file named
-// by --share-out=FILE (read by vorna_bench --share=FILE). It also times the
-// long double routines on their own over typical argument ranges, and
-// prints both as Markdown tables.
+// by --share-out=FILE (read by vorna_bench --share=FILE), and prints both as
+// Markdown tables, with each routine's mean time per call as the library
+// calls it.
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 
 #include "cases.hpp"
@@ -88,45 +87,6 @@ std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_d
   }
 }
 
-// Typical arguments of the long double routines, as the kernels pass them.
-struct routine_range {
-  routine which;
-  std::string name;
-  long double lo, hi;      // first argument, uniform
-  long double lo2, hi2;    // second argument (powl), or the exponent range
-};
-
-const std::vector<routine_range>& routine_ranges() {
-  static const std::vector<routine_range> list = {
-      {routine::expl, "[-30,0]", -30, 0, 0, 0},
-      {routine::expl, "[0,200]", 0, 200, 0, 0},
-      {routine::powl, "x in [12,200], y in [0,90]", 12, 200, 0, 90},
-      {routine::sinl, "[0,pi/2]", 0, 1.5707963267948966L, 0, 0},
-      {routine::logl, "[1,1000]", 1, 1000, 0, 0},
-      {routine::log1pl, "[-0.5,0.5]", -0.5L, 0.5L, 0, 0},
-      {routine::expm1l, "[-0.5,0.5]", -0.5L, 0.5L, 0, 0},
-      {routine::floorl, "[0,2^40]", 0, 0x1p40L, 0, 0},
-      {routine::ldexpl, "m in [0.5,1), n in [-64,64]", 0.5L, 1, -64, 64},
-      {routine::frexpl, "[1e-10,1e10]", 1e-10L, 1e10L, 0, 0},
-      {routine::exp, "[-30,0] (double, for scale)", -30, 0, 0, 0},
-  };
-  return list;
-}
-
-std::shared_ptr<replay_data> make_routine_inputs(const routine_range& rr) {
-  std::mt19937_64 g(12345 + static_cast<int>(rr.which));
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<platform_call> calls;
-  for (std::size_t i = 0; i < input_count; ++i) {
-    platform_call c{rr.which, rr.lo + (rr.hi - rr.lo) * unit(g), 0, 0};
-    if (rr.which == routine::powl) c.b = rr.lo2 + (rr.hi2 - rr.lo2) * unit(g);
-    if (rr.which == routine::ldexpl)
-      c.n = static_cast<int>(rr.lo2) + static_cast<int>(g() % static_cast<unsigned>(rr.hi2 - rr.lo2 + 1));
-    calls.push_back(c);
-  }
-  return make_replay(rr.which, calls);
-}
-
 struct traced {
   const export_case* e;
   const range* r;
@@ -165,14 +125,6 @@ int main(int argc, char** argv) {
     }
     traces.push_back(std::move(t));
   });
-  for (const routine_range& rr : routine_ranges()) {
-    auto d = make_routine_inputs(rr);
-    for (mode m : {mode::throughput, mode::latency})
-      register_pass(std::string("routine|") + routine_name(rr.which) + "|" + rr.name + "|" +
-                        mode_name(m),
-                    d->size(), replay_pass(d, m));
-  }
-
   collecting_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::cerr << '\n';
@@ -222,12 +174,6 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::vector<std::string>> routine_rows = {{"routine", "arguments", "thr ns", "lat ns"}};
-  for (const routine_range& rr : routine_ranges()) {
-    const std::string base = std::string("routine|") + routine_name(rr.which) + "|" + rr.name + "|";
-    const double* bt = reporter.best(base + "thr");
-    const double* bl = reporter.best(base + "lat");
-    if (bt && bl) routine_rows.push_back({routine_name(rr.which), rr.name, fixed(*bt, 1), fixed(*bl, 1)});
-  }
   for (const auto& [which, sums] : traced_ns) {
     const double n = traced_calls[which];
     routine_rows.push_back({routine_name(which), "as the library calls it (all ranges)",

@@ -3,15 +3,19 @@
 # export against the platform libm's function of the same name on the same
 # inputs (throughput and latency, ns per call, and their ratio), split into
 # the platform routines the library's path calls and the library's own work,
-# with the machine it ran on.
+# with the machine it ran on; then the library's own elementary routines
+# against the platform's routines of the same names, on the arguments the
+# kernels pass them.
 #
 #   scripts/bench.sh [FILTER]
 #
-# FILTER is a regular expression on "export|range" that selects the cases,
-# e.g. '^erf\|' or 'round'; the default runs them all.
+# FILTER is a regular expression on "export|range" (and, for the routines,
+# on "routine|kernel path") that selects the cases, e.g. '^erf\|' or '^pow';
+# the default runs them all.
 # Environment: BENCH_BUILD_DIR (default build-bench), BENCH_CPU (the CPU to
 # pin to, default the last one), BENCH_REPETITIONS (default 7; the table
-# shows the best of them), BENCH_MIN_TIME (seconds per repetition, 0.02).
+# shows the best of them), BENCH_MIN_TIME (seconds per repetition, 0.02),
+# BENCH_JOBS (parallel build jobs, default 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD_DIR:-build-bench}
@@ -22,7 +26,8 @@ filter=${1:-.}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_BENCHMARKS=ON \
   -DVORNA_MATH_BUILD_TESTS=OFF -DVORNA_MATH_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vorna_bench vorna_bench_trace >/dev/null
+cmake --build "$build" -j"${BENCH_JOBS:-6}" --target vorna_bench vorna_bench_trace \
+  vorna_bench_routines >/dev/null
 
 share=$(mktemp)
 routines=$(mktemp)
@@ -34,9 +39,15 @@ echo "Tracing and timing the platform routines the library calls..." >&2
 taskset -c "$cpu" "$build/bench/vorna_bench_trace" "${flags[@]}" --share-out="$share" >"$routines"
 echo "Timing the exports against the platform..." >&2
 result=$(taskset -c "$cpu" "$build/bench/vorna_bench" "${flags[@]}" --share="$share")
+echo "Timing the library's own routines against the platform's..." >&2
+own=$(taskset -c "$cpu" "$build/bench/vorna_bench_routines" "${flags[@]}")
 
 echo "Command: scripts/bench.sh${1:+ '$1'} (best of $reps repetitions of ${min_time} s, pinned to CPU $cpu)"
 echo
 echo "$result"
 echo
 cat "$routines"
+echo
+echo "The library's own routines against the platform's, on the arguments the kernels pass:"
+echo
+echo "$own"
