@@ -1,8 +1,11 @@
 // vorna_bench: every export against the platform's function of the same
 // name, on the same inputs, in one run, as latency and as throughput; prints
-// one Markdown table. With --share=FILE (written by vorna_bench_trace) the
-// table also splits each time into the platform routines the library's path
-// calls and the library's own work.
+// one Markdown table. With --share=FILE (written by vorna_bench_trace run
+// against the build with the platform routines) the table also splits each
+// time into the elementary routines the library's path calls, timed as the
+// library's own routines on the recorded arguments, and the rest of the
+// library's work; the platform routines' time on the same arguments is
+// shown beside them.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,8 +25,10 @@ std::string bench_name(const export_case& e, const range& r, const char* impl, m
 // What vorna_bench_trace measured for one export and range.
 struct share {
   std::string calls;
-  double throughput_ns = 0;
+  double throughput_ns = 0;  // the platform's routines
   double latency_ns = 0;
+  double own_throughput_ns = 0;  // the library's own routines
+  double own_latency_ns = 0;
 };
 
 std::map<std::string, share> read_shares(const char* path) {
@@ -31,12 +36,14 @@ std::map<std::string, share> read_shares(const char* path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    std::string name, rng, calls, thr, lat;
+    std::string name, rng, calls, thr, lat, own_thr, own_lat;
     if (!std::getline(fields, name, '\t') || !std::getline(fields, rng, '\t') ||
         !std::getline(fields, calls, '\t') || !std::getline(fields, thr, '\t') ||
-        !std::getline(fields, lat, '\t'))
+        !std::getline(fields, lat, '\t') || !std::getline(fields, own_thr, '\t') ||
+        !std::getline(fields, own_lat, '\t'))
       continue;
-    shares[name + "|" + rng] = {calls, std::stod(thr), std::stod(lat)};
+    shares[name + "|" + rng] = {calls, std::stod(thr), std::stod(lat), std::stod(own_thr),
+                                std::stod(own_lat)};
   }
   return shares;
 }
@@ -69,8 +76,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> header = {"export", "range", "thr vorna", "thr glibc", "ratio",
                                      "lat vorna", "lat glibc", "ratio"};
   if (share_path) {
-    for (const char* h : {"platform routines per call", "routines thr", "own thr",
-                          "routines lat", "own lat"})
+    for (const char* h : {"routines per call", "routines thr", "rest thr", "routines lat",
+                          "rest lat", "glibc's routines lat"})
       header.push_back(h);
   }
   rows.push_back(header);
@@ -90,15 +97,15 @@ int main(int argc, char** argv) {
       if (share_path) {
         const auto s = shares.find(e.name + "|" + r.name);
         if (s == shares.end()) {
-          row.insert(row.end(), {"-", "-", "-", "-", "-"});
+          row.insert(row.end(), {"-", "-", "-", "-", "-", "-"});
         } else {
-          const double own_t = vt ? *vt - s->second.throughput_ns : 0;
-          const double own_l = vl ? *vl - s->second.latency_ns : 0;
-          row.push_back(s->second.calls);
-          row.push_back(fixed(s->second.throughput_ns, 1));
-          row.push_back(vt ? fixed(own_t, 1) : "-");
-          row.push_back(fixed(s->second.latency_ns, 1));
-          row.push_back(vl ? fixed(own_l, 1) : "-");
+          const share& sh = s->second;
+          row.push_back(sh.calls);
+          row.push_back(fixed(sh.own_throughput_ns, 1));
+          row.push_back(vt ? fixed(*vt - sh.own_throughput_ns, 1) : "-");
+          row.push_back(fixed(sh.own_latency_ns, 1));
+          row.push_back(vl ? fixed(*vl - sh.own_latency_ns, 1) : "-");
+          row.push_back(fixed(sh.latency_ns, 1));
         }
       }
       rows.push_back(row);

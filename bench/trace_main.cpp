@@ -3,11 +3,20 @@
 //
 // For every export and range it records the library's calls to the
 // platform routines (see trace.hpp), replays them against the platform
-// routines directly, as throughput and as latency, and writes per export
+// routines directly and against the library's own routine of the same name
+// where there is one, as throughput and as latency, and writes per export
 // and range the calls per input and their time per input to the file named
 // by --share-out=FILE (read by vorna_bench --share=FILE), and prints both as
 // Markdown tables, with each routine's mean time per call as the library
 // calls it.
+//
+// The default build of the library calls no platform math routine, so
+// there it records only errno accesses and table fills. Run against the
+// build with the platform routines, it records the very arguments the
+// kernels pass to the routines in both builds (the kernels are the same),
+// and the replay against the own routines is then the time the default
+// build spends in them.
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -17,6 +26,7 @@
 
 #include "cases.hpp"
 #include "harness.hpp"
+#include "own_routines.hpp"
 #include "trace.hpp"
 
 namespace vorna_bench {
@@ -53,9 +63,26 @@ std::shared_ptr<replay_data> make_replay(routine r, const std::vector<platform_c
   return d;
 }
 
+// The library's own routine standing for a platform routine; null where
+// there is none (the exact operations, done inline by bit forms).
+void* own_counterpart(routine r) {
+  const own_routines& own = own_routine_table();
+  switch (r) {
+    case routine::expl: return reinterpret_cast<void*>(own.exp);
+    case routine::expm1l: return reinterpret_cast<void*>(own.expm1);
+    case routine::logl: return reinterpret_cast<void*>(own.log);
+    case routine::log1pl: return reinterpret_cast<void*>(own.log1p);
+    case routine::log1p: return reinterpret_cast<void*>(own.log1p_double);
+    case routine::powl: return reinterpret_cast<void*>(own.pow);
+    case routine::sinl: return reinterpret_cast<void*>(own.sin);
+    default: return nullptr;
+  }
+}
+
+// The replay of the recorded calls of d against f: the platform routine
+// itself or the library's own.
 std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_data> d,
-                                                        mode m) {
-  void* f = platform_routine(d->which);
+                                                        mode m, void* f) {
   const std::size_t n = d->size();
   const bool thr = m == mode::throughput;
   auto run = [d, thr, n](auto g, auto* x, auto y) -> std::function<std::uint64_t(std::uint64_t)> {
@@ -117,10 +144,11 @@ int main(int argc, char** argv) {
     for (const auto& [which, n] : t.counts) {
       if (!is_replayed(which)) continue;
       auto d = make_replay(which, calls);
+      const std::string base = "replay|" + e.name + "|" + r.name + "|" + routine_name(which) + "|";
+      void* const own = own_counterpart(which);
       for (mode m : {mode::throughput, mode::latency}) {
-        const std::string name = "replay|" + e.name + "|" + r.name + "|" +
-                                 routine_name(which) + "|" + mode_name(m);
-        register_pass(name, n, replay_pass(d, m));
+        register_pass(base + mode_name(m), n, replay_pass(d, m, platform_routine(which)));
+        if (own) register_pass(base + "own|" + mode_name(m), n, replay_pass(d, m, own));
       }
     }
     traces.push_back(std::move(t));
@@ -133,14 +161,15 @@ int main(int argc, char** argv) {
   std::ofstream share_file;
   if (share_out) share_file.open(share_out);
   std::vector<std::vector<std::string>> rows = {
-      {"export", "range", "platform routines per call", "thr ns", "lat ns",
-       "errno accesses and table fills per call"}};
-  // Per routine, over everything traced: calls and time, to average.
-  std::map<routine, std::pair<double, double>> traced_ns;  // thr, lat sums
+      {"export", "range", "platform routines per call", "thr glibc", "lat glibc", "thr own",
+       "lat own", "errno accesses and table fills per call"}};
+  // Per routine, over everything traced: calls and time (thr and lat, the
+  // platform's and the own), to average.
+  std::map<routine, std::array<double, 4>> traced_ns;
   std::map<routine, double> traced_calls;
   for (const traced& t : traces) {
     std::ostringstream calls;
-    double thr = 0, lat = 0;
+    double thr = 0, lat = 0, own_thr = 0, own_lat = 0;
     bool complete = true;
     std::ostringstream other;
     for (const auto& [which, n] : t.counts) {
@@ -157,11 +186,23 @@ int main(int argc, char** argv) {
         complete = false;
         continue;
       }
+      // Where the library has no routine of its own (the exact operations,
+      // inline bit forms in the default build), the platform's time stands.
+      const double* ot = reporter.best(base + "own|thr");
+      const double* ol = reporter.best(base + "own|lat");
+      if (!ot) ot = bt;
+      if (!ol) ol = bl;
       thr += per_input * *bt;
       lat += per_input * *bl;
-      traced_ns[which].first += static_cast<double>(n) * *bt;
-      traced_ns[which].second += static_cast<double>(n) * *bl;
-      traced_calls[which] += static_cast<double>(n);
+      own_thr += per_input * *ot;
+      own_lat += per_input * *ol;
+      const double calls_made = static_cast<double>(n);
+      std::array<double, 4>& sums = traced_ns[which];
+      sums[0] += calls_made * *bt;
+      sums[1] += calls_made * *bl;
+      sums[2] += calls_made * *ot;
+      sums[3] += calls_made * *ol;
+      traced_calls[which] += calls_made;
       if (calls.tellp() > 0) calls << ", ";
       calls << routine_name(which);
       if (per_input != 1) calls << " x" << fixed(per_input, per_input == std::floor(per_input) ? 0 : 2);
@@ -169,15 +210,22 @@ int main(int argc, char** argv) {
     if (!complete) continue;
     const std::string list = calls.tellp() == 0 ? "none" : calls.str();
     const std::string others = other.tellp() == 0 ? "none" : other.str();
-    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1), others});
-    if (share_file) share_file << t.e->name << '\t' << t.r->name << '\t' << list << '\t' << thr << '\t' << lat << '\n';
+    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1), fixed(own_thr, 1),
+                    fixed(own_lat, 1), others});
+    if (share_file)
+      share_file << t.e->name << '\t' << t.r->name << '\t' << list << '\t' << thr << '\t' << lat
+                 << '\t' << own_thr << '\t' << own_lat << '\n';
   }
 
-  std::vector<std::vector<std::string>> routine_rows = {{"routine", "arguments", "thr ns", "lat ns"}};
+  std::vector<std::vector<std::string>> routine_rows = {
+      {"routine", "arguments", "thr glibc", "lat glibc", "thr own", "lat own", "lat ratio"}};
   for (const auto& [which, sums] : traced_ns) {
     const double n = traced_calls[which];
+    const bool own = own_counterpart(which) != nullptr;
     routine_rows.push_back({routine_name(which), "as the library calls it (all ranges)",
-                            fixed(sums.first / n, 1), fixed(sums.second / n, 1)});
+                            fixed(sums[0] / n, 1), fixed(sums[1] / n, 1),
+                            own ? fixed(sums[2] / n, 1) : "-", own ? fixed(sums[3] / n, 1) : "-",
+                            own ? fixed(sums[3] / sums[1], 2) : "-"});
   }
 
   std::cout << "Platform routines, per call:\n\n" << format_table(routine_rows) << '\n'
