@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -40,9 +41,9 @@ T acosh_imp(const T x, const Policy& pol) {
     const T t = (y / -12 + 1) + (y * (3 * y)) / 160;
     return s * t;
   }
-  if (x > 1 / tools::root_epsilon<T>()) return std::log(x) + constants::ln_two<T>();
+  if (x > 1 / tools::root_epsilon<T>()) return routines::log(x) + constants::ln_two<T>();
   if (x < 1.5L) return math::log1p(y + std::sqrt(y * y + (y + y)), pol);
-  return std::log(std::sqrt(x * x + T(-1)) + x);
+  return routines::log(std::sqrt(x * x + T(-1)) + x);
 }
 
 }  // namespace detail

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -42,9 +43,9 @@ T asinh_imp(const T x, const Policy& pol) {
 
   if (x >= tools::forth_root_epsilon<T>()) {
     if (x > 1 / tools::root_epsilon<T>())
-      return (std::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
+      return (routines::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
     if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
-    return std::log(std::sqrt(x * x + 1) + x);
+    return routines::log(std::sqrt(x * x + 1) + x);
   }
   if (x <= -tools::forth_root_epsilon<T>())
     return -vorna::math::asinh<T, Policy>(-x, pol);

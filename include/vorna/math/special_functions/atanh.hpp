@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -49,7 +50,7 @@ T atanh_imp(const T x, const Policy& pol) {
       const T up = math::log1p(x, pol);
       return (up - math::log1p(-x, pol)) / 2;
     }
-    return std::log((x + 1) / (1 - x)) / 2;
+    return routines::log((x + 1) / (1 - x)) / 2;
   }
   T result = x;
   if (a >= tools::root_epsilon<T>()) result = (x * (x * x)) / 3 + x;

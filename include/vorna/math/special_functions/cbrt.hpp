@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/policies/precision.hpp"
@@ -65,7 +66,7 @@ T cbrt_imp(T z, const Policy& pol) {
   }
 
   int e;
-  const T m = ::frexpl(z, &e);
+  const T m = routines::frexp(z, &e);
   T guess = tools::evaluate_polynomial(P, m);
 
   // e = 3q + r with both truncated toward zero, so r has the sign of e.
@@ -77,7 +78,7 @@ T cbrt_imp(T z, const Policy& pol) {
     else
       guess = guess / static_cast<T>(1ULL << -q);
   } else {
-    guess = ::ldexpl(guess, q);
+    guess = routines::ldexp(guess, q);
   }
   const int r = e % 3;
   guess = correction[r + 2] * guess;

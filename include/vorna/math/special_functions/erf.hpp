@@ -22,12 +22,12 @@
 #include <cstring>
 #include <limits>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/first_use.hpp"
-#include "vorna/math/tools/platform.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
 #include "vorna/math/tools/table_probe.hpp"
@@ -61,21 +61,8 @@ constexpr T erf_tiny_limit() {
 // double, and z * c only adds a small correction.
 #define VORNA_MATH_ERF_C VORNA_MATH_BIG_CONSTANT(0.003379167095512573896158903121545171688)
 
-// -ln of the smallest normal long double is about 11355.1. For s beyond it
-// exp(-s) leaves the normal range and the platform's expl may report ERANGE
-// on its own (it does when the result is zero); only there is the caller's
-// errno kept around the call.
-constexpr long double erf_expl_underflow_start = 11355;
-
-template <class T>
-inline T erf_expl_minus(T s) {
-  if (s > erf_expl_underflow_start)
-    return tools::keep_errno([&] { return ::expl(-s); });
-  return ::expl(-s);
-}
-
 // The leading K significant bits of a normal z > 0: with m and e from
-// frexpl(z), the value floorl(ldexpl(m, K)) scaled back by 2^(e - K). The
+// frexp(z), the value floor(ldexp(m, K)) scaled back by 2^(e - K). The
 // x87 format stores the whole 64-bit significand, leading bit included, in
 // its low eight bytes, so the same value is z with the low 64 - K bits of
 // those cleared; that spares three library calls on every evaluation.
@@ -105,7 +92,7 @@ inline T erf_exp_minus_square(T z) {
   const T l = z - h;
   const T s = z * z;
   const T d = ((h * h - s) + (h + h) * l) + l * l;
-  return erf_expl_minus(s) * ::expl(-d);
+  return routines::exp(-s) * routines::exp(-d);
 }
 
 // Y + P(t)/Q(t): the quotient first, then the offset.
@@ -139,7 +126,7 @@ struct erf_fits<T, 53> {
     return z * T(1.125) + z * c;
   }
   // z^2 < 2.25 here: too small for the rounding of z*z to matter.
-  static T exp_minus_square_below_1_5(T z) { return ::expl(-z * z); }
+  static T exp_minus_square_below_1_5(T z) { return routines::exp(-z * z); }
 
   // erf(z)/z on [1e-10, 0.5), in t = z^2.
   static T fit1(T t) {

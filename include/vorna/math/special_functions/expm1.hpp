@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/big_constant.hpp"
@@ -95,9 +96,9 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
   const T a = std::fabs(x);
   if (a > 0.5L) {
     // Here |x| < 11356 keeps e^x finite and non-zero (e^-11356 is a
-    // denormal long double, still far above the smallest one), so expl
-    // neither overflows nor underflows to zero and leaves errno alone.
-    if (a < tools::log_max_value<T>()) return std::exp(x) + T(-1);
+    // denormal long double, still far above the smallest one), so exp
+    // neither overflows nor underflows to zero.
+    if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
     if (x > 0)
       return policies::raise_overflow_error<T>("vorna::math::expm1<%1%>(%1%)", nullptr, pol);
     // e^x is below 2^-16383 here: next to 1 it is nothing.
@@ -110,7 +111,7 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
 }
 
 // Load-time initialiser: the 64-bit instance makes one call through the
-// default policy (the platform's expm1l); the 53-bit tables are constants
+// default policy (the elementary expm1); the 53-bit tables are constants
 // and need nothing.
 template <class T, class Policy, class Tag>
 struct expm1_initializer {
@@ -131,8 +132,8 @@ const typename expm1_initializer<T, Policy, Tag>::init
 }  // namespace detail
 
 // With the all-default policy a long double argument goes to the
-// platform's routine unchanged, with no checks.
-inline long double expm1(long double x, const policies::policy<>&) { return ::expm1l(x); }
+// elementary expm1 unchanged, with no checks.
+inline long double expm1(long double x, const policies::policy<>&) { return routines::expm1(x); }
 
 // The policy template: evaluates in long double with the fit that matches
 // the result type (53 bits for double, 64 for long double) and narrows the

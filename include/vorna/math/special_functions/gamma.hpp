@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -261,7 +262,7 @@ template <class T>
 inline T sinpx(T z) {
   int sgn = 1;
   if (z < 0) z = -z;
-  T fl = std::floor(z);
+  T fl = routines::floor(z);
   T dist;
   if (detail::is_odd(fl)) {
     fl += 1;
@@ -272,7 +273,7 @@ inline T sinpx(T z) {
   }
   assert(fl >= 0);
   if (dist > 0.5) dist = 1 - dist;
-  const T result = std::sin(dist * constants::pi<T>());
+  const T result = routines::sin(dist * constants::pi<T>());
   return (static_cast<T>(sgn) * z) * result;
 }
 
@@ -284,7 +285,7 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
 
   if (z <= 0) {
     // +-0, the negative integers and -infinity.
-    if (std::floor(z) == z)
+    if (routines::floor(z) == z)
       return policies::raise_pole_error<T>(
           function, "Evaluation of tgamma at a negative integer %1%.", z, pol);
     if (z <= -20) {
@@ -312,7 +313,7 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     }
   }
 
-  if ((std::floor(z) == z) && (z < 170)) {
+  if ((routines::floor(z) == z) && (z < 170)) {
     // gamma(n) = (n - 1)!; 170 itself is left to the Lanczos path.
     result *= unchecked_factorial<T>(math::itrunc(z, pol) - 1);
   } else if (z < tools::root_epsilon<T>()) {
@@ -325,7 +326,7 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     // Also +infinity (overflow below) and NaN (propagates).
     result *= Lanczos::lanczos_sum(z);
     const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
-    const T lzgh = std::log(zgh);
+    const T lzgh = routines::log(zgh);
     if (z * lzgh > tools::log_max_value<T>()) {
       // zgh^(z - 1/2) alone would overflow: use two factors
       // zgh^(z/2 - 1/4), dividing by e^zgh in between.
@@ -333,15 +334,15 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
         return math::sign(result) *
                policies::raise_overflow_error<T>(
                    function, "Result of tgamma is too large to represent.", pol);
-      const T hp = std::pow(zgh, (z / 2) - T(0.25));
-      result *= hp / std::exp(zgh);
+      const T hp = routines::pow(zgh, (z / 2) - T(0.25));
+      result *= hp / routines::exp(zgh);
       if (tools::max_value<T>() / hp < result)
         return math::sign(result) *
                policies::raise_overflow_error<T>(
                    function, "Result of tgamma is too large to represent.", pol);
       result *= hp;
     } else {
-      result *= std::pow(zgh, z - constants::half<T>()) / std::exp(zgh);
+      result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
     }
   }
   return result;
@@ -363,14 +364,14 @@ template <class T, class Policy, class Lanczos>
 T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, const Lanczos&) {
   T result = 0;
   if (z < tools::epsilon<T>()) {
-    result = -std::log(z);
+    result = -routines::log(z);
   } else if ((zm1 == 0) || (zm2 == 0)) {
     // gamma(1) = gamma(2) = 1.
   } else if (z > 2) {
     if (z >= 3) {
       do {
         z -= 1;
-        result += std::log(z);
+        result += routines::log(z);
       } while (z >= 3);
       zm2 = z - 2;
     }
@@ -403,7 +404,7 @@ T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, c
     if (z < 1) {
       // log gamma(z) = log gamma(z + 1) - log z. The new z - 1 is the old z
       // itself, exact, rather than a difference formed after the shift.
-      result = result - std::log(z);
+      result = result - routines::log(z);
       zm2 = zm1;
       zm1 = z;
       z = z + 1;
@@ -471,7 +472,7 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
   int sresult = 1;
   if (z <= -tools::root_epsilon<T>()) {
     // Negative integers and -infinity.
-    if (std::floor(z) == z)
+    if (routines::floor(z) == z)
       return policies::raise_pole_error<T>(
           function, "Evaluation of lgamma at a negative integer %1%.", z, pol);
     // log |gamma(z)| = log pi - log |gamma(-z)| - log |z sin(pi z)|.
@@ -481,29 +482,29 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
       t = -t;
     else
       sresult = -sresult;
-    result = (std::log(constants::pi<T>()) - detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
-             std::log(t);
+    result = (routines::log(constants::pi<T>()) - detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
+             routines::log(t);
   } else if (z < tools::root_epsilon<T>()) {
     if (0 == z)
       return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
     // gamma(z) = 1/z - euler + O(z); where 1/z would overflow, the
     // constant no longer matters.
     if (std::fabs(z) < 1 / tools::max_value<T>())
-      result = -std::log(std::fabs(z));
+      result = -routines::log(std::fabs(z));
     else
-      result = std::log(std::fabs(1 / z - constants::euler<T>()));
+      result = routines::log(std::fabs(1 / z - constants::euler<T>()));
     if (z < 0) sresult = -1;
   } else if (z < 15) {
     result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
   } else if (z < 100) {
-    result = std::log(detail::gamma_imp(z, pol, l));
+    result = routines::log(detail::gamma_imp(z, pol, l));
   } else {
     // log gamma(z) = log(L(z) e^-g) + (z - 1/2)(log(z + g - 1/2) - 1);
     // also +infinity and NaN.
     const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
-    result = std::log(zgh) - 1;
+    result = routines::log(zgh) - 1;
     result = (z - 0.5) * result;
-    result = std::log(Lanczos::lanczos_sum_expG_scaled(z)) + result;
+    result = routines::log(Lanczos::lanczos_sum_expG_scaled(z)) + result;
   }
   if (sign) *sign = sresult;
   return result;

@@ -1,11 +1,12 @@
 // log1p(x) = ln(1 + x), accurate near zero. The arguments outside the
 // domain are reported here; everything else, NaN included, goes to the
-// platform's routine of the same precision.
+// elementary routine of the same precision.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_LOG1P_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_LOG1P_HPP
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 
 namespace vorna {
@@ -14,25 +15,25 @@ namespace math {
 namespace detail {
 // x < -1 (including -infinity) is a domain error; x == -1 is an overflow
 // (ln 0 = -infinity), reported with the overflow fallback negated.
-template <class T, class Policy, class Platform>
-inline T log1p_imp(T x, const Policy& pol, Platform platform_log1p) {
+template <class T, class Policy, class Routine>
+inline T log1p_imp(T x, const Policy& pol, Routine routine_log1p) {
   static const char* const function = "log1p<%1%>(%1%)";
   if (x < -1)
     return policies::raise_domain_error<T>(
         function, "log1p(x) requires x > -1, but got x = %1%.", x, pol);
   if (x == -1) return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  return platform_log1p(x);
+  return routine_log1p(x);
 }
 }  // namespace detail
 
 template <class Policy>
 inline double log1p(double x, const Policy& pol) {
-  return detail::log1p_imp(x, pol, [](double v) { return ::log1p(v); });
+  return detail::log1p_imp(x, pol, [](double v) { return routines::log1p(v); });
 }
 
 template <class Policy>
 inline long double log1p(long double x, const Policy& pol) {
-  return detail::log1p_imp(x, pol, [](long double v) { return ::log1pl(v); });
+  return detail::log1p_imp(x, pol, [](long double v) { return routines::log1p(v); });
 }
 
 }  // namespace math

@@ -7,9 +7,8 @@
 // spacing is exact. Below a power of two the spacing halves, which the
 // exponent adjustment takes care of. Normal values so small that their
 // spacing would be subnormal are scaled up by 2^(2 digits), stepped and
-// scaled back, both scalings exact. frexp and ldexp are exact operations:
-// where argument and result are normal they are done on the bit pattern
-// (tools/exact_scaling.hpp), elsewhere by the platform's routines.
+// scaled back, both scalings exact. frexp and ldexp are the exact
+// operations of elementary/routines.hpp.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -18,11 +17,10 @@
 #include <cmath>
 #include <limits>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
-#include "vorna/math/tools/exact_scaling.hpp"
-#include "vorna/math/tools/platform.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/table_probe.hpp"
@@ -86,7 +84,7 @@ T get_smallest_value() {
 // scaled copy.
 template <class T>
 T calc_min_shifted() {
-  return std::ldexp(tools::min_value<T>(), tools::digits<T>() + 1);
+  return routines::ldexp(tools::min_value<T>(), tools::digits<T>() + 1);
 }
 
 template <class T>
@@ -99,16 +97,10 @@ T get_min_shift_value() {
 
 // The spacing 2^(e - digits) of the binade with exponent e. Below the
 // smallest subnormal it is not representable: ldexp returns 0, and the
-// step is the least value the thread can produce. glibc's ldexp sets
-// ERANGE whenever its result is 0 (also a subnormal flushed to zero), which
-// must not reach the caller: every spacing below the normal range is
-// computed keeping errno, the normal ones (every normal argument's) are not.
+// step is the least value the thread can produce.
 template <class T>
 inline T binade_spacing(int e) {
-  const int spacing_exponent = e - tools::digits<T>();
-  if (spacing_exponent >= std::numeric_limits<T>::min_exponent - 1)
-    return tools::exact_ldexp(T(1), spacing_exponent);
-  const T d = tools::keep_errno([=] { return std::ldexp(T(1), spacing_exponent); });
+  const T d = routines::ldexp(T(1), e - tools::digits<T>());
   return d == 0 ? get_smallest_value<T>() : d;
 }
 
@@ -130,11 +122,11 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   // subnormal, which the scaled step could not give back exactly.
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != -tools::min_value<T>())
-    return tools::exact_ldexp(float_next(T(tools::exact_ldexp(val, 2 * tools::digits<T>())), pol),
+    return routines::ldexp(float_next(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                       -2 * tools::digits<T>());
 
   int expon;
-  const T f = tools::exact_frexp(val, &expon);
+  const T f = routines::frexp(val, &expon);
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
   if (f == -0.5) --expon;
@@ -159,11 +151,11 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   // subnormal.
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != tools::min_value<T>())
-    return tools::exact_ldexp(float_prior(T(tools::exact_ldexp(val, 2 * tools::digits<T>())), pol),
+    return routines::ldexp(float_prior(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                       -2 * tools::digits<T>());
 
   int expon;
-  const T f = tools::exact_frexp(val, &expon);
+  const T f = routines::frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
   if (f == 0.5) --expon;
   return val - binade_spacing<T>(expon);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -42,9 +43,9 @@ using tools::double_of;
 // -1023 for zeros and subnormals.
 inline int unbiased_exponent(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff) - 1023; }
 
-// floor and ceiling of long double are exact operations of the platform.
-inline long double floor_exact(long double x) { return ::floorl(x); }
-inline long double ceil_exact(long double x) { return ::ceill(x); }
+// floor and ceiling of long double, exact.
+inline long double floor_exact(long double x) { return routines::floor(x); }
+inline long double ceil_exact(long double x) { return routines::ceil(x); }
 
 // Halfway cases round away from zero: for x > 0 this is ceiling(x), less
 // one where that is more than one half above x; for x < 0 the floor, plus
