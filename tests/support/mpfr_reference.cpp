@@ -18,6 +18,10 @@ namespace {
 // precision until the rounding is certain. So 256 bits here are 256 correct
 // bits relative to the value itself, wherever the value is.
 constexpr mpfr_prec_t exact_bits = 256;
+// The routines' tests judge tens of millions of long double results: 128
+// correct bits make each error figure exact to about 2^-60 ulp, and halve
+// MPFR's time against 256.
+constexpr mpfr_prec_t routine_exact_bits = 128;
 
 // RAII for one MPFR variable.
 struct number {
@@ -71,6 +75,28 @@ int evaluate(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rn
   throw std::invalid_argument("vorna::testing: unknown function");
 }
 
+// The same for the library's own elementary routines; y is the second
+// argument of exp_of_sum (e^(x + y), the sum formed exactly) and of pow.
+int evaluate(routine f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
+  switch (f) {
+    case routine::exp: return mpfr_exp(r, x, rnd);
+    case routine::exp_of_sum: {
+      // The sum rounded to 256 bits: for |x + y| below 2^14 (beyond,
+      // e^(x + y) overflows or underflows anyway) that moves e^(x + y) by
+      // less than 2^-240 relative.
+      number sum(256);
+      mpfr_add(sum, x, y, MPFR_RNDN);
+      return mpfr_exp(r, sum, rnd);
+    }
+    case routine::expm1: return mpfr_expm1(r, x, rnd);
+    case routine::sin: return mpfr_sin(r, x, rnd);
+    case routine::log: return mpfr_log(r, x, rnd);
+    case routine::log1p: return mpfr_log1p(r, x, rnd);
+    case routine::pow: return mpfr_pow(r, x, y, rnd);
+  }
+  throw std::invalid_argument("vorna::testing: unknown routine");
+}
+
 // The parameters of one IEEE binary format as MPFR describes it: a value is
 // m * 2^e with 1/2 <= m < 1, so the largest finite value has e = emax and the
 // smallest subnormal 2^(emin-1).
@@ -88,7 +114,8 @@ constexpr format x87_extended{64, -16444, 16384};
 // the rounding single and correct; mpfr_subnormalize then shortens results
 // in the subnormal range using the ternary value of the first rounding, so
 // that again only one rounding takes place.
-void round_to_format(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, const format& fmt) {
+template <class F>
+void round_to_format(F f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, const format& fmt) {
   exponent_range range(fmt.emin, fmt.emax);
   int t = evaluate(f, r, x, y, MPFR_RNDN);
   t = mpfr_check_range(r, t, MPFR_RNDN);
@@ -118,11 +145,21 @@ bool same_non_finite(T a, T b) {
   return a == b;
 }
 
+// f(x, y) rounded once to the x87 format, for long double arguments.
+template <class F>
+long double long_double_rounded(F f, long double x, long double y) {
+  number mx(64), my(64), r(x87_extended.bits);
+  mpfr_set_ld(mx, x, MPFR_RNDN);
+  mpfr_set_ld(my, y, MPFR_RNDN);
+  round_to_format(f, r, mx, my, x87_extended);
+  return mpfr_get_ld(r, MPFR_RNDN);
+}
+
 // The error where the exact value or the result is not finite: a result
 // that is the correctly rounded value (an overflow to infinity included, or
 // NaN for NaN) is exact, anything else infinitely wrong.
-template <class T>
-double non_finite_error(function f, T result, T x, T y, mpfr_srcptr exact) {
+template <class F, class T>
+double non_finite_error(F f, T result, T x, T y, mpfr_srcptr exact) {
   T cr;
   if (mpfr_nan_p(exact))
     cr = std::numeric_limits<T>::quiet_NaN();
@@ -131,11 +168,38 @@ double non_finite_error(function f, T result, T x, T y, mpfr_srcptr exact) {
   else if constexpr (std::is_same<T, double>::value)
     cr = correctly_rounded(f, x, y);
   else
-    cr = correctly_rounded_long(f, x);
+    cr = long_double_rounded(f, x, y);
   return same_non_finite(cr, result) ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
+// The error of a long double result in ulps of a 64-bit significand, the
+// exact value carried with `bits` bits.
+template <class F>
+double long_double_ulps(F f, long double result, long double x, long double y, mpfr_prec_t bits) {
+  number mx(64), my(64), exact(bits);
+  mpfr_set_ld(mx, x, MPFR_RNDN);
+  mpfr_set_ld(my, y, MPFR_RNDN);
+  evaluate(f, exact, mx, my, MPFR_RNDN);
+  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, y, exact);
+  number r(64);
+  mpfr_set_ld(r, result, MPFR_RNDN);
+  return error_in_ulps(exact, r, 64, -16445);
+}
+
 }  // namespace
+
+const char* name(routine f) {
+  switch (f) {
+    case routine::exp: return "exp";
+    case routine::exp_of_sum: return "exp_extended";
+    case routine::expm1: return "expm1";
+    case routine::sin: return "sin";
+    case routine::log: return "log";
+    case routine::log1p: return "log1p";
+    case routine::pow: return "pow";
+  }
+  return "?";
+}
 
 const char* name(function f) {
   switch (f) {
@@ -164,10 +228,7 @@ double correctly_rounded(function f, double x, double y) {
 
 long double correctly_rounded_long(function f, long double x) {
   if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
-  number mx(64), r(x87_extended.bits);
-  mpfr_set_ld(mx, x, MPFR_RNDN);
-  round_to_format(f, r, mx, mx, x87_extended);
-  return mpfr_get_ld(r, MPFR_RNDN);
+  return long_double_rounded(f, x, x);
 }
 
 double ulps(function f, double result, double x, double y) {
@@ -183,13 +244,15 @@ double ulps(function f, double result, double x, double y) {
 
 double ulps_long(function f, long double result, long double x) {
   if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
-  number mx(64), exact(exact_bits);
-  mpfr_set_ld(mx, x, MPFR_RNDN);
-  evaluate(f, exact, mx, mx, MPFR_RNDN);
-  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, x, exact);
-  number r(64);
-  mpfr_set_ld(r, result, MPFR_RNDN);
-  return error_in_ulps(exact, r, 64, -16445);
+  return long_double_ulps(f, result, x, x, exact_bits);
+}
+
+long double correctly_rounded_long(routine f, long double x, long double y) {
+  return long_double_rounded(f, x, y);
+}
+
+double ulps_long(routine f, long double result, long double x, long double y) {
+  return long_double_ulps(f, result, x, y, routine_exact_bits);
 }
 
 }  // namespace testing

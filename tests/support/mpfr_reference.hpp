@@ -11,8 +11,14 @@ namespace testing {
 
 enum class function { acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p, hypot, tgamma, lgamma };
 
+// The library's own elementary routines, in long double. exp_of_sum is
+// e^(x + y) with the sum taken exactly (the routine exp_extended).
+enum class routine { exp, exp_of_sum, expm1, sin, log, log1p, pow };
+
 // The name of a function as the C library spells it ("acosh", ..., "lgamma").
 const char* name(function f);
+// The name of a routine ("exp", "exp_extended", ..., "pow").
+const char* name(routine f);
 
 // The exact value of f(x) (f(x, y) for hypot; y is ignored otherwise),
 // rounded once to the nearest double, ties to even, with gradual underflow
@@ -37,6 +43,12 @@ double ulps(function f, double result, double x, double y = 0.0);
 
 // The same for a long double result: ulp 2^(e-63), 2^-16445 below 2^-16382.
 double ulps_long(function f, long double result, long double x);
+
+// For the routines: f(x) (e^(x + y) for exp_of_sum, x^y for pow) rounded
+// once to the x87 80-bit format, and the error of a long double result in
+// ulps as ulps_long above (the exact value carried with 128 bits here).
+long double correctly_rounded_long(routine f, long double x, long double y = 0.0L);
+double ulps_long(routine f, long double result, long double x, long double y = 0.0L);
 
 }  // namespace testing
 }  // namespace vorna

@@ -1,0 +1,202 @@
+// The library's own exponential routines against MPFR: exp, exp_extended
+// and expm1 over the arguments the kernels pass them, over the whole
+// domain, and at the overflow and underflow limits, where the scaling by
+// 2^k is most delicate; then the special values, with errno untouched.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "routine_sweep.hpp"
+#include "support/accuracy_catalogue.hpp"
+#include "vorna/math/elementary/exp.hpp"
+
+namespace {
+
+using namespace vorna::testing;
+namespace el = vorna::math::elementary;
+
+long double call_exp(long double x, long double) { return el::exp(x); }
+long double call_exp_extended(long double hi, long double lo) { return el::exp_extended(hi, lo); }
+long double call_expm1(long double x, long double) { return el::expm1(x); }
+
+// ln of the largest long double, 16384 ln 2, rounded; e^x overflows just
+// above it. Below -16382 ln 2 results are subnormal; below -16446 ln 2 they
+// round to 0.
+constexpr long double ln_max = 11356.523406294143949491931077970765L;
+constexpr long double ln_min_normal = -11355.137111933024058873096613727848L;
+constexpr long double ln_half_min_subnormal = -11399.498531488493698853998898071236L;
+
+std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<routine_input> negated(std::vector<routine_input> v) {
+  for (auto& in : v) in.x = -in.x;
+  return v;
+}
+
+// Pairs (hi, lo) with lo uniform in [-ulp(hi), ulp(hi)], the unevaluated
+// sums exp_extended takes (pow passes y log x so).
+std::vector<routine_input> with_low_parts(std::vector<routine_input> v, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  for (auto& in : v) {
+    int e = 0;
+    std::frexp(in.x, &e);
+    const long double ulp = in.x == 0 ? 0.0L : std::ldexp(1.0L, e - 64);
+    const long double u = static_cast<long double>(rng() >> 1) * 0x1p-62L - 1.0L;  // [-1, 1)
+    in.y = ulp * u;
+  }
+  return v;
+}
+
+TEST(ElementaryExp, ArgumentsTheKernelsPass) {
+  // erf and erfc: exp(-s) for s = z^2 from 0.25 to about 800 (and up to
+  // 12100 for erfc's tail), and exp(-d) for the small rest d of z^2.
+  routine_sweep(routine::exp, "-s, s in [0.25, 800]", uniform_set(-800, -0.25L, routine_samples(2000000), 1),
+                call_exp);
+  routine_sweep(routine::exp, "-s, s in [800, 12100]", uniform_set(-12100, -800, routine_samples(300000), 2),
+                call_exp);
+  routine_sweep(routine::exp, "-d, |d| in [2^-100, 2^-20)",
+                log_uniform_set(-100, -20, true, routine_samples(500000), 3), call_exp);
+  // tgamma: exp(zgh) for zgh = z + g - 1/2 from about 10 to 190.
+  routine_sweep(routine::exp, "zgh in [10, 190]", uniform_set(10, 190, routine_samples(500000), 4), call_exp);
+  // expm1's kernel: exp(x) for 0.5 < |x| < 11356.
+  const auto wide = uniform_set(0.5L, 11356, routine_samples(250000), 5);
+  routine_sweep(routine::exp, "0.5 < |x| < 11356", wide + negated(wide), call_exp);
+}
+
+TEST(ElementaryExp, WholeDomain) {
+  routine_sweep(routine::exp, "x uniform in [-11400, 11357]", uniform_set(-11400, 11357, routine_samples(2000000), 6),
+                call_exp);
+  routine_sweep(routine::exp, "|x| log-uniform in [2^-80, 2^14)",
+                log_uniform_set(-80, 14, true, routine_samples(2000000), 7), call_exp);
+}
+
+TEST(ElementaryExp, OverflowAndUnderflowLimits) {
+  routine_sweep(routine::exp, "x near ln(LDBL_MAX)",
+                uniform_set(ln_max - 0.1L, 11357, routine_samples(500000), 8) + neighbours(ln_max, 2000), call_exp);
+  routine_sweep(routine::exp, "x near ln(2^-16382), the normal/subnormal boundary",
+                uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(500000), 9) +
+                    neighbours(ln_min_normal, 2000),
+                call_exp);
+  routine_sweep(routine::exp, "subnormal results, x in [-11400, -11355.2]",
+                uniform_set(-11400, -11355.2L, routine_samples(1000000), 10), call_exp);
+  routine_sweep(routine::exp, "x near ln(2^-16446), where results reach 0",
+                uniform_set(ln_half_min_subnormal - 0.05L, ln_half_min_subnormal + 0.05L, routine_samples(200000), 11) +
+                    neighbours(ln_half_min_subnormal, 2000),
+                call_exp);
+}
+
+TEST(ElementaryExpExtended, UnevaluatedSums) {
+  routine_sweep(routine::exp_of_sum, "hi uniform in [-11400, 11357], |lo| <= ulp(hi)",
+                with_low_parts(uniform_set(-11400, 11357, routine_samples(1500000), 12), 13), call_exp_extended);
+  routine_sweep(routine::exp_of_sum, "|hi| log-uniform in [2^-40, 2^14), |lo| <= ulp(hi)",
+                with_low_parts(log_uniform_set(-40, 14, true, routine_samples(1500000), 14), 15),
+                call_exp_extended);
+  routine_sweep(routine::exp_of_sum, "hi at the limits, |lo| <= ulp(hi)",
+                with_low_parts(uniform_set(ln_max - 0.1L, 11357, routine_samples(200000), 16) +
+                                   uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(200000), 17) +
+                                   uniform_set(-11400, -11355.2L, routine_samples(300000), 18),
+                               19),
+                call_exp_extended);
+}
+
+TEST(ElementaryExpm1, NearZero) {
+  routine_sweep(routine::expm1, "|x| log-uniform in [2^-80, 1)",
+                log_uniform_set(-80, 0, true, routine_samples(3000000), 20), call_expm1);
+}
+
+TEST(ElementaryExpm1, WholeDomain) {
+  routine_sweep(routine::expm1, "x uniform in [-46, 64]", uniform_set(-46, 64, routine_samples(2000000), 21),
+                call_expm1);
+  routine_sweep(routine::expm1, "x uniform in [-11400, 11357]",
+                uniform_set(-11400, 11357, routine_samples(1000000), 22), call_expm1);
+  // Where the method changes: |x| = 2^-64 (x returned below), -46 (-1
+  // below), 64 (e^x above), and 0.5, the kernel's own switch.
+  std::vector<routine_input> edges;
+  for (long double at : {0x1p-64L, -0x1p-64L, -46.0L, 64.0L, 0.5L, -0.5L}) edges = edges + neighbours(at, 1000);
+  routine_sweep(routine::expm1, "where the method changes", edges, call_expm1);
+}
+
+TEST(ElementaryExpm1, DoubleHardCases) {
+  // The double arguments where expm1 is hardest to round to double: not
+  // hard for a long double result, but a spread of the arguments the double
+  // export passes.
+  bool found = false;
+  const auto cases = hard_cases(*find(function::expm1), VORNA_HARDCASES_DIR, found);
+  if (!found) GTEST_SKIP() << "no hard-case file for expm1 in " << hard_case_dir(VORNA_HARDCASES_DIR);
+  std::vector<routine_input> in;
+  for (const input& c : cases) in.push_back({c.x});
+  routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
+}
+
+// The values the C library gives at the special arguments, bit for bit
+// (the sign of a zero included), and errno left as the caller had it.
+TEST(ElementaryExp, SpecialValues) {
+  constexpr long double inf = std::numeric_limits<long double>::infinity();
+  constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
+  constexpr long double tiny = std::numeric_limits<long double>::denorm_min();
+  struct special {
+    const char* what;
+    long double (*f)(long double);
+    long double x, expected;
+  };
+  const special cases[] = {
+      {"exp(+0)", el::exp, 0.0L, 1.0L},
+      {"exp(-0)", el::exp, -0.0L, 1.0L},
+      {"exp(smallest subnormal)", el::exp, tiny, 1.0L},
+      {"exp(+inf)", el::exp, inf, inf},
+      {"exp(-inf)", el::exp, -inf, 0.0L},
+      {"exp(largest)", el::exp, LDBL_MAX, inf},
+      {"exp(-largest)", el::exp, -LDBL_MAX, 0.0L},
+      {"exp just above ln(LDBL_MAX)", el::exp, std::nextafter(ln_max, inf), inf},
+      {"exp(-11400)", el::exp, -11400.0L, 0.0L},
+      {"expm1(+0)", el::expm1, 0.0L, 0.0L},
+      {"expm1(-0)", el::expm1, -0.0L, -0.0L},
+      {"expm1(smallest subnormal)", el::expm1, tiny, tiny},
+      {"expm1(-smallest subnormal)", el::expm1, -tiny, -tiny},
+      {"expm1(+inf)", el::expm1, inf, inf},
+      {"expm1(-inf)", el::expm1, -inf, -1.0L},
+      {"expm1(-largest)", el::expm1, -LDBL_MAX, -1.0L},
+      {"expm1(largest)", el::expm1, LDBL_MAX, inf},
+      {"expm1(-50)", el::expm1, -50.0L, -1.0L},
+  };
+  for (const special& c : cases) {
+    errno = 12345;
+    const long double r = c.f(c.x);
+    EXPECT_EQ(errno, 12345) << c.what;
+    EXPECT_TRUE(r == c.expected && std::signbit(r) == std::signbit(c.expected))
+        << c.what << " = " << hex(r) << ", expected " << hex(c.expected);
+  }
+  for (long double (*f)(long double) : {el::exp, el::expm1}) {
+    errno = 12345;
+    EXPECT_TRUE(std::isnan(f(nan)));
+    EXPECT_TRUE(std::isnan(f(-nan)));
+    EXPECT_EQ(errno, 12345);
+  }
+  errno = 12345;
+  EXPECT_TRUE(std::isnan(el::exp_extended(nan, 0.0L)));
+  EXPECT_EQ(el::exp_extended(inf, 0.0L), inf);
+  EXPECT_EQ(el::exp_extended(-inf, 0.0L), 0.0L);
+  EXPECT_EQ(el::exp_extended(0.0L, 0.0L), 1.0L);
+  EXPECT_EQ(errno, 12345);
+}
+
+// errno is untouched on the finite paths as well: overflow, every
+// subnormal branch and the ordinary range.
+TEST(ElementaryExp, ErrnoUntouchedOverTheRange) {
+  const auto args = uniform_set(-11420, 11370, 20000, 23);
+  errno = 12345;
+  long double sink = 0;
+  for (const auto& in : args) sink += el::exp(in.x) + el::expm1(in.x) + el::exp_extended(in.x, 0x1p-80L);
+  EXPECT_EQ(errno, 12345);
+  EXPECT_FALSE(std::isnan(sink));
+}
+
+}  // namespace
