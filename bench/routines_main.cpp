@@ -326,6 +326,45 @@ std::string bench_name(const routine_case& c, const char* side, mode m) {
   return c.routine + "|" + c.use + "|" + side + "|" + mode_name(m);
 }
 
+// The floor under every row: a function that returns its argument, reached
+// through the same pointer and loop. Its time (the call, passing an 80-bit
+// value through memory, the loop's dependency) is in both sides of every
+// row, so a routine's ratio cannot fall below floor / platform's time.
+__attribute__((noinline)) LD empty_call(LD x) { return x; }
+__attribute__((noinline)) LD empty_call(LD x, LD) { return x; }
+__attribute__((noinline)) double empty_call(double x) { return x; }
+
+struct floor_case {
+  shape kind;
+  void (*fn)();
+  std::string name;
+};
+
+std::vector<floor_case> floor_cases() {
+  return {{shape::ld_ld, erase(static_cast<LD (*)(LD)>(&empty_call)), "long double"},
+          {shape::ld_ldld, erase(static_cast<LD (*)(LD, LD)>(&empty_call)), "long double, two"},
+          {shape::d_d, erase(static_cast<double (*)(double)>(&empty_call)), "double"}};
+}
+
+std::string floor_name(const floor_case& f, mode m) {
+  return std::string("floor|") + f.name + "|" + mode_name(m);
+}
+
+std::shared_ptr<arguments> floor_arguments(shape kind) {
+  auto in = std::make_shared<arguments>();
+  std::mt19937_64 g(name_seed("floor", "arguments"));
+  for (std::size_t i = 0; i < input_count; ++i) {
+    const double v = uniform(g, 0.5, 2);
+    if (kind == shape::d_d) {
+      in->da.push_back(v);
+    } else {
+      in->a.push_back(v);
+      if (kind == shape::ld_ldld) in->b.push_back(v);
+    }
+  }
+  return in;
+}
+
 }  // namespace
 }  // namespace vorna_bench
 
@@ -336,6 +375,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> missing;
   std::vector<double> apart(cases.size(), 0);
+  std::vector<std::size_t> registered;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const routine_case& c = cases[i];
     if (!std::regex_search(c.routine + "|" + c.use, line.cases)) continue;
@@ -345,11 +385,19 @@ int main(int argc, char** argv) {
     }
     auto in = make_arguments(c);
     apart[i] = max_ulps_apart(c, *in);
+    registered.push_back(i);
     for (mode m : {mode::throughput, mode::latency}) {
       register_pass(bench_name(c, "own", m), in->size(), make_pass(c.own, c.kind, m, in));
       register_pass(bench_name(c, "platform", m), in->size(), make_pass(c.platform, c.kind, m, in));
     }
   }
+
+  if (!registered.empty())
+    for (const floor_case& f : floor_cases()) {
+      auto in = floor_arguments(f.kind);
+      for (mode m : {mode::throughput, mode::latency})
+        register_pass(floor_name(f, m), in->size(), make_pass(f.fn, f.kind, m, in));
+    }
 
   collecting_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -372,7 +420,19 @@ int main(int argc, char** argv) {
                     ratio_cell(ot, pt), time_cell(ol), time_cell(pl), ratio_cell(ol, pl), c.target,
                     met, fixed(apart[i], 2)});
   }
-  std::cout << machine_description() << '\n' << format_table(rows);
+  std::cout << machine_description() << '\n';
+  if (registered.empty()) {
+    std::cout << "No routine case matches.\n";
+  } else {
+    std::cout << format_table(rows);
+    std::vector<std::vector<std::string>> floor_rows = {{"empty function of", "thr", "lat"}};
+    for (const floor_case& f : floor_cases())
+      floor_rows.push_back({f.name, time_cell(reporter.best(floor_name(f, mode::throughput))),
+                            time_cell(reporter.best(floor_name(f, mode::latency)))});
+    std::cout << "\nThe floor in both sides of every row: an empty function reached through the"
+                 " same pointer and loop.\n\n"
+              << format_table(floor_rows);
+  }
   if (!missing.empty()) {
     std::cout << "\nNot in this tree yet:";
     for (const auto& m : missing) std::cout << ' ' << m;
