@@ -46,57 +46,66 @@ struct ld_kernel {
 // The declared error of a kernel on an interval, in ulps of the exact value
 // in long double (2^-63 relative, 2^-16445 below 2^-16382), plus an
 // absolute part where the result is a small difference of larger terms.
+// Where the kernel calls an elementary routine its error depends on which
+// routines it is built with: the first figure holds with the library's own,
+// the second with the platform's.
 struct ld_tolerance {
   const char* kernel;
   const char* interval;
-  double ulps;
+  double ulps_own_routines;
+  double ulps_platform_routines;
   double absolute;
   const char* why;
+#if defined(VORNA_MATH_PLATFORM_ROUTINES)
+  double ulps() const { return ulps_platform_routines; }
+#else
+  double ulps() const { return ulps_own_routines; }
+#endif
 };
 
 const ld_tolerance ld_tolerances[] = {
     // The 53-bit fits: their own error, about 2^-57, is 100 and more long
     // double ulps; the figure moves with any coefficient digit that reaches
     // that far.
-    {"erf53", "z (1.125 + c)", 1.07, 0, "two products and a sum"},
-    {"erf53", "z (Y + P/Q), [1e-10, 0.5)", 265, 0, "the 53-bit fit"},
-    {"erf53", "1 - erfc, [0.5, 1.5)", 1050, 0, "the 53-bit fit"},
-    {"erf53", "1 - erfc, [1.5, 2.5)", 5.41, 0, "the 53-bit fit"},
-    {"erf53", "1 - erfc, [2.5, 4.5)", 0.695, 0, "the 53-bit fit"},
-    {"erf53", "1 - erfc, [4.5, 5.8)", 0.51, 0, "the 53-bit fit"},
-    {"erfc53", "1 - erf, [0, 0.5)", 157, 0, "the 53-bit fit"},
-    {"erfc53", "[0.5, 1.5)", 2170, 0, "the 53-bit fit, direct exp(-z^2)"},
-    {"erfc53", "[1.5, 2.5)", 139, 0, "the 53-bit fit, split exp(-z^2)"},
-    {"erfc53", "[2.5, 4.5)", 528, 0, "the 53-bit fit, split exp(-z^2)"},
-    {"erfc53", "[4.5, 28)", 963, 0, "the 53-bit fit in 1/z, split exp(-z^2)"},
-    {"expm1_53", "x Y + x P/Q, |x| <= 0.5", 167, 0, "the 53-bit fit"},
-    {"expm1_53", "exp(x) - 1, (0.5, 40]", 1.7, 0, "expl and one subtraction"},
+    {"erf53", "z (1.125 + c)", 1.07, 1.07, 0, "two products and a sum"},
+    {"erf53", "z (Y + P/Q), [1e-10, 0.5)", 265, 265, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [0.5, 1.5)", 1050, 1050, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [1.5, 2.5)", 5.41, 5.41, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [2.5, 4.5)", 0.695, 0.695, 0, "the 53-bit fit"},
+    {"erf53", "1 - erfc, [4.5, 5.8)", 0.51, 0.51, 0, "the 53-bit fit"},
+    {"erfc53", "1 - erf, [0, 0.5)", 157, 157, 0, "the 53-bit fit"},
+    {"erfc53", "[0.5, 1.5)", 2170, 2170, 0, "the 53-bit fit, direct exp(-z^2)"},
+    {"erfc53", "[1.5, 2.5)", 139, 139, 0, "the 53-bit fit, split exp(-z^2)"},
+    {"erfc53", "[2.5, 4.5)", 528, 528, 0, "the 53-bit fit, split exp(-z^2)"},
+    {"erfc53", "[4.5, 28)", 963, 963, 0, "the 53-bit fit in 1/z, split exp(-z^2)"},
+    {"expm1_53", "x Y + x P/Q, |x| <= 0.5", 167, 167, 0, "the 53-bit fit"},
+    {"expm1_53", "exp(x) - 1, (0.5, 40]", 1.02, 1.7, 0, "exp and one subtraction"},
     // The 64-bit fits and the Lanczos sum: a few long double ulps.
-    {"erf64", "z (1.125 + c)", 1.07, 0, "two products and a sum"},
-    {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1.54, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [0.5, 1.5)", 2.18, 0, "the 64-bit fit, split exp(-z^2)"},
-    {"erf64", "1 - erfc, [1.5, 2.5)", 0.608, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [2.5, 4.5)", 0.51, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [4.5, 6.4)", 0.51, 0, "the 64-bit fit in 1/z"},
-    {"expm1_64", "x Y + x P/Q, |x| <= 0.5", 1.98, 0, "the 64-bit fit"},
-    {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 2.81, 0, "log1pl and the 64-bit expm1 fit"},
-    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 2.6, 0, "logl and sqrtl"},
-    {"tgamma", "Lanczos, (0, 1)", 13.1, 0, "the Lanczos sum, powl, expl"},
-    {"tgamma", "Lanczos, [1, 20)", 18.6, 0, "the Lanczos sum, powl, expl"},
-    {"tgamma", "Lanczos, split power, [20, 170)", 15.3, 0, "powl's error grows with z log z"},
-    {"tgamma", "shift, (-20, 0)", 8.07, 0, "up to 20 divisions, then Lanczos"},
-    {"tgamma", "reflection, (-170, -20]", 14.7, 0, "sinpx and the reflected Lanczos"},
-    {"lgamma", "recurrence, (0, 1)", 2.81, 0, "logl and the [1, 2) fits"},
-    {"lgamma", "(z-1)(z-2)(Y + R), [1, 1.5]", 2.29, 0, "the 64-bit fit"},
-    {"lgamma", "(z-1)(z-2)(Y + R), (1.5, 2)", 2.3, 0, "the 64-bit fit"},
-    {"lgamma", "(z-2)(z+1)(Y + R), [2, 3)", 1.88, 0, "the 64-bit fit"},
-    {"lgamma", "recurrence, [3, 15)", 3.35, 0, "logl sums and the [2, 3) fit"},
-    {"lgamma", "log(tgamma), [15, 100)", 1.04, 0, "logl of the Lanczos gamma"},
-    {"lgamma", "Lanczos, log form, [100, 1e6]", 1.85, 0, "logl of the scaled sum"},
+    {"erf64", "z (1.125 + c)", 1.07, 1.07, 0, "two products and a sum"},
+    {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1.54, 1.54, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [0.5, 1.5)", 2.03, 2.18, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erf64", "1 - erfc, [1.5, 2.5)", 0.591, 0.608, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [2.5, 4.5)", 0.51, 0.51, 0, "the 64-bit fit"},
+    {"erf64", "1 - erfc, [4.5, 6.4)", 0.51, 0.51, 0, "the 64-bit fit in 1/z"},
+    {"expm1_64", "x Y + x P/Q, |x| <= 0.5", 1.98, 1.98, 0, "the 64-bit fit"},
+    {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 2.81, 2.81, 0, "log1p and the 64-bit expm1 fit"},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 2.6, 2.6, 0, "log and the square root"},
+    {"tgamma", "Lanczos, (0, 1)", 13.1, 13.1, 0, "the Lanczos sum, pow, exp"},
+    {"tgamma", "Lanczos, [1, 20)", 18.6, 18.6, 0, "the Lanczos sum, pow, exp"},
+    {"tgamma", "Lanczos, split power, [20, 170)", 16.3, 15.3, 0, "pow's error grows with z log z"},
+    {"tgamma", "shift, (-20, 0)", 8.07, 8.07, 0, "up to 20 divisions, then Lanczos"},
+    {"tgamma", "reflection, (-170, -20]", 14.7, 14.7, 0, "sinpx and the reflected Lanczos"},
+    {"lgamma", "recurrence, (0, 1)", 2.81, 2.81, 0, "log and the [1, 2) fits"},
+    {"lgamma", "(z-1)(z-2)(Y + R), [1, 1.5]", 2.29, 2.29, 0, "the 64-bit fit"},
+    {"lgamma", "(z-1)(z-2)(Y + R), (1.5, 2)", 2.3, 2.3, 0, "the 64-bit fit"},
+    {"lgamma", "(z-2)(z+1)(Y + R), [2, 3)", 1.88, 1.88, 0, "the 64-bit fit"},
+    {"lgamma", "recurrence, [3, 15)", 3.35, 3.35, 0, "log sums and the [2, 3) fit"},
+    {"lgamma", "log(tgamma), [15, 100)", 1.04, 1.04, 0, "log of the Lanczos gamma"},
+    {"lgamma", "Lanczos, log form, [100, 1e6]", 1.85, 1.85, 0, "log of the scaled sum"},
     // Next to the zeros of lgamma the reflection's terms cancel: the same
     // absolute part as for the double results (tolerances.hpp), which it is.
-    {"lgamma", "reflection, (-1, 0)", 2.87, 3.5e-18, "reflection: terms cancel next to the zeros"},
-    {"lgamma", "reflection, (-20, -1)", 7.21, 3.5e-18, "reflection: terms cancel next to the zeros"},
+    {"lgamma", "reflection, (-1, 0)", 2.87, 2.87, 3.5e-18, "reflection: terms cancel next to the zeros"},
+    {"lgamma", "reflection, (-20, -1)", 7.21, 7.21, 3.5e-18, "reflection: terms cancel next to the zeros"},
 };
 
 const ld_tolerance& ld_tolerance_for(const std::string& kernel, const std::string& interval) {
@@ -210,8 +219,8 @@ TEST_P(LongDoubleKernel, WithinItsDeclaredErrorOnEachInterval) {
       const long double cr = rounded[i];
       // In long double: the ulp of a result far below the double range.
       const long double u = ulp_of_long(cr);
-      const bool ok = err[i] <= tol.ulps + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
-      const double beyond = err[i] > tol.ulps ? static_cast<double>((err[i] - tol.ulps) * u) : 0.0;
+      const bool ok = err[i] <= tol.ulps() + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
+      const double beyond = err[i] > tol.ulps() ? static_cast<double>((err[i] - tol.ulps()) * u) : 0.0;
       // The ulps figure of a row with an absolute part is read where the
       // result is at least 1, far from any cancellation.
       if (tol.absolute == 0 || std::fabs(cr) >= 1) {
@@ -222,14 +231,14 @@ TEST_P(LongDoubleKernel, WithinItsDeclaredErrorOnEachInterval) {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s(%La = %.21Lg) = %La, correctly rounded %La: %.3f long double ulps", k.name,
                       xs[i], xs[i], results[i], cr, err[i]);
-        ADD_FAILURE() << buf << " (limit " << tol.ulps << (tol.absolute > 0 ? " plus " : "")
+        ADD_FAILURE() << buf << " (limit " << tol.ulps() << (tol.absolute > 0 ? " plus " : "")
                       << (tol.absolute > 0 ? std::to_string(tol.absolute) + " in value" : std::string()) << ", "
                       << tol.why << ")";
       }
     }
     char line[256];
     std::snprintf(line, sizeof line, "%s, %s: %zu inputs, max %.3f long double ulps (limit %g) at %La", k.name, iv.name,
-                  n, worst, tol.ulps, xs[at]);
+                  n, worst, tol.ulps(), xs[at]);
     std::cout << line;
     if (tol.absolute > 0) std::cout << "; max " << worst_beyond << " in value beyond it (limit " << tol.absolute << ")";
     std::cout << "\n";

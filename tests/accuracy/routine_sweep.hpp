@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -73,6 +74,35 @@ inline std::vector<routine_input> log_uniform_set(int lo_exp, int hi_exp, bool b
   return v;
 }
 
+// Any positive long double with a valid encoding: a uniform exponent
+// field (0 for the subnormals) and a random significand, so that every
+// binade of the format is met about equally often.
+inline std::vector<routine_input> positive_pattern_set(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<routine_input> v(n);
+  for (auto& in : v) {
+    const int field = static_cast<int>(rng() % 32767);
+    const long double m = static_cast<long double>(rng() >> 1) * 0x1p-63L;  // [0, 1)
+    // field 0: m 2^-16382, the subnormals; else (1 + m) 2^(field - 16383).
+    in.x = field == 0 ? std::ldexp(m, -16382) : std::ldexp(1.0L + m, field - 16383);
+    if (in.x == 0) in.x = std::numeric_limits<long double>::denorm_min();
+  }
+  return v;
+}
+
+// centre + u 2^-j with u uniform in (-1, 1) and j uniform in [1, jmax]:
+// arguments crowding to the centre from both sides, every scale of
+// distance met about equally often.
+inline std::vector<routine_input> crowding_set(long double centre, int jmax, std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<routine_input> v(n);
+  for (auto& in : v) {
+    const long double u = static_cast<long double>(static_cast<std::int64_t>(rng())) * 0x1p-63L;
+    in.x = centre + std::ldexp(u, -1 - static_cast<int>(rng() % static_cast<std::uint64_t>(jmax)));
+  }
+  return v;
+}
+
 // The k arguments on each side of `at`, one long double ulp apart.
 inline std::vector<routine_input> neighbours(long double at, int k) {
   std::vector<routine_input> v{{at}};
@@ -86,17 +116,18 @@ inline std::vector<routine_input> neighbours(long double at, int k) {
   return v;
 }
 
-inline void routine_sweep(routine f, const std::string& what, const std::vector<routine_input>& inputs,
-                          const std::function<long double(long double, long double)>& fn) {
-  struct outcome {
-    long double result;
-    double ulps;
-  };
-  std::vector<outcome> out(inputs.size());
-  parallel_for(inputs.size(), 0, [&](std::size_t i) {
-    const long double r = fn(inputs[i].x, inputs[i].y);
-    out[i] = {r, ulps_long(f, r, inputs[i].x, inputs[i].y)};
-  });
+// One argument's result as the failure messages show it and its error in
+// the ulps of its tolerance row.
+struct routine_outcome {
+  long double result;
+  double ulps;
+};
+
+// The general sweep: `measure` runs the routine at (x, y) and judges it.
+inline void routine_sweep_measured(routine f, const std::string& what, const std::vector<routine_input>& inputs,
+                                   const std::function<routine_outcome(long double, long double)>& measure) {
+  std::vector<routine_outcome> out(inputs.size());
+  parallel_for(inputs.size(), 0, [&](std::size_t i) { out[i] = measure(inputs[i].x, inputs[i].y); });
 
   struct row_max {
     double ulps = -1.0;
@@ -121,14 +152,27 @@ inline void routine_sweep(routine f, const std::string& what, const std::vector<
   constexpr std::size_t shown = 10;
   for (std::size_t k = 0; k < failed.size() && k < shown; ++k) {
     const std::size_t i = failed[k];
-    ADD_FAILURE() << name(f) << ", " << what << ": at x = " << hex(inputs[i].x) << ", y = " << hex(inputs[i].y)
-                  << " the result " << hex(out[i].result) << " is " << out[i].ulps
-                  << " ulps from the exact value; correctly rounded: "
-                  << hex(correctly_rounded_long(f, inputs[i].x, inputs[i].y)) << "; limit "
-                  << routine_tolerance_for(f, inputs[i].x, inputs[i].y).ulps;
+    const long double x = inputs[i].x, y = inputs[i].y;
+    // The double routine is judged against the double nearest the value.
+    const long double correct = f == routine::log1p_of_double
+                                    ? correctly_rounded(function::log1p, static_cast<double>(x))
+                                    : correctly_rounded_long(f, x, y);
+    ADD_FAILURE() << name(f) << ", " << what << ": at x = " << hex(x) << ", y = " << hex(y) << " the result "
+                  << hex(out[i].result) << " is " << out[i].ulps
+                  << " ulps from the exact value; correctly rounded: " << hex(correct) << "; limit "
+                  << routine_tolerance_for(f, x, y).ulps;
   }
   EXPECT_EQ(failed.size(), 0u) << name(f) << ", " << what << ": " << failed.size() << " of " << inputs.size()
                                << " arguments outside their tolerance";
+}
+
+// A routine with one long double result, judged by ulps_long.
+inline void routine_sweep(routine f, const std::string& what, const std::vector<routine_input>& inputs,
+                          const std::function<long double(long double, long double)>& fn) {
+  routine_sweep_measured(f, what, inputs, [&](long double x, long double y) {
+    const long double r = fn(x, y);
+    return routine_outcome{r, ulps_long(f, r, x, y)};
+  });
 }
 
 }  // namespace testing

@@ -57,9 +57,35 @@ inline const routine_tolerance routine_tolerance_table[] = {
      "exact leading terms; the rounding of the small rest stays below 0.003 ulp"},
     // sin(a_j + r) = S_j + C_j r + (S_j (cos r - 1) + C_j (sin r - r)) with
     // S_j + C_j r exact: one final rounding.
-    {routine::sin, "0 <= x <= pi/2", VORNA_ROUTINE_REGION(true), 0.503,
+    {routine::sin, "|x| <= 1.59375, the kernel's range", VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.503,
      "exact leading terms, the rounding of the polynomial parts far below an ulp"},
+    // Reduced modulo pi/2 with the fraction to 2^-190, then the same form.
+    {routine::sin, "|x| > 1.59375, reduced modulo pi/2", VORNA_ROUTINE_REGION(true), 0.503,
+     "the reduction's error is far below an ulp of the reduced argument"},
     // ---- end of exp, exp_extended, expm1, sin ----------------------------
+    // ---- log, log_extended, log1p, log1p(double), pow ---------------------
+    // ln x = (k ln2_hi + t_hi) + r + small terms, the first sum exact; where
+    // k = 0 and t = 0 (x within 2^-8 of 1) the result is r + r^2 Q(r) and
+    // the roundings in r^2 Q, up to 2^-9 of the result, show most.
+    {routine::log, "|x - 1| < 2^-7: the polynomial alone", VORNA_ROUTINE_REGION(std::fabs(x - 1) < 0x1p-7L), 0.503,
+     "r exact; the rounding of r^2 Q(r), below 2^-9 of r, adds about 0.003 ulp"},
+    {routine::log, "all other x", VORNA_ROUTINE_REGION(true), 0.501,
+     "an exact leading sum of at least 0.34 and terms below 2^-8 of it"},
+    // hi + lo judged as one value: the degree-5 fit of the fifth-order rest
+    // (2^-88.5 of r) dominates, so about 2^-87 relative at most, 2^-24 ulp.
+    {routine::log_extended, "all x", VORNA_ROUTINE_REGION(true), 6.7e-8,
+     "error-free terms up to r^3/3; the fit of the rest within 2^-88.5 of r"},
+    // log1p: near 0 the same polynomial as log with r = x; elsewhere the sum
+    // of log with the exact rest v of 1 + x = u + v joining as v/u.
+    {routine::log1p, "-2^-9 <= x < 2^-8: the polynomial alone",
+     VORNA_ROUTINE_REGION(x >= -0x1p-9L && x < 0x1p-8L), 0.503, "as log near 1"},
+    {routine::log1p, "all other x", VORNA_ROUTINE_REGION(true), 0.501, "as log away from 1"},
+    // The double log1p: the long double sum, about 2^-70 relative, rounded
+    // once to double with the rest deciding at a midpoint: correctly rounded
+    // unless the exact value lies within about 2^-17 ulp of a midpoint.
+    {routine::log1p_of_double, "all double x", VORNA_ROUTINE_REGION(true), 0.5001,
+     "correctly rounded but within 2^-17 ulp of a midpoint"},
+    // ---- end of log, log_extended, log1p, log1p(double), pow --------------
 };
 
 #undef VORNA_ROUTINE_REGION

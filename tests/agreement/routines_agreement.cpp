@@ -15,8 +15,6 @@
 // the own result is correctly rounded and the platform's is not. REPORT
 // receives every differing input with both results, errno and errors
 // against MPFR; the summary goes to stdout.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -31,152 +29,14 @@
 #include <vector>
 
 #include "accuracy/accuracy_matcher.hpp"
+#include "agreement/export_calls.hpp"
 #include "support/accuracy_catalogue.hpp"
-#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
-using vorna::math::tools::bits_of;
-using vorna::math::tools::double_of;
-namespace vt = vorna::testing;
+using namespace vorna::testing::agreement;
 
-constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kRequiredShare = 0.999;
-
-// The signatures of the boundary.
-enum class shape { unary, binary, toward, to_long, to_long_long, to_bool, to_int };
-
-struct export_spec {
-  const char* name;
-  const char* symbol;
-  shape s;
-  // The MPFR-measured function, or none for the exact exports.
-  bool measured;
-  vt::function f;
-  // Boxes of the useful range, each [x_lo, x_hi] x [y_lo, y_hi] (y for the
-  // two-argument exports); the catalogue's working intervals where there
-  // are.
-  std::vector<vt::interval> ranges;
-};
-
-// x in [lo, hi], uniform over the bit patterns in between: each double is
-// mapped to an integer key in the order of the values.
-std::uint64_t ordered(double x) {
-  const std::uint64_t b = bits_of(x);
-  return (b >> 63) ? ~b : (b | 0x8000000000000000ULL);
-}
-double from_ordered(std::uint64_t k) {
-  return double_of((k >> 63) ? (k & 0x7fffffffffffffffULL) : ~k);
-}
-double uniform_pattern(double lo, double hi, std::mt19937_64& rng) {
-  const std::uint64_t a = ordered(lo), b = ordered(hi);
-  return from_ordered(a + std::uniform_int_distribution<std::uint64_t>(0, b - a)(rng));
-}
-
-std::vector<export_spec> exports() {
-  std::vector<export_spec> v;
-  for (const vt::function_entry& e : vt::catalogue())
-    v.push_back({vt::name(e.f), nullptr, e.arity == 2 ? shape::binary : shape::unary, true, e.f, e.intervals});
-  const std::vector<vt::interval> whole = {{"all finite", -kMax, kMax, -kMax, kMax}};
-  // The step of nextafter changes method below 2^-968 (the scaled step)
-  // and at the subnormals.
-  const std::vector<vt::interval> steps = {{"all finite", -kMax, kMax, -kMax, kMax},
-                                           {"below 2^-968", -0x1p-968, 0x1p-968, -kMax, kMax}};
-  v.push_back({"copysign", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"fmax", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"fmin", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"nextafter", nullptr, shape::binary, false, {}, steps});
-  v.push_back({"nexttoward", nullptr, shape::toward, false, {}, steps});
-  v.push_back({"round", nullptr, shape::unary, false, {}, {{"|x| < 2^53", -0x1p53, 0x1p53}}});
-  v.push_back({"trunc", nullptr, shape::unary, false, {}, {{"|x| < 2^53", -0x1p53, 0x1p53}}});
-  v.push_back({"lround", nullptr, shape::to_long, false, {}, {{"|x| < 2^63", -0x1p63, 0x1p63}}});
-  v.push_back({"llround", nullptr, shape::to_long_long, false, {}, {{"|x| < 2^63", -0x1p63, 0x1p63}}});
-  v.push_back({"signbit", "_ZN5vorna4math3tr17signbitIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"fpclassify", "_ZN5vorna4math3tr110fpclassifyIdEEiT_", shape::to_int, false, {}, whole});
-  v.push_back({"isfinite", "_ZN5vorna4math3tr18isfiniteIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isinf", "_ZN5vorna4math3tr15isinfIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isnan", "_ZN5vorna4math3tr15isnanIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isnormal", "_ZN5vorna4math3tr18isnormalIdEEbT_", shape::to_bool, false, {}, whole});
-  return v;
-}
-
-struct input {
-  double x = 0, y = 0;
-  long double toward = 0;
-};
-
-// 70 % from the useful ranges (one box after the other), 30 % any pattern.
-std::vector<input> draw_inputs(const export_spec& e, std::size_t n, std::uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<input> in(n);
-  const bool two = e.s == shape::binary || e.s == shape::toward;
-  for (std::size_t i = 0; i < n; ++i) {
-    input& a = in[i];
-    if (i % 10 < 7) {
-      const vt::interval& box = e.ranges[(i / 10) % e.ranges.size()];
-      a.x = uniform_pattern(box.x_lo, box.x_hi, rng);
-      if (two) a.y = uniform_pattern(box.y_lo, box.y_hi, rng);
-    } else {
-      a.x = vt::uniform_bits(rng);
-      a.y = vt::uniform_bits(rng);
-    }
-    // nexttoward's direction is a long double: a double widened, or x
-    // moved by less than half its spacing, which only a long double holds.
-    a.toward = (i % 3 == 0) ? static_cast<long double>(a.x) + std::ldexp(static_cast<long double>(a.x), -60)
-                            : static_cast<long double>(a.y);
-  }
-  return in;
-}
-
-// One flavour of the library: its exports by name.
-struct library {
-  void* handle = nullptr;
-  std::vector<void*> entry;
-};
-
-library open_library(const char* path, const std::vector<export_spec>& specs) {
-  library lib;
-  lib.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!lib.handle) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-    std::exit(2);
-  }
-  for (const export_spec& s : specs) {
-    const std::string symbol = s.symbol ? s.symbol : std::string("vorna_") + s.name;
-    void* p = dlsym(lib.handle, symbol.c_str());
-    if (!p) {
-      std::fprintf(stderr, "%s has no %s\n", path, symbol.c_str());
-      std::exit(2);
-    }
-    lib.entry.push_back(p);
-  }
-  return lib;
-}
-
-struct outcome {
-  std::uint64_t bits;
-  int err;
-};
-
-// The call, with errno cleared before it; the result as 64 bits.
-outcome call(const export_spec& e, void* p, const input& a) {
-  std::uint64_t r = 0;
-  errno = 0;
-  switch (e.s) {
-    case shape::unary: r = bits_of(reinterpret_cast<double (*)(double)>(p)(a.x)); break;
-    case shape::binary: r = bits_of(reinterpret_cast<double (*)(double, double)>(p)(a.x, a.y)); break;
-    case shape::toward:
-      r = bits_of(reinterpret_cast<double (*)(double, long double)>(p)(a.x, a.toward));
-      break;
-    case shape::to_long: r = static_cast<std::uint64_t>(reinterpret_cast<long (*)(double)>(p)(a.x)); break;
-    case shape::to_long_long:
-      r = static_cast<std::uint64_t>(reinterpret_cast<long long (*)(double)>(p)(a.x));
-      break;
-    case shape::to_bool: r = reinterpret_cast<bool (*)(double)>(p)(a.x); break;
-    case shape::to_int: r = static_cast<std::uint64_t>(reinterpret_cast<int (*)(double)>(p)(a.x)); break;
-  }
-  return {r, errno};
-}
 
 struct difference {
   input in;

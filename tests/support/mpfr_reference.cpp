@@ -90,8 +90,10 @@ int evaluate(routine f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd
     }
     case routine::expm1: return mpfr_expm1(r, x, rnd);
     case routine::sin: return mpfr_sin(r, x, rnd);
-    case routine::log: return mpfr_log(r, x, rnd);
-    case routine::log1p: return mpfr_log1p(r, x, rnd);
+    case routine::log:
+    case routine::log_extended: return mpfr_log(r, x, rnd);
+    case routine::log1p:
+    case routine::log1p_of_double: return mpfr_log1p(r, x, rnd);
     case routine::pow: return mpfr_pow(r, x, y, rnd);
   }
   throw std::invalid_argument("vorna::testing: unknown routine");
@@ -195,7 +197,9 @@ const char* name(routine f) {
     case routine::expm1: return "expm1";
     case routine::sin: return "sin";
     case routine::log: return "log";
+    case routine::log_extended: return "log_extended";
     case routine::log1p: return "log1p";
+    case routine::log1p_of_double: return "log1p(double)";
     case routine::pow: return "pow";
   }
   return "?";
@@ -253,6 +257,22 @@ long double correctly_rounded_long(routine f, long double x, long double y) {
 
 double ulps_long(routine f, long double result, long double x, long double y) {
   return long_double_ulps(f, result, x, y, routine_exact_bits);
+}
+
+double ulps_long_of_sum(routine f, long double hi, long double lo, long double x, long double y) {
+  if (lo == 0 || !std::isfinite(hi)) return ulps_long(f, hi, x, y);
+  number mx(64), my(64), exact(routine_exact_bits);
+  mpfr_set_ld(mx, x, MPFR_RNDN);
+  mpfr_set_ld(my, y, MPFR_RNDN);
+  evaluate(f, exact, mx, my, MPFR_RNDN);
+  if (!mpfr_number_p(exact)) return std::numeric_limits<double>::infinity();
+  // hi + lo to 320 bits: exact wherever lo is within 2^-256 of hi, and
+  // otherwise off by far less than any error figure shows.
+  number lm(64), sum(exact_bits + 64);
+  mpfr_set_ld(sum, hi, MPFR_RNDN);
+  mpfr_set_ld(lm, lo, MPFR_RNDN);
+  mpfr_add(sum, sum, lm, MPFR_RNDN);
+  return error_in_ulps(exact, sum, 64, -16445);
 }
 
 }  // namespace testing

@@ -12,8 +12,10 @@ namespace testing {
 enum class function { acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p, hypot, tgamma, lgamma };
 
 // The library's own elementary routines, in long double. exp_of_sum is
-// e^(x + y) with the sum taken exactly (the routine exp_extended).
-enum class routine { exp, exp_of_sum, expm1, sin, log, log1p, pow };
+// e^(x + y) with the sum taken exactly (the routine exp_extended);
+// log_extended is ln x returned as an unevaluated sum hi + lo;
+// log1p_of_double is ln(1 + x) for a double x, rounded to double.
+enum class routine { exp, exp_of_sum, expm1, sin, log, log_extended, log1p, log1p_of_double, pow };
 
 // The name of a function as the C library spells it ("acosh", ..., "lgamma").
 const char* name(function f);
@@ -49,6 +51,9 @@ double ulps_long(function f, long double result, long double x);
 // ulps as ulps_long above (the exact value carried with 128 bits here).
 long double correctly_rounded_long(routine f, long double x, long double y = 0.0L);
 double ulps_long(routine f, long double result, long double x, long double y = 0.0L);
+// The error of the unevaluated sum hi + lo, taken exactly, in the same
+// ulps (a routine returning ln x as hi + lo shows a small fraction of one).
+double ulps_long_of_sum(routine f, long double hi, long double lo, long double x, long double y = 0.0L);
 
 }  // namespace testing
 }  // namespace vorna

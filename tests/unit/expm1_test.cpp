@@ -227,15 +227,15 @@ TEST(Expm1, NanPassesWithoutReport) {
   EXPECT_EQ(errno, 0);
 }
 
-TEST(Expm1, DefaultPolicyLongDoubleIsThePlatformRoutine) {
+TEST(Expm1, DefaultPolicyLongDoubleIsTheElementaryRoutine) {
   // With every selector left at its default, a long double goes straight
-  // to expm1l rather than to the kernel: the results are the platform's,
-  // and somewhere on a grid they differ from the kernel's.
+  // to the elementary expm1 rather than to the kernel: the results are the
+  // routine's, and somewhere on a grid they differ from the kernel's.
   int differs_from_kernel = 0;
   for (int i = -100; i <= 100; ++i) {
     const long double x = i / 37.0L;
     const long double r = vorna::math::expm1<long double>(x);
-    EXPECT_TRUE(same_bits(r, ::expm1l(x))) << static_cast<double>(x);
+    EXPECT_TRUE(same_bits(r, vorna::math::routines::expm1(x))) << static_cast<double>(x);
     if (!same_bits(r, kernel64(x))) ++differs_from_kernel;
   }
   EXPECT_GT(differs_from_kernel, 0);

@@ -18,8 +18,10 @@ namespace {
 
 using vorna_tables::ld_literal;
 using vorna_tables::ld_pair;
+using vorna_tables::log2_of;
+using vorna_tables::mp;
+using vorna_tables::pair_error;
 
-constexpr mpfr_prec_t work = 512;
 constexpr int table_bits = 8;  // N = 256 points per octave
 constexpr int table_size = 1 << table_bits;
 constexpr int poly_degree = 7;
@@ -27,21 +29,6 @@ constexpr int poly_degree = 7;
 // 2^23 in magnitude for every argument that reaches the reduction, so
 // n * (ln2/N)_hi has at most 63 bits and is exact.
 constexpr int ln2_hi_bits = 40;
-
-struct mp {
-  mpfr_t v;
-  explicit mp(mpfr_prec_t p = work) { mpfr_init2(v, p); }
-  ~mp() { mpfr_clear(v); }
-  operator mpfr_ptr() { return v; }
-};
-
-double log2_of(mpfr_ptr v) {
-  mp a;
-  mpfr_abs(a, v, MPFR_RNDN);
-  if (mpfr_zero_p(a)) return -1e9;
-  mpfr_log2(a, a, MPFR_RNDN);
-  return mpfr_get_d(a, MPFR_RNDN);
-}
 
 }  // namespace
 
@@ -64,17 +51,11 @@ int main() {
   double table_error = -1e9;
   std::string rows;
   for (int j = 0; j < table_size; ++j) {
-    mp v, h(64), l(64), s;
+    mp v;
     mpfr_set_si(v, j, MPFR_RNDN);
     mpfr_div_ui(v, v, table_size, MPFR_RNDN);
     mpfr_exp2(v, v, MPFR_RNDN);
-    mpfr_set(h, v, MPFR_RNDN);
-    mpfr_sub(s, v, h, MPFR_RNDN);
-    mpfr_set(l, s, MPFR_RNDN);
-    mpfr_add(s, h, l, MPFR_RNDN);
-    mpfr_sub(s, s, v, MPFR_RNDN);
-    mpfr_div(s, s, v, MPFR_RNDN);
-    const double e = log2_of(s);
+    const double e = pair_error(v);
     if (e > table_error) table_error = e;
     const auto p = ld_pair(v);
     rows += "    {" + p.hi + ", " + p.lo + "},\n";

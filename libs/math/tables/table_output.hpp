@@ -11,6 +11,29 @@
 
 namespace vorna_tables {
 
+// The generators' working precision: every table value is computed at it
+// and rounded once.
+constexpr mpfr_prec_t work_precision = 512;
+
+// An MPFR number that frees itself, at the working precision by default.
+struct mp {
+  mpfr_t v;
+  explicit mp(mpfr_prec_t p = work_precision) { mpfr_init2(v, p); }
+  ~mp() { mpfr_clear(v); }
+  mp(const mp&) = delete;
+  mp& operator=(const mp&) = delete;
+  operator mpfr_ptr() { return v; }
+};
+
+// log2 |v|, for quoting errors; -1e9 for 0.
+inline double log2_of(mpfr_ptr v) {
+  mp a;
+  mpfr_abs(a, v, MPFR_RNDN);
+  if (mpfr_zero_p(a)) return -1e9;
+  mpfr_log2(a, a, MPFR_RNDN);
+  return mpfr_get_d(a, MPFR_RNDN);
+}
+
 // v rounded once to a 64-bit significand (round to nearest, ties to even),
 // written as 0x1.<63 bits>p<e>L; exact, since the literal holds all bits.
 inline std::string ld_literal(mpfr_srcptr v) {
@@ -54,6 +77,20 @@ inline pair_text ld_pair(mpfr_srcptr v) {
   mpfr_clear(hi);
   mpfr_clear(lo);
   return p;
+}
+
+// log2 of the relative error of the pair hi + lo (ld_pair) against v;
+// -1e9 for 0.
+inline double pair_error(mpfr_ptr v) {
+  if (mpfr_zero_p(v)) return -1e9;
+  mp h(64), l(64), s;
+  mpfr_set(h, v, MPFR_RNDN);
+  mpfr_sub(s, v, h, MPFR_RNDN);
+  mpfr_set(l, s, MPFR_RNDN);
+  mpfr_add(s, h, l, MPFR_RNDN);
+  mpfr_sub(s, s, v, MPFR_RNDN);
+  mpfr_div(s, s, v, MPFR_RNDN);
+  return log2_of(s);
 }
 
 }  // namespace vorna_tables

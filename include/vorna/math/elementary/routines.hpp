@@ -23,15 +23,34 @@
 #ifndef VORNA_MATH_ELEMENTARY_ROUTINES_HPP
 #define VORNA_MATH_ELEMENTARY_ROUTINES_HPP
 
+#include <emmintrin.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 
+#include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
 
 namespace vorna {
 namespace math {
 namespace routines {
+
+// Square roots are the hardware's correctly rounded operations in both
+// flavours: sqrtsd for double, fsqrt for long double (rounded to the 64-bit
+// significand the library's x87 precision setting gives). std::sqrt would
+// be those instructions too, but where errno semantics are on the compiler
+// adds a call of the C library's sqrt for negative arguments, only to set
+// EDOM; these forms have no such call and never write errno. The square
+// root of a negative number is the default NaN, as the library's would be.
+inline double sqrt(double x) {
+  const __m128d v = _mm_set_sd(x);
+  return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+}
+inline long double sqrt(long double x) {
+  asm("fsqrt" : "+t"(x));
+  return x;
+}
 
 // The platform's routines, each keeping the caller's errno.
 namespace platform {
@@ -108,8 +127,8 @@ using platform::sin;
 
 #else
 
-using platform::exp;
-using platform::expm1;
+inline long double exp(long double x) { return elementary::exp(x); }
+inline long double expm1(long double x) { return elementary::expm1(x); }
 using platform::log;
 using platform::log1p;
 using platform::pow;

@@ -37,13 +37,13 @@ T acosh_imp(const T x, const Policy& pol) {
 
   const T y = x + T(-1);
   if (y < tools::root_epsilon<T>()) {
-    const T s = std::sqrt(y + y);
+    const T s = routines::sqrt(y + y);
     const T t = (y / -12 + 1) + (y * (3 * y)) / 160;
     return s * t;
   }
   if (x > 1 / tools::root_epsilon<T>()) return routines::log(x) + constants::ln_two<T>();
-  if (x < 1.5L) return math::log1p(y + std::sqrt(y * y + (y + y)), pol);
-  return routines::log(std::sqrt(x * x + T(-1)) + x);
+  if (x < 1.5L) return math::log1p(y + routines::sqrt(y * y + (y + y)), pol);
+  return routines::log(routines::sqrt(x * x + T(-1)) + x);
 }
 
 }  // namespace detail

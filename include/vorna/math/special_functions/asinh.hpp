@@ -45,7 +45,7 @@ T asinh_imp(const T x, const Policy& pol) {
     if (x > 1 / tools::root_epsilon<T>())
       return (routines::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
     if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
-    return routines::log(std::sqrt(x * x + 1) + x);
+    return routines::log(routines::sqrt(x * x + 1) + x);
   }
   if (x <= -tools::forth_root_epsilon<T>())
     return -vorna::math::asinh<T, Policy>(-x, pol);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/precision.hpp"
@@ -35,7 +36,7 @@ T hypot_imp(T x, T y, const Policy& pol) {
   if (y <= x * tools::epsilon<T>()) return x;
 
   const T rat = y / x;
-  return x * std::sqrt(1 + rat * rat);
+  return x * routines::sqrt(1 + rat * rat);
 }
 
 }  // namespace detail

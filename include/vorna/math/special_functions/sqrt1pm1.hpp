@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -23,7 +24,7 @@ inline typename tools::promote_args<T>::type sqrt1pm1(const T& val, const Policy
   using result_type = typename tools::promote_args<T>::type;
   if (std::fabs(val) > 0.75L) {
     const result_type t = val + 1;
-    return std::sqrt(t) - 1;
+    return routines::sqrt(t) - 1;
   }
   return vorna::math::expm1<result_type, Policy>(vorna::math::log1p(val, pol) / 2, pol);
 }

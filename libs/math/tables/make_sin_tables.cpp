@@ -1,0 +1,213 @@
+// Generates include/vorna/math/elementary/sin_tables.hpp, the constants of
+// the long double sine on [0, pi/2] and of its argument reduction:
+//
+//   c++ -O2 make_sin_tables.cpp -lmpfr -lgmp -o make_sin_tables
+//   ./make_sin_tables > ../../../include/vorna/math/elementary/sin_tables.hpp
+//
+// Every value is computed with 512-bit MPFR arithmetic and rounded once to
+// a 64-bit significand; the program measures and writes the error of each
+// table into the header's comments.
+#include <mpfr.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "table_output.hpp"
+
+namespace {
+
+using vorna_tables::ld_literal;
+using vorna_tables::ld_pair;
+using vorna_tables::log2_of;
+using vorna_tables::mp;
+using vorna_tables::pair_error;
+
+constexpr int divisions = 64;  // points a_j = j pi/64
+constexpr int last_point = 32;  // a_32 = pi/2
+constexpr int sin_terms = 4;    // r^3 .. r^9
+constexpr int cos_terms = 4;    // r^2 .. r^8
+// The bits of 2/pi for the reduction of large arguments: two words of zeros
+// (the bits of weight 2^1 .. 2^128, so that a window may start before the
+// binary point), then bits 2^-1 .. 2^-(64 (words - 2)). A window of 256 bits
+// from bit 2^-(e - 1) on, up to 2^-(e + 254), serves x = m 2^e, m a 64-bit
+// integer, e <= 16320.
+constexpr int leading_zero_words = 2;
+constexpr int inverse_words = 261;
+
+}  // namespace
+
+int main() {
+  mp pi, t;
+  mpfr_const_pi(pi, MPFR_RNDN);
+
+  double point_error = -1e9, value_error = -1e9;
+  std::string rows;
+  for (int j = 0; j <= last_point; ++j) {
+    mp a, s, c;
+    mpfr_mul_si(a, pi, j, MPFR_RNDN);
+    mpfr_div_ui(a, a, divisions, MPFR_RNDN);
+    // sin and cos of j pi/64 itself (not of a rounded a_j): cos(pi/2) is 0.
+    mp jj;
+    mpfr_set_si(jj, j, MPFR_RNDN);
+    mpfr_sinu(s, jj, 2 * divisions, MPFR_RNDN);
+    mpfr_cosu(c, jj, 2 * divisions, MPFR_RNDN);
+    for (double e : {pair_error(a)})
+      if (e > point_error) point_error = e;
+    for (double e : {pair_error(s), pair_error(c)})
+      if (e > value_error) value_error = e;
+    const auto pa = ld_pair(a), ps = ld_pair(s), pc = ld_pair(c);
+    rows += "    {" + pa.hi + ", " + pa.lo + ",\n     " + ps.hi + ", " + ps.lo + ",\n     " + pc.hi + ", " + pc.lo +
+            "},\n";
+  }
+
+  // Taylor coefficients, rounded to 64 bits: s[i] = (-1)^(i+1)/(2i+3)!,
+  // c[i] = (-1)^(i+1)/(2i+2)!.
+  mp sc[sin_terms], cc[cos_terms];
+  for (int i = 0; i < sin_terms; ++i) {
+    mpfr_fac_ui(t, 2 * i + 3, MPFR_RNDN);
+    mpfr_si_div(t, i % 2 == 0 ? -1 : 1, t, MPFR_RNDN);
+    mpfr_set_prec(sc[i], 64);
+    mpfr_set(sc[i], t, MPFR_RNDN);
+  }
+  for (int i = 0; i < cos_terms; ++i) {
+    mpfr_fac_ui(t, 2 * i + 2, MPFR_RNDN);
+    mpfr_si_div(t, i % 2 == 0 ? -1 : 1, t, MPFR_RNDN);
+    mpfr_set_prec(cc[i], 64);
+    mpfr_set(cc[i], t, MPFR_RNDN);
+  }
+  // Their errors on |r| <= (pi/128)(1 + 2^-50), on 20001 points: the sine
+  // part r + r^3 S(r^2) against sin r, relative; the cosine part
+  // r^2 C(r^2) against cos r - 1, absolute.
+  mp rmax;
+  mpfr_div_ui(rmax, pi, 2 * divisions, MPFR_RNDN);
+  mpfr_mul_d(rmax, rmax, 1.0 + 0x1p-50, MPFR_RNDN);
+  double sin_error = -1e9, cos_error = -1e9;
+  constexpr int samples = 20000;
+  for (int i = 0; i <= samples; ++i) {
+    if (2 * i == samples) continue;
+    mp r, r2, p, e;
+    mpfr_mul_si(r, rmax, 2 * i - samples, MPFR_RNDN);
+    mpfr_div_ui(r, r, samples, MPFR_RNDN);
+    mpfr_sqr(r2, r, MPFR_RNDN);
+    mpfr_set(p, sc[sin_terms - 1], MPFR_RNDN);
+    for (int k = sin_terms - 2; k >= 0; --k) {
+      mpfr_mul(p, p, r2, MPFR_RNDN);
+      mpfr_add(p, p, sc[k], MPFR_RNDN);
+    }
+    mpfr_mul(p, p, r2, MPFR_RNDN);
+    mpfr_mul(p, p, r, MPFR_RNDN);
+    mpfr_add(p, p, r, MPFR_RNDN);
+    mpfr_sin(e, r, MPFR_RNDN);
+    mpfr_sub(p, p, e, MPFR_RNDN);
+    mpfr_div(p, p, e, MPFR_RNDN);
+    double err = log2_of(p);
+    if (err > sin_error) sin_error = err;
+    mpfr_set(p, cc[cos_terms - 1], MPFR_RNDN);
+    for (int k = cos_terms - 2; k >= 0; --k) {
+      mpfr_mul(p, p, r2, MPFR_RNDN);
+      mpfr_add(p, p, cc[k], MPFR_RNDN);
+    }
+    mpfr_mul(p, p, r2, MPFR_RNDN);
+    mpfr_cos(e, r, MPFR_RNDN);
+    mpfr_sub_ui(e, e, 1, MPFR_RNDN);
+    mpfr_sub(p, p, e, MPFR_RNDN);
+    err = log2_of(p);
+    if (err > cos_error) cos_error = err;
+  }
+
+  mp inv;
+  mpfr_ui_div(inv, divisions, pi, MPFR_RNDN);
+  mp half_pi;
+  mpfr_div_2ui(half_pi, pi, 1, MPFR_RNDN);
+  const auto hp = ld_pair(half_pi);
+  double half_pi_error = pair_error(half_pi);
+
+  // 2/pi to 64 (inverse_words - leading_zero_words) bits, truncated.
+  const int bits = 64 * (inverse_words - leading_zero_words);
+  mp two_over_pi(bits + 64), scaled(bits + 64);
+  mpfr_const_pi(two_over_pi, MPFR_RNDN);
+  mpfr_ui_div(two_over_pi, 2, two_over_pi, MPFR_RNDN);
+  mpfr_mul_2ui(scaled, two_over_pi, bits, MPFR_RNDN);
+  mpz_t z, word;
+  mpz_init(z);
+  mpz_init(word);
+  mpfr_get_z(z, scaled, MPFR_RNDZ);
+  std::string words;
+  for (int w = 0; w < inverse_words; ++w) {
+    std::uint64_t v = 0;
+    if (w >= leading_zero_words) {
+      mpz_fdiv_q_2exp(word, z, 64 * (inverse_words - 1 - w));
+      mpz_fdiv_r_2exp(word, word, 64);
+      v = mpz_get_ui(word);
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "0x%016llxu,", static_cast<unsigned long long>(v));
+    words += (w % 3 == 0 ? "\n    " : " ") + std::string(b);
+  }
+  mpz_clear(word);
+  mpz_clear(z);
+
+  std::printf(
+      "// Generated by libs/math/tables/make_sin_tables.cpp (MPFR, 512-bit working\n"
+      "// precision, each value rounded once to a 64-bit significand). Do not edit.\n"
+      "//\n"
+      "// The constants of sin(a_j + r) = sin a_j cos r + cos a_j sin r, with\n"
+      "// a_j = j pi/%d, for the long double sine on [0, pi/2], and of the\n"
+      "// reduction of larger arguments by multiples of pi/2.\n"
+      "#ifndef VORNA_MATH_ELEMENTARY_SIN_TABLES_HPP\n"
+      "#define VORNA_MATH_ELEMENTARY_SIN_TABLES_HPP\n"
+      "\n"
+      "namespace vorna {\n"
+      "namespace math {\n"
+      "namespace elementary {\n"
+      "namespace sin_tables {\n"
+      "\n",
+      divisions);
+  std::printf("// %d/pi, rounded.\n", divisions);
+  std::printf("constexpr long double divisions_over_pi = %s;\n\n", ld_literal(inv).c_str());
+  std::printf("// pi/2 = half_pi_hi + half_pi_lo within 2^%.1f relative.\n", half_pi_error);
+  std::printf("constexpr long double half_pi_hi = %s;\n", hp.hi.c_str());
+  std::printf("constexpr long double half_pi_lo = %s;\n\n", hp.lo.c_str());
+  std::printf(
+      "// The binary expansion of 2/pi, truncated after bit 2^-%d, as 64-bit words\n"
+      "// from the most significant on, after %d words of zeros (the bits of weight\n"
+      "// 2^%d down to 2^1): bit b of the stream (b = 0 the top bit of word 0) has\n"
+      "// weight 2^(%d - b).\n",
+      bits, leading_zero_words, 64 * leading_zero_words, 64 * leading_zero_words - 1);
+  std::printf("constexpr int two_over_pi_lead = %d;\n", 64 * leading_zero_words - 1);
+  std::printf("constexpr unsigned long long two_over_pi_bits[%d] = {%s\n};\n\n", inverse_words,
+              words.c_str());
+  std::printf(
+      "// r + r^3 (s[0] + r^2 s[1] + ... ) is sin r within 2^%.1f relative, and\n"
+      "// r^2 (c[0] + r^2 c[1] + ...) is cos r - 1 within 2^%.1f absolute, on\n"
+      "// |r| <= pi/128 (Taylor coefficients rounded to 64 bits; measured on %d\n"
+      "// points).\n",
+      sin_error, cos_error, samples);
+  std::printf("constexpr long double sin_taylor[%d] = {\n", sin_terms);
+  for (int i = 0; i < sin_terms; ++i) std::printf("    %s,\n", ld_literal(sc[i]).c_str());
+  std::printf("};\nconstexpr long double cos_taylor[%d] = {\n", cos_terms);
+  for (int i = 0; i < cos_terms; ++i) std::printf("    %s,\n", ld_literal(cc[i]).c_str());
+  std::printf("};\n\n");
+  std::printf(
+      "// For j = 0 .. %d: a_j = j pi/%d, sin a_j and cos a_j, each as hi + lo (hi\n"
+      "// the value rounded to 64 bits, lo the rest rounded). The pairs of a_j are\n"
+      "// within 2^%.1f relative, those of sin a_j and cos a_j within 2^%.1f.\n",
+      last_point, divisions, point_error, value_error);
+  std::printf(
+      "struct point {\n"
+      "  long double a_hi, a_lo;\n"
+      "  long double sin_hi, sin_lo;\n"
+      "  long double cos_hi, cos_lo;\n"
+      "};\n"
+      "constexpr point points[%d] = {\n%s};\n\n",
+      last_point + 1, rows.c_str());
+  std::printf(
+      "}  // namespace sin_tables\n"
+      "}  // namespace elementary\n"
+      "}  // namespace math\n"
+      "}  // namespace vorna\n"
+      "\n"
+      "#endif\n");
+  return 0;
+}
