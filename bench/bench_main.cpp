@@ -2,8 +2,9 @@
 // name, on the same inputs, in one run, as latency and as throughput; prints
 // one Markdown table. With --share=FILE (written by vorna_bench_trace run
 // against the build with the platform routines) the table also splits each
-// time into the elementary routines the library's path calls, timed as the
-// library's own routines on the recorded arguments, and the rest of the
+// time into the elementary routines the library's path calls, timed on the
+// recorded arguments as the routines the default build calls (its own, or
+// the platform's where it still calls those), and the rest of the
 // library's work; the platform routines' time on the same arguments is
 // shown beside them.
 #include <cstdio>

@@ -6,6 +6,11 @@
 
 #include "vorna/math/elementary/extended.hpp"
 
+// The routing header as the default build reads it, whichever build this
+// is: the table of what that build calls is taken from it.
+#undef VORNA_MATH_PLATFORM_ROUTINES
+#include "vorna/math/elementary/routines.hpp"
+
 #if __has_include("vorna/math/elementary/exp.hpp")
 #include "vorna/math/elementary/exp.hpp"
 #define VORNA_BENCH_HAVE_EXP 1
@@ -65,10 +70,39 @@ own_routines make_table() {
   return t;
 }
 
+namespace rt = vorna::math::routines;
+
+// Whether the default build's routing sends a call to the platform's
+// routine: the name it calls is then the platform wrapper itself.
+template <class F>
+bool routed_to_platform(F routed, F platform) {
+  return routed == platform;
+}
+
+own_routines make_default_build_table() {
+  using LD = long double;
+  using ld_ld = LD (*)(LD);
+  own_routines t = make_table();
+  if (routed_to_platform<ld_ld>(rt::exp, rt::platform::exp)) t.exp = nullptr;
+  if (routed_to_platform<ld_ld>(rt::expm1, rt::platform::expm1)) t.expm1 = nullptr;
+  if (routed_to_platform<ld_ld>(rt::log, rt::platform::log)) t.log = nullptr;
+  if (routed_to_platform<ld_ld>(rt::log1p, rt::platform::log1p)) t.log1p = nullptr;
+  if (routed_to_platform<double (*)(double)>(rt::log1p, rt::platform::log1p))
+    t.log1p_double = nullptr;
+  if (routed_to_platform<LD (*)(LD, LD)>(rt::pow, rt::platform::pow)) t.pow = nullptr;
+  if (routed_to_platform<ld_ld>(rt::sin, rt::platform::sin)) t.sin = nullptr;
+  return t;
+}
+
 }  // namespace
 
 const own_routines& own_routine_table() {
   static const own_routines table = make_table();
+  return table;
+}
+
+const own_routines& default_build_routines() {
+  static const own_routines table = make_default_build_table();
   return table;
 }
 

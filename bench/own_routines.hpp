@@ -1,7 +1,9 @@
 // The library's own elementary routines, each behind a plain function that
 // the benchmark calls through a pointer, exactly as it calls the platform's
 // routine of the same name. A routine whose header is not in this tree
-// (yet) has a null pointer and is reported as missing.
+// (yet) has a null pointer and is reported as missing. A routine may be in
+// the tree before the kernels are routed to it; the second table says which
+// the default build's kernels call.
 #ifndef VORNA_MATH_BENCH_OWN_ROUTINES_HPP
 #define VORNA_MATH_BENCH_OWN_ROUTINES_HPP
 
@@ -18,6 +20,11 @@ struct own_routines {
 };
 
 const own_routines& own_routine_table();
+
+// The routines the default build calls where it calls its own: the entries
+// of own_routine_table() that its routing header sends to them, null where
+// that build still calls the platform's routine.
+const own_routines& default_build_routines();
 
 }  // namespace vorna_bench
 

@@ -4,18 +4,18 @@
 // For every export and range it records the library's calls to the
 // platform routines (see trace.hpp), replays them against the platform
 // routines directly and against the library's own routine of the same name
-// where there is one, as throughput and as latency, and writes per export
-// and range the calls per input and their time per input to the file named
-// by --share-out=FILE (read by vorna_bench --share=FILE), and prints both as
-// Markdown tables, with each routine's mean time per call as the library
-// calls it.
+// where the default build calls that one, as throughput and as latency,
+// and writes per export and range the calls per input and their time per
+// input to the file named by --share-out=FILE (read by vorna_bench
+// --share=FILE), and prints both as Markdown tables, with each routine's
+// mean time per call as the library calls it.
 //
-// The default build of the library calls no platform math routine, so
-// there it records only errno accesses and table fills. Run against the
-// build with the platform routines, it records the very arguments the
-// kernels pass to the routines in both builds (the kernels are the same),
-// and the replay against the own routines is then the time the default
-// build spends in them.
+// Where the default build calls its own routines, its trace records only
+// the platform routines it still calls, errno accesses and table fills.
+// Run against the build with the platform routines, it records the very
+// arguments the kernels pass to the routines in both builds (the kernels
+// are the same), and the replay against the routines the default build
+// calls is then the time that build spends in them.
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -63,10 +63,11 @@ std::shared_ptr<replay_data> make_replay(routine r, const std::vector<platform_c
   return d;
 }
 
-// The library's own routine standing for a platform routine; null where
-// there is none (the exact operations, done inline by bit forms).
+// The library's own routine that the default build calls in place of a
+// platform routine; null where that build calls the platform's routine
+// still, or does the work inline (the exact operations, by bit forms).
 void* own_counterpart(routine r) {
-  const own_routines& own = own_routine_table();
+  const own_routines& own = default_build_routines();
   switch (r) {
     case routine::expl: return reinterpret_cast<void*>(own.exp);
     case routine::expm1l: return reinterpret_cast<void*>(own.expm1);
@@ -161,8 +162,8 @@ int main(int argc, char** argv) {
   std::ofstream share_file;
   if (share_out) share_file.open(share_out);
   std::vector<std::vector<std::string>> rows = {
-      {"export", "range", "platform routines per call", "thr glibc", "lat glibc", "thr own",
-       "lat own", "errno accesses and table fills per call"}};
+      {"export", "range", "platform routines per call", "thr glibc", "lat glibc",
+       "thr default build", "lat default build", "errno accesses and table fills per call"}};
   // Per routine, over everything traced: calls and time (thr and lat, the
   // platform's and the own), to average.
   std::map<routine, std::array<double, 4>> traced_ns;
