@@ -29,12 +29,7 @@ long double call_expm1(long double x, long double) { return el::expm1(x); }
 // round to 0.
 constexpr long double ln_max = 11356.523406294143949491931077970765L;
 constexpr long double ln_min_normal = -11355.137111933024058873096613727848L;
-constexpr long double ln_half_min_subnormal = -11399.498531488493698853998898071236L;
-
-std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+constexpr long double ln_half_min_subnormal = -11399.498531488860558675799469501172L;
 
 std::vector<routine_input> negated(std::vector<routine_input> v) {
   for (auto& in : v) in.x = -in.x;
@@ -94,29 +89,35 @@ TEST(ElementaryExp, OverflowAndUnderflowLimits) {
 }
 
 TEST(ElementaryExpExtended, UnevaluatedSums) {
+  // tgamma's power zgh^(z - 1/2), zgh in [10, 190]: (z - 1/2) ln zgh up to
+  // about 1000.
+  routine_sweep(routine::exp_of_sum, "hi in [20, 1000], |lo| <= ulp(hi)",
+                with_low_parts(uniform_set(20, 1000, routine_samples(2000000), 25), 26), call_exp_extended);
   routine_sweep(routine::exp_of_sum, "hi uniform in [-11400, 11357], |lo| <= ulp(hi)",
-                with_low_parts(uniform_set(-11400, 11357, routine_samples(1500000), 12), 13), call_exp_extended);
+                with_low_parts(uniform_set(-11400, 11357, routine_samples(3000000), 12), 13), call_exp_extended);
   routine_sweep(routine::exp_of_sum, "|hi| log-uniform in [2^-40, 2^14), |lo| <= ulp(hi)",
-                with_low_parts(log_uniform_set(-40, 14, true, routine_samples(1500000), 14), 15),
+                with_low_parts(log_uniform_set(-40, 14, true, routine_samples(3000000), 14), 15),
                 call_exp_extended);
   routine_sweep(routine::exp_of_sum, "hi at the limits, |lo| <= ulp(hi)",
-                with_low_parts(uniform_set(ln_max - 0.1L, 11357, routine_samples(200000), 16) +
-                                   uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(200000), 17) +
-                                   uniform_set(-11400, -11355.2L, routine_samples(300000), 18),
+                with_low_parts(uniform_set(ln_max - 0.1L, 11357, routine_samples(500000), 16) +
+                                   uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(500000), 17) +
+                                   uniform_set(-11400, -11355.2L, routine_samples(1000000), 18),
                                19),
                 call_exp_extended);
 }
 
 TEST(ElementaryExpm1, NearZero) {
   routine_sweep(routine::expm1, "|x| log-uniform in [2^-80, 1)",
-                log_uniform_set(-80, 0, true, routine_samples(3000000), 20), call_expm1);
+                log_uniform_set(-80, 0, true, routine_samples(4000000), 20), call_expm1);
+  routine_sweep(routine::expm1, "|x| log-uniform in [2^-16445, 2^-80), returned as x below 2^-64",
+                log_uniform_set(-16445, -80, true, routine_samples(500000), 24), call_expm1);
 }
 
 TEST(ElementaryExpm1, WholeDomain) {
-  routine_sweep(routine::expm1, "x uniform in [-46, 64]", uniform_set(-46, 64, routine_samples(2000000), 21),
+  routine_sweep(routine::expm1, "x uniform in [-46, 64]", uniform_set(-46, 64, routine_samples(4000000), 21),
                 call_expm1);
   routine_sweep(routine::expm1, "x uniform in [-11400, 11357]",
-                uniform_set(-11400, 11357, routine_samples(1000000), 22), call_expm1);
+                uniform_set(-11400, 11357, routine_samples(1500000), 22), call_expm1);
   // Where the method changes: |x| = 2^-64 (x returned below), -46 (-1
   // below), 64 (e^x above), and 0.5, the kernel's own switch.
   std::vector<routine_input> edges;
@@ -136,8 +137,10 @@ TEST(ElementaryExpm1, DoubleHardCases) {
   routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
 }
 
-// The values the C library gives at the special arguments, bit for bit
-// (the sign of a zero included), and errno left as the caller had it.
+// The values at the special arguments, bit for bit (the sign of a zero
+// included): as written here and as the C library gives them, and errno
+// left as the caller had it (the C library sets ERANGE on overflow and
+// underflow).
 TEST(ElementaryExp, SpecialValues) {
   constexpr long double inf = std::numeric_limits<long double>::infinity();
   constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
@@ -145,43 +148,66 @@ TEST(ElementaryExp, SpecialValues) {
   struct special {
     const char* what;
     long double (*f)(long double);
+    long double (*c_library)(long double);
     long double x, expected;
   };
+  const long double above_ln_max = std::nextafter(ln_max, inf);
+  const long double above_half_min = std::nextafter(ln_half_min_subnormal, inf);
   const special cases[] = {
-      {"exp(+0)", el::exp, 0.0L, 1.0L},
-      {"exp(-0)", el::exp, -0.0L, 1.0L},
-      {"exp(smallest subnormal)", el::exp, tiny, 1.0L},
-      {"exp(+inf)", el::exp, inf, inf},
-      {"exp(-inf)", el::exp, -inf, 0.0L},
-      {"exp(largest)", el::exp, LDBL_MAX, inf},
-      {"exp(-largest)", el::exp, -LDBL_MAX, 0.0L},
-      {"exp just above ln(LDBL_MAX)", el::exp, std::nextafter(ln_max, inf), inf},
-      {"exp(-11400)", el::exp, -11400.0L, 0.0L},
-      {"expm1(+0)", el::expm1, 0.0L, 0.0L},
-      {"expm1(-0)", el::expm1, -0.0L, -0.0L},
-      {"expm1(smallest subnormal)", el::expm1, tiny, tiny},
-      {"expm1(-smallest subnormal)", el::expm1, -tiny, -tiny},
-      {"expm1(+inf)", el::expm1, inf, inf},
-      {"expm1(-inf)", el::expm1, -inf, -1.0L},
-      {"expm1(-largest)", el::expm1, -LDBL_MAX, -1.0L},
-      {"expm1(largest)", el::expm1, LDBL_MAX, inf},
-      {"expm1(-50)", el::expm1, -50.0L, -1.0L},
+      {"exp(+0)", el::exp, expl, 0.0L, 1.0L},
+      {"exp(-0)", el::exp, expl, -0.0L, 1.0L},
+      {"exp(smallest subnormal)", el::exp, expl, tiny, 1.0L},
+      {"exp(-smallest subnormal)", el::exp, expl, -tiny, 1.0L},
+      {"exp(+inf)", el::exp, expl, inf, inf},
+      {"exp(-inf)", el::exp, expl, -inf, 0.0L},
+      {"exp(largest)", el::exp, expl, LDBL_MAX, inf},
+      {"exp(-largest)", el::exp, expl, -LDBL_MAX, 0.0L},
+      {"exp just above ln(LDBL_MAX)", el::exp, expl, above_ln_max, inf},
+      {"exp(-11400)", el::exp, expl, -11400.0L, 0.0L},
+      // ln(2^-16446) rounds down: e^x is just below half the smallest
+      // subnormal there and just above it one ulp higher.
+      {"exp at ln(2^-16446) rounded down: 0", el::exp, expl, ln_half_min_subnormal, 0.0L},
+      {"exp one ulp above ln(2^-16446): the smallest subnormal", el::exp, expl, above_half_min, tiny},
+      {"expm1(+0)", el::expm1, expm1l, 0.0L, 0.0L},
+      {"expm1(-0)", el::expm1, expm1l, -0.0L, -0.0L},
+      {"expm1(smallest subnormal)", el::expm1, expm1l, tiny, tiny},
+      {"expm1(-smallest subnormal)", el::expm1, expm1l, -tiny, -tiny},
+      {"expm1(smallest normal)", el::expm1, expm1l, LDBL_MIN, LDBL_MIN},
+      {"expm1(+inf)", el::expm1, expm1l, inf, inf},
+      {"expm1(-inf)", el::expm1, expm1l, -inf, -1.0L},
+      {"expm1(-largest)", el::expm1, expm1l, -LDBL_MAX, -1.0L},
+      {"expm1(largest)", el::expm1, expm1l, LDBL_MAX, inf},
+      {"expm1 just above ln(LDBL_MAX)", el::expm1, expm1l, above_ln_max, inf},
+      {"expm1(-50)", el::expm1, expm1l, -50.0L, -1.0L},
   };
   for (const special& c : cases) {
+    const long double c_library = c.c_library(c.x);
     errno = 12345;
     const long double r = c.f(c.x);
     EXPECT_EQ(errno, 12345) << c.what;
     EXPECT_TRUE(r == c.expected && std::signbit(r) == std::signbit(c.expected))
         << c.what << " = " << hex(r) << ", expected " << hex(c.expected);
+    EXPECT_TRUE(r == c_library && std::signbit(r) == std::signbit(c_library))
+        << c.what << " = " << hex(r) << ", the C library " << hex(c_library);
+    // exp_extended with a zero second part is exp.
+    if (c.f == el::exp) {
+      const long double e = el::exp_extended(c.x, 0.0L);
+      EXPECT_TRUE(e == r && std::signbit(e) == std::signbit(r)) << "exp_extended for " << c.what;
+    }
   }
-  for (long double (*f)(long double) : {el::exp, el::expm1}) {
+  for (long double x : {nan, -nan}) {
     errno = 12345;
-    EXPECT_TRUE(std::isnan(f(nan)));
-    EXPECT_TRUE(std::isnan(f(-nan)));
+    EXPECT_TRUE(std::isnan(el::exp(x)) && std::isnan(expl(x)));
+    EXPECT_TRUE(std::isnan(el::expm1(x)) && std::isnan(expm1l(x)));
+    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0.0L)));
+    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0x1p-70L)));
     EXPECT_EQ(errno, 12345);
   }
+  // A second part that carries the sum over the overflow threshold, or
+  // back below it.
   errno = 12345;
-  EXPECT_TRUE(std::isnan(el::exp_extended(nan, 0.0L)));
+  EXPECT_EQ(el::exp_extended(ln_max, 0x1p-40L), inf);
+  EXPECT_LT(el::exp_extended(above_ln_max, -0x1p-40L), inf);
   EXPECT_EQ(el::exp_extended(inf, 0.0L), inf);
   EXPECT_EQ(el::exp_extended(-inf, 0.0L), 0.0L);
   EXPECT_EQ(el::exp_extended(0.0L, 0.0L), 1.0L);

@@ -27,11 +27,6 @@ namespace el = vorna::math::elementary;
 long double call_log(long double x, long double) { return el::log(x); }
 long double call_log1p(long double x, long double) { return el::log1p(x); }
 
-std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Each x replaced by f(x).
 template <class F>
 std::vector<routine_input> mapped(std::vector<routine_input> v, F f) {

@@ -33,7 +33,7 @@ TEST(AccuracyMatcher, AcceptsTheCorrectRoundingAndRejectsAResultOutsideTheTolera
 }
 
 TEST(AccuracyMatcher, AnAbsolutePartWidensOnlyWhereTheResultIsSmall) {
-  // lgamma on the negative axis allows 3.5e-18 in value beyond its ulps:
+  // lgamma on the negative axis allows 3.7e-18 in value beyond its ulps:
   // a result 30 ulps off passes next to a zero, where an ulp is 2^-70, and
   // fails at -2.5, where the result is 0.056 and an ulp 2^-57.
   const double near_zero = -0x1.3a7fc9600f86cp+1;  // lgamma ~ 1e-16

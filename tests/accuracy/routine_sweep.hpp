@@ -48,6 +48,12 @@ inline std::string hex(long double v) {
   return b;
 }
 
+// Two sets of arguments as one.
+inline std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Arguments drawn uniformly in value from [lo, hi].
 inline std::vector<routine_input> uniform_set(long double lo, long double hi, std::size_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);

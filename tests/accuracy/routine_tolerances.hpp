@@ -57,10 +57,10 @@ inline const routine_tolerance routine_tolerance_table[] = {
      "exact leading terms; the rounding of the small rest stays below 0.003 ulp"},
     // sin(a_j + r) = S_j + C_j r + (S_j (cos r - 1) + C_j (sin r - r)) with
     // S_j + C_j r exact: one final rounding.
-    {routine::sin, "|x| <= 1.59375, the kernel's range", VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.503,
+    {routine::sin, "|x| <= 1.59375, the kernel's range", VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.502,
      "exact leading terms, the rounding of the polynomial parts far below an ulp"},
     // Reduced modulo pi/2 with the fraction to 2^-190, then the same form.
-    {routine::sin, "|x| > 1.59375, reduced modulo pi/2", VORNA_ROUTINE_REGION(true), 0.503,
+    {routine::sin, "|x| > 1.59375, reduced modulo pi/2", VORNA_ROUTINE_REGION(true), 0.502,
      "the reduction's error is far below an ulp of the reduced argument"},
     // ---- end of exp, exp_extended, expm1, sin ----------------------------
     // ---- log, log_extended, log1p, log1p(double), pow ---------------------
@@ -85,6 +85,11 @@ inline const routine_tolerance routine_tolerance_table[] = {
     // unless the exact value lies within about 2^-17 ulp of a midpoint.
     {routine::log1p_of_double, "all double x", VORNA_ROUTINE_REGION(true), 0.5001,
      "correctly rounded but within 2^-17 ulp of a midpoint"},
+    // x^y = e^(y ln x): y ln x exact up to the logarithm's 2^-87 relative,
+    // at most 0.0015 ulp of the result for |y ln x| < 11400, and then the
+    // one rounding of exp_extended.
+    {routine::pow, "all (x, y)", VORNA_ROUTINE_REGION(true), 0.502,
+     "the error of exp_extended plus at most 0.0015 ulp from the logarithm"},
     // ---- end of log, log_extended, log1p, log1p(double), pow --------------
 };
 

@@ -173,9 +173,9 @@ inline const tolerance tolerance_table[] = {
     // to the zeros of lgamma (two in each (-n-1, -n), n >= 2): the error is
     // that of the terms, a few 2^-64 times lgamma(-z), not of the small
     // result. Hence an absolute part.
-    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.5e-18, false,
+    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.7e-18, false,
      "near the zeros the absolute error of the long double terms, up to lgamma(18) = 30.7 in size, "
-     "stays: about 64 x 2^-64"},
+     "stays: about 68 x 2^-64"},
 };
 
 #undef VORNA_REGION

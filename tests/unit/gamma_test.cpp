@@ -23,6 +23,7 @@
 
 #include "mpfr_reference.hpp"
 #include "vorna/math/policies/policy.hpp"
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
 #include "vorna/math/special_functions/lanczos.hpp"
 #include "vorna/math_c99.h"
@@ -588,7 +589,7 @@ TEST(LgammaKernel, SmallArgumentsAtLongDoublePrecision) {
   EXPECT_EQ(small_lgamma(1), 0);
   EXPECT_EQ(small_lgamma(2), 0);
   // Below epsilon the small kernel is -log z.
-  EXPECT_EQ(small_lgamma(0x1p-70L), -std::log(0x1p-70L));
+  EXPECT_EQ(small_lgamma(0x1p-70L), -vorna::math::routines::log(0x1p-70L));
 }
 
 // log(gamma) from 15 to 100 and the Lanczos form beyond, in long double;

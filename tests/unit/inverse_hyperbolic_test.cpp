@@ -209,26 +209,27 @@ struct switch_case {
   ld (*second)(ld);
 };
 
-// The forms, written as the kernels document them.
+// The forms, written as the kernels document them, with the elementary
+// routines the kernels call.
 ld acosh_series(ld x) {
   const ld y = x - 1;
-  return std::sqrt(y + y) * ((y / -12 + 1) + (y * (3 * y)) / 160);
+  return vm::routines::sqrt(y + y) * ((y / -12 + 1) + (y * (3 * y)) / 160);
 }
 ld acosh_near_one(ld x) {
   const ld y = x - 1;
-  return ::log1pl(y + std::sqrt(y * y + (y + y)));
+  return vm::routines::log1p(y + vm::routines::sqrt(y * y + (y + y)));
 }
-ld acosh_log(ld x) { return std::log(std::sqrt(x * x - 1) + x); }
-ld log_plus_ln2(ld x) { return std::log(x) + vm::constants::ln_two<ld>(); }
+ld acosh_log(ld x) { return vm::routines::log(vm::routines::sqrt(x * x - 1) + x); }
+ld log_plus_ln2(ld x) { return vm::routines::log(x) + vm::constants::ln_two<ld>(); }
 ld asinh_series(ld x) { return (x * (x * x)) / (-6) + x; }
 ld asinh_near_zero(ld x) {
-  return ::log1pl(x + vm::sqrt1pm1(x * x, promoted_call_policy()));
+  return vm::routines::log1p(x + vm::sqrt1pm1(x * x, promoted_call_policy()));
 }
-ld asinh_log(ld x) { return std::log(std::sqrt(x * x + 1) + x); }
+ld asinh_log(ld x) { return vm::routines::log(vm::routines::sqrt(x * x + 1) + x); }
 ld asinh_asymptotic(ld x) { return log_plus_ln2(x) + 1 / (x * (x * 4)); }
 ld atanh_series(ld x) { return (x * (x * x)) / 3 + x; }
-ld atanh_log1p(ld x) { return (::log1pl(x) - ::log1pl(-x)) / 2; }
-ld atanh_log(ld x) { return std::log((x + 1) / (1 - x)) / 2; }
+ld atanh_log1p(ld x) { return (vm::routines::log1p(x) - vm::routines::log1p(-x)) / 2; }
+ld atanh_log(ld x) { return vm::routines::log((x + 1) / (1 - x)) / 2; }
 
 ld up(ld x) { return std::nextafter(x, kInfL); }
 ld down(ld x) { return std::nextafter(x, -kInfL); }

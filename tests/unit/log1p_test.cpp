@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
 #include "vorna/math_c99.h"
@@ -39,12 +40,12 @@ TEST(Log1p, ReportsBelowAndAtMinusOne) {
   }
 }
 
-TEST(Log1p, ComputedInDoubleByThePlatform) {
+TEST(Log1p, ComputedInDoubleByTheElementaryRoutine) {
   const double inputs[] = {-1.0 + 0x1p-53, -0.5, -0.0, 0.0, 4.9e-324, -4.9e-324, 1e-300,
                            0x1p-30, 0.75, 1.0, 1e10, std::numeric_limits<double>::max(), kInf};
   for (double x : inputs) {
     errno = 0;
-    EXPECT_TRUE(same_bits(vorna_log1p(x), ::log1p(x))) << x;
+    EXPECT_TRUE(same_bits(vorna_log1p(x), vorna::math::routines::log1p(x))) << x;
     EXPECT_EQ(errno, 0) << x;  // subnormals included: no narrowing on this road
   }
   EXPECT_NEAR(vorna_log1p(-1.0 + 0x1p-53), -53 * 0.69314718055994530942, 1e-13);
@@ -56,8 +57,8 @@ TEST(Log1p, ComputedInDoubleByThePlatform) {
 TEST(Log1p, LongDoubleInstanceForTheKernels) {
   const vorna::math::promoted_call_policy pol;
   errno = 0;
-  EXPECT_EQ(vorna::math::log1p(0x1p-40L, pol), ::log1pl(0x1p-40L));
-  EXPECT_EQ(vorna::math::log1p(3.0L, pol), ::log1pl(3.0L));
+  EXPECT_EQ(vorna::math::log1p(0x1p-40L, pol), vorna::math::routines::log1p(0x1p-40L));
+  EXPECT_EQ(vorna::math::log1p(3.0L, pol), vorna::math::routines::log1p(3.0L));
   EXPECT_EQ(errno, 0);
   EXPECT_TRUE(std::isnan(vorna::math::log1p(-2.0L, pol)));
   EXPECT_EQ(errno, EDOM);

@@ -30,6 +30,8 @@
 #include <cstdint>
 
 #include "vorna/math/elementary/exp.hpp"
+#include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/sin.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
 
 namespace vorna {
@@ -129,10 +131,11 @@ using platform::sin;
 
 inline long double exp(long double x) { return elementary::exp(x); }
 inline long double expm1(long double x) { return elementary::expm1(x); }
-using platform::log;
-using platform::log1p;
+inline long double log(long double x) { return elementary::log(x); }
+inline long double log1p(long double x) { return elementary::log1p(x); }
+inline double log1p(double x) { return elementary::log1p(x); }
 using platform::pow;
-using platform::sin;
+inline long double sin(long double x) { return elementary::sin(x); }
 
 inline long double floor(long double x) { return tools::exact_floor(x); }
 inline long double ceil(long double x) { return tools::exact_ceil(x); }

@@ -1,0 +1,192 @@
+// The library's own long double power against MPFR: on the arguments the
+// gamma kernel passes, over the whole domain of x > 0 with |y ln x| spread
+// from tiny to beyond the overflow and underflow limits, next to those
+// limits (subnormal results included), next to x = 1 with large y, and for
+// negative x with integral y; then the C library's special values, exact
+// powers, and errno left alone.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "routine_sweep.hpp"
+#include "support/mpfr_reference.hpp"
+#include "vorna/math/elementary/pow.hpp"
+
+namespace {
+
+using namespace vorna::testing;
+namespace el = vorna::math::elementary;
+
+long double call_pow(long double x, long double y) { return el::pow(x, y); }
+
+// Pairs (x, t / ln x): each x of `xs` with an exponent making y ln x about t,
+// t uniform in [t_lo, t_hi]; y is rounded, so the product is t only to
+// about 2^-64 relative, which spreads it further.
+std::vector<routine_input> with_products(std::vector<routine_input> xs, long double t_lo, long double t_hi,
+                                         std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  for (auto& in : xs) {
+    const long double t = t_lo + (t_hi - t_lo) * (static_cast<long double>(rng() >> 1) * 0x1p-63L);
+    const long double l = std::log(in.x);
+    in.y = l == 0 ? 1.0L : t / l;
+  }
+  return xs;
+}
+
+// Pairs whose |y ln x| is log-uniform in [2^-70, 2^14), with either sign.
+std::vector<routine_input> with_log_uniform_products(std::vector<routine_input> xs, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  for (auto& in : xs) {
+    const long double t = std::ldexp(1.0L + static_cast<long double>(rng() >> 1) * 0x1p-63L,
+                                     -70 + static_cast<int>(rng() % 84));
+    const long double l = std::log(in.x);
+    in.y = (rng() & 1 ? t : -t) / (l == 0 ? 1.0L : l);
+  }
+  return xs;
+}
+
+TEST(ElementaryPow, ArgumentsTheGammaKernelPasses) {
+  // tgamma: zgh^(z - 1/2), and zgh^(z/2 - 1/4) twice where that would
+  // overflow, for zgh = z + g - 1/2 with g about 6; z up to 1755 in long
+  // double (171.6 for the double export), down to the small z the kernel
+  // takes, where z - 1/2 is negative.
+  std::mt19937_64 rng(501);
+  std::vector<routine_input> v(routine_samples(2000000));
+  for (auto& in : v) {
+    const long double z = 0.25L + 1755 * (static_cast<long double>(rng() >> 1) * 0x1p-63L);
+    const long double zgh = (z + 6.024680040776729583740234375L) - 0.5L;
+    in = {zgh, (rng() & 1) ? z - 0.5L : z / 2 - 0.25L};
+  }
+  routine_sweep(routine::pow, "zgh^(z - 1/2) and zgh^(z/2 - 1/4), z in [0.25, 1755]", v, call_pow);
+  routine_sweep(routine::pow, "x in [6, 190], y in [-0.5, 171]",
+                with_products(uniform_set(6, 190, routine_samples(1000000), 502), -3, 900, 503), call_pow);
+}
+
+TEST(ElementaryPow, WholeDomainOfPositiveX) {
+  routine_sweep(routine::pow, "x any positive, |y ln x| log-uniform in [2^-70, 2^14)",
+                with_log_uniform_products(positive_pattern_set(routine_samples(2000000), 504), 505), call_pow);
+  // x and y drawn independently: most results overflow or underflow.
+  std::mt19937_64 rng(506);
+  auto independent = positive_pattern_set(routine_samples(500000), 507);
+  for (auto& in : independent) {
+    const long double m = std::ldexp(1.0L + static_cast<long double>(rng() >> 1) * 0x1p-63L,
+                                     -80 + static_cast<int>(rng() % 100));
+    in.y = rng() & 1 ? m : -m;
+  }
+  routine_sweep(routine::pow, "x any positive, |y| log-uniform in [2^-80, 2^20)", independent, call_pow);
+  // Exponents the C library often meets: small integers and halves.
+  auto small = positive_pattern_set(routine_samples(500000), 508);
+  const long double ys[] = {1, 2, 3, -1, -2, 0.5L, -0.5L, 1.5L, 0.25L, 7, -13, 100};
+  for (std::size_t i = 0; i < small.size(); ++i) small[i].y = ys[i % (sizeof ys / sizeof ys[0])];
+  routine_sweep(routine::pow, "x any positive, small integral and half-integral y", small, call_pow);
+}
+
+TEST(ElementaryPow, LargeProductsAndTheLimits) {
+  // Just below and above the overflow limit ln(LDBL_MAX) = 11356.52, the
+  // normal/subnormal boundary 16382 ln 2 = 11355.14, the subnormal range and
+  // where results reach 0 (16446 ln 2 = 11399.50).
+  routine_sweep(routine::pow, "y ln x in [11350, 11360]: overflow limit",
+                with_products(positive_pattern_set(routine_samples(1000000), 509), 11350, 11360, 510), call_pow);
+  routine_sweep(routine::pow, "y ln x in [-11360, -11350]: the subnormal boundary",
+                with_products(positive_pattern_set(routine_samples(500000), 511), -11360, -11350, 512), call_pow);
+  routine_sweep(routine::pow, "y ln x in [-11402, -11355]: subnormal results and 0",
+                with_products(positive_pattern_set(routine_samples(1000000), 513), -11402, -11355, 514), call_pow);
+  // |y ln x| large for every x, the exponent's error magnified most.
+  routine_sweep(routine::pow, "|y ln x| in [1000, 11356]",
+                with_products(positive_pattern_set(routine_samples(500000), 515), 1000, 11356, 516) +
+                    with_products(positive_pattern_set(routine_samples(500000), 517), -11355, -1000, 518),
+                call_pow);
+  // Next to 1 the logarithm is tiny and y huge: x = 1 + u 2^-j.
+  routine_sweep(routine::pow, "x = 1 + u 2^-j, j = 1..64, y ln x in [-11400, 11357]",
+                with_products(crowding_set(1, 64, routine_samples(1000000), 519), -11400, 11357, 520), call_pow);
+}
+
+TEST(ElementaryPow, NegativeXWithIntegralY) {
+  std::mt19937_64 rng(521);
+  auto v = positive_pattern_set(routine_samples(500000), 522);
+  for (auto& in : v) {
+    in.x = -in.x;
+    in.y = static_cast<long double>(static_cast<int>(rng() % 4001) - 2000);
+    if (in.y == 0) in.y = 1;
+  }
+  // Moderate x with large odd and even integers, where the sign matters.
+  auto moderate = uniform_set(-3, -0.3L, routine_samples(300000), 523);
+  for (auto& in : moderate) in.y = std::nearbyint(std::log(LDBL_MAX) / std::log(-in.x) * 0.9L) + (rng() & 1);
+  routine_sweep(routine::pow, "x negative, y integral", v + moderate, call_pow);
+}
+
+template <class T>
+bool same_value(T a, T b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST(ElementaryPowSpecialValues, AsTheCLibraryGivesThem) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double tiny = std::numeric_limits<long double>::denorm_min();
+  // Every pair of these: zeros, ones, infinities, NaN, integers odd and
+  // even, non-integers, the largest and a subnormal, and 2^63 and 2^64
+  // (integral and even, or odd below 2^63).
+  const long double values[] = {0.0L, -0.0L, 1.0L, -1.0L, inf, -inf, nan, 2.0L, -2.0L, 3.0L, -3.0L, 0.5L, -0.5L,
+                                2.5L, -2.5L, LDBL_MAX, -LDBL_MAX, tiny, -tiny, 0x1p63L, -0x1p63L, 0x1p64L,
+                                0x1.fffffffffffffffep62L, -0x1.fffffffffffffffep62L, 1e-3000L};
+  // MPFR follows the C standard's special values for pow, so it is the
+  // reference here too: where the value is 0, infinite or NaN the bits must
+  // match (the sign of a zero or an infinity included); elsewhere the result
+  // must keep pow's accuracy. (glibc's powl differs from both at
+  // (-inf, -2^63), where it gives +inf for +0.)
+  for (long double x : values)
+    for (long double y : values) {
+      const long double r = el::pow(x, y);
+      const long double correct = correctly_rounded_long(routine::pow, x, y);
+      if (std::isnan(correct) || std::isinf(correct) || correct == 0)
+        EXPECT_TRUE(same_value(r, correct)) << "pow(" << std::hexfloat << x << ", " << y << ") = " << r
+                                            << ", correctly rounded " << correct;
+      else
+        EXPECT_LE(ulps_long(routine::pow, r, x, y), routine_tolerance_for(routine::pow, x, y).ulps)
+            << "pow(" << std::hexfloat << x << ", " << y << ") = " << r << ", correctly rounded " << correct;
+    }
+}
+
+TEST(ElementaryPowSpecialValues, ExactPowersAreExact) {
+  // Every power of two of the format as 2^k and 4^(k/2), subnormal ones
+  // included, and small integers to integral powers exactly representable.
+  for (int k = -16445; k <= 16383; ++k) {
+    const long double expected = std::ldexp(1.0L, k);
+    ASSERT_EQ(el::pow(2.0L, k), expected) << "2^" << k;
+    if (k % 2 == 0) ASSERT_EQ(el::pow(4.0L, k / 2), expected) << "4^" << k / 2;
+    ASSERT_EQ(el::pow(expected, 0.5L), k % 2 == 0 ? std::ldexp(1.0L, k / 2) : std::sqrt(expected))
+        << "(2^" << k << ")^(1/2)";
+  }
+  for (int b = 3; b <= 31; b += 2)
+    for (int n = 1; static_cast<double>(n) * std::log2(static_cast<double>(b)) <= 64; ++n) {
+      long double expected = 1;
+      for (int i = 0; i < n; ++i) expected *= b;
+      EXPECT_EQ(el::pow(static_cast<long double>(b), n), expected) << b << "^" << n;
+      EXPECT_EQ(el::pow(static_cast<long double>(-b), n), n % 2 ? -expected : expected) << -b << "^" << n;
+    }
+}
+
+TEST(ElementaryPowSpecialValues, LeaveErrnoAlone) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const struct {
+    long double x, y;
+  } cases[] = {{0.0L, -1.0L}, {-0.0L, -3.0L}, {-2.0L, 0.5L}, {10.0L, 1e6L}, {10.0L, -1e6L}, {2.0L, -16445.5L},
+               {inf, 2.0L}, {-inf, -3.0L}, {1.5L, inf}, {0.0L, -inf}};
+  constexpr int sentinel = 12345;
+  for (const auto& c : cases) {
+    errno = sentinel;
+    volatile long double sink = el::pow(c.x, c.y);
+    (void)sink;
+    EXPECT_EQ(errno, sentinel) << "pow(" << c.x << ", " << c.y << ")";
+  }
+}
+
+}  // namespace
