@@ -30,11 +30,6 @@ long double call_sin(long double x, long double) { return el::sin(x); }
 constexpr long double pi_rounded = 0x1.921fb54442d1846ap+1L;
 constexpr long double half_pi_rounded = pi_rounded / 2;
 
-std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The sine's argument for z, as the reflection of tgamma and lgamma forms
 // it: the distance d <= 1/2 of |z| to the nearest integer, times pi.
 long double reflection_argument(long double z) {

@@ -3,6 +3,7 @@
 //
 //   vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]
 //                  [--intervals] [--plot DIR]
+//   vorna-accuracy --routines [--samples N] [--seed S] [--threads T]
 //
 // For each function it draws a reproducible sample (half of it uniform over
 // the bit patterns of the function's domain, half uniform in value over the
@@ -11,7 +12,8 @@
 // rounded results and the input of the largest error. --intervals adds one
 // line per working interval. --plot writes DIR/<f>.png, the error against
 // the argument over a range of ordinary arguments, both libraries in one
-// picture (gnuplot).
+// picture (gnuplot). --routines measures the library's own elementary
+// routines instead, N arguments per set, beside the platform's.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
+#include "routines_report.hpp"
 
 namespace {
 
@@ -42,6 +45,7 @@ struct options {
   std::uint64_t seed = 1;
   unsigned threads = 0;
   bool intervals = false;
+  bool routines = false;
   std::string plot_dir;
 };
 
@@ -50,6 +54,7 @@ struct options {
   std::fprintf(stderr,
                "usage: vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]\n"
                "                      [--intervals] [--plot DIR]\n"
+               "       vorna-accuracy --routines [--samples N] [--seed S] [--threads T]\n"
                "functions: acosh asinh atanh cbrt erf erfc expm1 log1p hypot tgamma lgamma\n");
   std::exit(why ? 2 : 0);
 }
@@ -87,6 +92,8 @@ options parse(int argc, char** argv) {
       o.threads = static_cast<unsigned>(parse_count(value(), "thread count"));
     } else if (a == "--intervals") {
       o.intervals = true;
+    } else if (a == "--routines") {
+      o.routines = true;
     } else if (a == "--plot") {
       o.plot_dir = value();
     } else if (a == "--help" || a == "-h") {
@@ -322,6 +329,10 @@ bool plot(const function_entry& e, const options& o, progress_line& line) {
 
 int main(int argc, char** argv) {
   options o = parse(argc, argv);
+  if (o.routines) {
+    report_routines(o.samples, o.seed, o.threads);
+    return 0;
+  }
   std::vector<const function_entry*> chosen;
   if (o.functions.empty()) {
     for (const function_entry& e : catalogue()) chosen.push_back(&e);

@@ -31,6 +31,7 @@
 
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/pow.hpp"
 #include "vorna/math/elementary/sin.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
 
@@ -134,7 +135,7 @@ inline long double expm1(long double x) { return elementary::expm1(x); }
 inline long double log(long double x) { return elementary::log(x); }
 inline long double log1p(long double x) { return elementary::log1p(x); }
 inline double log1p(double x) { return elementary::log1p(x); }
-using platform::pow;
+inline long double pow(long double x, long double y) { return elementary::pow(x, y); }
 inline long double sin(long double x) { return elementary::sin(x); }
 
 inline long double floor(long double x) { return tools::exact_floor(x); }
