@@ -16,6 +16,7 @@
 // arguments the kernels pass to the routines in both builds (the kernels
 // are the same), and the replay against the routines the default build
 // calls is then the time that build spends in them.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -155,7 +156,9 @@ int main(int argc, char** argv) {
     traces.push_back(std::move(t));
   });
   collecting_reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The default build calls no platform routine: then there is nothing to
+  // replay, only the counts to print.
+  if (!calls_per_iteration().empty()) benchmark::RunSpecifiedBenchmarks(&reporter);
   std::cerr << '\n';
 
   // Per export and range: the calls per input and their time per input.
@@ -229,6 +232,14 @@ int main(int argc, char** argv) {
                             own ? fixed(sums[3] / sums[1], 2) : "-"});
   }
 
+  // A build that calls no platform routine, reads no errno and fills no
+  // table on any timed path says so in one line.
+  if (traced_ns.empty() &&
+      std::all_of(rows.begin() + 1, rows.end(), [](const auto& row) { return row.back() == "none"; })) {
+    std::cout << "On every range of every export (" << rows.size() - 1
+              << " ranges): no platform routine called, no errno access, no table fill.\n";
+    return 0;
+  }
   std::cout << "Platform routines, per call:\n\n" << format_table(routine_rows) << '\n'
             << "Platform routines each path calls, per call of the export:\n\n"
             << format_table(rows);
