@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -137,6 +139,14 @@ TEST(ElementaryExpm1, DoubleHardCases) {
   routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
 }
 
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
+}
+
 // The values at the special arguments, bit for bit (the sign of a zero
 // included): as written here and as the C library gives them, and errno
 // left as the caller had it (the C library sets ERANGE on overflow and
@@ -195,12 +205,13 @@ TEST(ElementaryExp, SpecialValues) {
       EXPECT_TRUE(e == r && std::signbit(e) == std::signbit(r)) << "exp_extended for " << c.what;
     }
   }
-  for (long double x : {nan, -nan}) {
+  constexpr long double snan = std::numeric_limits<long double>::signaling_NaN();
+  for (long double x : {nan, -nan, snan, -snan}) {
     errno = 12345;
-    EXPECT_TRUE(std::isnan(el::exp(x)) && std::isnan(expl(x)));
-    EXPECT_TRUE(std::isnan(el::expm1(x)) && std::isnan(expm1l(x)));
-    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0.0L)));
-    EXPECT_TRUE(std::isnan(el::exp_extended(x, 0x1p-70L)));
+    EXPECT_TRUE(quiet_nan(el::exp(x)) && quiet_nan(expl(x))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::expm1(x)) && quiet_nan(expm1l(x))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::exp_extended(x, 0.0L))) << hex(x);
+    EXPECT_TRUE(quiet_nan(el::exp_extended(x, 0x1p-70L))) << hex(x);
     EXPECT_EQ(errno, 12345);
   }
   // A second part that carries the sum over the overflow threshold, or

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -97,10 +99,10 @@ TEST(ElementarySin, ArgumentsTheKernelsPass) {
 }
 
 TEST(ElementarySin, ZeroToHalfPi) {
-  routine_sweep(routine::sin, "x uniform in [0, pi/2]", uniform_set(0, half_pi_rounded, routine_samples(3000000), 4),
+  routine_sweep(routine::sin, "x uniform in [0, pi/2]", uniform_set(0, half_pi_rounded, routine_samples(3500000), 4),
                 call_sin);
   routine_sweep(routine::sin, "x log-uniform in [2^-80, 1/2)",
-                log_uniform_set(-80, -1, false, routine_samples(1500000), 5) +
+                log_uniform_set(-80, -1, false, routine_samples(2000000), 5) +
                     log_uniform_set(-16445, -80, false, routine_samples(200000), 6),
                 call_sin);
   routine_sweep(routine::sin, "pi/2 - d, d log-uniform in [2^-64, 2^-1)",
@@ -135,6 +137,14 @@ TEST(ElementarySin, OutsideZeroToHalfPi) {
   routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200), call_sin);
 }
 
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
+}
+
 // The values the C library gives, bit for bit where they are numbers, and
 // errno left as the caller had it (the C library sets EDOM for infinity).
 TEST(ElementarySin, SpecialValues) {
@@ -150,9 +160,12 @@ TEST(ElementarySin, SpecialValues) {
     EXPECT_TRUE(r == expected && std::signbit(r) == std::signbit(expected))
         << "sin(" << hex(x) << ") = " << hex(r) << ", the C library " << hex(expected);
   }
-  for (long double x : {nan, -nan, inf, -inf}) {
+  constexpr long double snan = std::numeric_limits<long double>::signaling_NaN();
+  for (long double x : {nan, -nan, snan, -snan, inf, -inf}) {
+    const long double expected = sinl(x);
     errno = 12345;
-    EXPECT_TRUE(std::isnan(el::sin(x))) << hex(x);
+    const long double r = el::sin(x);
+    EXPECT_TRUE(quiet_nan(r) && quiet_nan(expected)) << hex(x) << ": " << hex(r) << ", the C library " << hex(expected);
     EXPECT_EQ(errno, 12345) << hex(x);
   }
 }

@@ -13,7 +13,7 @@
 // line per working interval. --plot writes DIR/<f>.png, the error against
 // the argument over a range of ordinary arguments, both libraries in one
 // picture (gnuplot). --routines measures the library's own elementary
-// routines instead, N arguments per set, beside the platform's.
+// routines instead, N arguments per routine, beside the platform's.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -150,21 +150,22 @@ tally summarise(const std::vector<double>& err) {
 }  // namespace
 
 void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads) {
-  std::printf("elementary routines: %zu arguments per set, seed %llu; errors in ulps of a 64-bit significand\n"
+  std::printf("elementary routines: %zu arguments per routine, shared among its sets, seed %llu; errors in ulps of a 64-bit significand\n"
               "(53-bit for the double log1p) of the exact value (MPFR)\n\n",
               samples, static_cast<unsigned long long>(seed));
-  std::printf("%-15s %10s %9s  %-44s | %10s %9s\n", "routine", "own max", "own CR", "worst argument", "libm max",
-              "libm CR");
+  std::printf("%-15s %9s %10s %9s  %-44s | %10s %9s\n", "routine", "arguments", "own max", "own CR",
+              "worst argument", "libm max", "libm CR");
   const std::vector<routine_entry> all = entries();
   for (std::size_t k = 0; k < all.size(); ++k) {
     const routine_entry& e = all[k];
     for (std::size_t s = 0; s < e.sets.size(); ++s) {
       std::seed_seq seq{seed, static_cast<std::uint64_t>(k) + 1, static_cast<std::uint64_t>(s) + 1};
       std::mt19937_64 rng(seq);
-      std::vector<argument> in(samples);
+      const std::size_t n = samples / e.sets.size() + (s < samples % e.sets.size() ? 1 : 0);
+      std::vector<argument> in(n);
       for (argument& a : in) a = e.sets[s].draw(rng);
-      std::vector<double> own(samples), platform(samples);
-      parallel_for(samples, threads, [&](std::size_t i) {
+      std::vector<double> own(n), platform(n);
+      parallel_for(n, threads, [&](std::size_t i) {
         const long double x = in[i].x, y = in[i].y;
         if (e.f == routine::log1p_of_double) {
           own[i] = ulps(function::log1p, static_cast<double>(e.own(x, y)), static_cast<double>(x));
@@ -180,8 +181,8 @@ void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads) 
         std::snprintf(where, sizeof where, "%La, %La", in[a.at].x, in[a.at].y);
       else
         std::snprintf(where, sizeof where, "%La", in[a.at].x);
-      std::printf("%-15s %10.4f %8.4f%%  %-44s | %10.4f %8.4f%%   %s\n", e.name, a.max, 100.0 * a.rounded / samples,
-                  where, b.max, 100.0 * b.rounded / samples, e.sets[s].what);
+      std::printf("%-15s %9zu %10.4f %8.4f%%  %-44s | %10.4f %8.4f%%   %s\n", e.name, n, a.max,
+                  100.0 * a.rounded / n, where, b.max, 100.0 * b.rounded / n, e.sets[s].what);
       std::fflush(stdout);
     }
   }

@@ -12,7 +12,8 @@ namespace testing {
 // Prints one line per routine and argument set: the largest error in ulps
 // of a 64-bit significand (of a 53-bit one for the double log1p), the share
 // of correctly rounded results and the argument of the largest error, for
-// the own routine and the platform's. `samples` arguments per set.
+// the own routine and the platform's. `samples` arguments per routine,
+// shared equally among its sets.
 void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads);
 
 }  // namespace testing

@@ -52,11 +52,24 @@ void fail(const std::string& what) {
   std::exit(1);
 }
 
-// A long double as the hex-float literal of a table header.
-std::string hex_literal(long double x) {
+// A double as the hex-float literal of a table header.
+std::string double_literal(double x) {
   mp v;
-  mpfr_set_ld(v.v, x, MPFR_RNDN);
-  return vorna_tables::ld_literal(v.v);
+  mpfr_set_d(v.v, x, MPFR_RNDN);
+  return vorna_tables::d_literal(v.v);
+}
+
+// A 64-bit value v as a + b with doubles a (v rounded to 53 bits) and b
+// (the rest, at most 11 bits, exact): the sum, formed in long double,
+// gives v back exactly, and both load as 64-bit operands.
+struct double_pair {
+  double a, b;
+};
+double_pair exact_pair(long double v) {
+  const double a = static_cast<double>(v);
+  const double b = static_cast<double>(v - a);
+  if (static_cast<long double>(a) + b != v) fail("64-bit value not an exact sum of two doubles");
+  return {a, b};
 }
 
 long double to_ld(const mp& x) { return mpfr_get_ld(x.v, MPFR_RNDN); }
@@ -70,16 +83,17 @@ mp round_to_multiple(const mp& x, int bits) {
   return t;
 }
 
-// f as hi + lo: hi a multiple of 2^-bits, lo the rest rounded to long double.
-void split_at(const mp& f, int bits, long double& hi, long double& lo) {
+// f as hi + lo: hi a multiple of 2^-bits (exact in a double), lo the rest
+// rounded to double.
+void split_at(const mp& f, int bits, double& hi, double& lo) {
   mp h = round_to_multiple(f, bits);
-  hi = to_ld(h);
+  hi = mpfr_get_d(h.v, MPFR_RNDN);
   mp check;
-  mpfr_set_ld(check.v, hi, MPFR_RNDN);
-  if (mpfr_cmp(check.v, h.v) != 0) fail("hi part not exact in long double");
+  mpfr_set_d(check.v, hi, MPFR_RNDN);
+  if (mpfr_cmp(check.v, h.v) != 0) fail("hi part not exact in a double");
   mp l;
   mpfr_sub(l.v, f.v, h.v, MPFR_RNDN);
-  lo = to_ld(l);
+  lo = mpfr_get_d(l.v, MPFR_RNDN);
 }
 
 // The function a fitted polynomial approximates; at r = 0 its limit, the
@@ -193,12 +207,12 @@ int main() {
   // ln 2 = hi + lo.
   mp ln2;
   mpfr_const_log2(ln2.v, MPFR_RNDN);
-  long double ln2_hi, ln2_lo;
+  double ln2_hi, ln2_lo;
   split_at(ln2, 48, ln2_hi, ln2_lo);
 
   // The reciprocals and the table of logarithms.
   struct entry {
-    long double c, t_hi, t_lo;
+    double c, t_hi, t_lo;
   };
   std::vector<entry> table(intervals);
   mp rmax;
@@ -237,7 +251,7 @@ int main() {
     mpfr_neg(t.v, t.v, MPFR_RNDN);
     if (mpfr_zero_p(t.v)) mpfr_set_zero(t.v, 1);  // +0, not -ln 1 = -0
     entry& en = table[i];
-    en.c = to_ld(c);
+    en.c = mpfr_get_d(c.v, MPFR_RNDN);  // a multiple of 2^-9: exact
     split_at(t, 48, en.t_hi, en.t_lo);
     if (i != 0 && i != intervals - 1) {
       const double ratio = std::fabs(static_cast<double>(en.t_hi)) / mpfr_get_d(amax.v, MPFR_RNDU);
@@ -251,40 +265,64 @@ int main() {
   // the exponent is 0 and t_hi != 0.
   if (min_ratio < 1) fail("|t_hi| below |r| on some interval");
 
-  // Polynomials.
+  // Polynomials. Every coefficient is a double but the one of the lowest
+  // order that is not exact (q[1], p[0]): its term is too large for 53 bits,
+  // so it is a 64-bit value carried as an exact pair of doubles.
   const int fast_degree = 7, extended_degree = 5;
   std::vector<mp> q = chebyshev_fit(target::fast_q, rmax, fast_degree);
   std::vector<mp> p = chebyshev_fit(target::extended_p, rmax, extended_degree);
-  std::vector<long double> ql, pl;
-  for (const mp& v : q) ql.push_back(to_ld(v));
-  for (const mp& v : p) pl.push_back(to_ld(v));
-  const double q_err = fit_error(target::fast_q, rmax, ql);
-  const double p_err = fit_error(target::extended_p, rmax, pl);
+  // The coefficients as the routine uses them, and their doubles.
+  struct coefficients {
+    std::vector<long double> used;
+    std::vector<double> stored;
+    double pair_rest;
+  };
+  const auto round_coefficients = [](const std::vector<mp>& fit, int paired) {
+    coefficients c{{}, {}, 0};
+    for (int k = 0; k < static_cast<int>(fit.size()); ++k) {
+      if (k == paired) {
+        const double_pair d = exact_pair(to_ld(fit[k]));
+        c.used.push_back(static_cast<long double>(d.a) + d.b);
+        c.stored.push_back(d.a);
+        c.pair_rest = d.b;
+      } else {
+        c.stored.push_back(mpfr_get_d(fit[k].v, MPFR_RNDN));
+        c.used.push_back(c.stored.back());
+      }
+    }
+    return c;
+  };
+  const coefficients qc = round_coefficients(q, 1);
+  const coefficients pc = round_coefficients(p, 0);
+  if (qc.stored[0] != -0.5) fail("q[0] is not -1/2");
+  const double q_err = fit_error(target::fast_q, rmax, qc.used);
+  const double p_err = fit_error(target::extended_p, rmax, pc.used);
   mp third(1.0);
   mpfr_div_ui(third.v, third.v, 3, MPFR_RNDN);
-  const long double third_hi = to_ld(third);
+  const double_pair third_hi = exact_pair(to_ld(third));
   mp third_rest;
-  mpfr_sub_d(third_rest.v, third.v, 0.0, MPFR_RNDN);
   {
     mp h;
-    mpfr_set_ld(h.v, third_hi, MPFR_RNDN);
+    mpfr_set_ld(h.v, static_cast<long double>(third_hi.a) + third_hi.b, MPFR_RNDN);
     mpfr_sub(third_rest.v, third.v, h.v, MPFR_RNDN);
   }
-  const long double third_lo = to_ld(third_rest);
+  const double third_lo = mpfr_get_d(third_rest.v, MPFR_RNDN);
   const double rmax_d = mpfr_get_d(rmax.v, MPFR_RNDU);
 
   std::printf(
       "// Generated by libs/math/tables/make_log_tables.cpp with MPFR (512-bit\n"
-      "// arithmetic); do not edit. Every constant is the long double nearest\n"
-      "// the value described, unless said otherwise.\n"
+      "// arithmetic); do not edit. Every constant is a double (they load as\n"
+      "// 64-bit operands, far cheaper than 80-bit ones), the nearest to the\n"
+      "// value described unless said otherwise; a 64-bit value is the exact\n"
+      "// sum of two doubles.\n"
       "#ifndef VORNA_MATH_ELEMENTARY_LOG_TABLES_HPP\n"
       "#define VORNA_MATH_ELEMENTARY_LOG_TABLES_HPP\n\n"
       "namespace vorna {\nnamespace math {\nnamespace elementary {\nnamespace log_tables {\n\n");
   std::printf(
-      "// ln 2 = ln2_hi + ln2_lo to about 2^-113: ln2_hi has 48 significant bits,\n"
+      "// ln 2 = ln2_hi + ln2_lo to about 2^-103: ln2_hi has 48 significant bits,\n"
       "// so k * ln2_hi is exact for |k| < 2^15, and ln2_lo is the rest.\n"
-      "constexpr long double ln2_hi = %s;\nconstexpr long double ln2_lo = %s;\n\n",
-      hex_literal(ln2_hi).c_str(), hex_literal(ln2_lo).c_str());
+      "constexpr double ln2_hi = %s;\nconstexpr double ln2_lo = %s;\n\n",
+      double_literal(ln2_hi).c_str(), double_literal(ln2_lo).c_str());
   std::printf(
       "// Entry i serves a significand m in [1 + i/256, 1 + (i+1)/256).\n"
       "// c: a multiple of 2^-9 in [1/2, 1] (exactly 1 for i = 0 and 1/2 for\n"
@@ -292,37 +330,41 @@ int main() {
       "//    at most %a.\n"
       "// t_hi + t_lo: -ln c for i < %d, -ln(2c) for i >= %d (where m counts as\n"
       "//    2 (m/2), so that the reduced logarithm lies in [-0.35, 0.35)), to\n"
-      "//    about 2^-112; t_hi is a multiple of 2^-48 (so k ln2_hi + t_hi is\n"
+      "//    about 2^-103; t_hi is a multiple of 2^-48 (so k ln2_hi + t_hi is\n"
       "//    exact), t_lo the rest. |t_hi| >= %.3f max |m c - 1| off i = 0, 255.\n"
-      "struct entry {\n  long double c, t_hi, t_lo;\n};\n"
+      "struct entry {\n  double c, t_hi, t_lo;\n};\n"
       "constexpr int halving_index = %d;\n"
       "constexpr entry table[%d] = {\n",
       rmax_d, halving_index, halving_index, min_ratio, halving_index, intervals);
   for (int i = 0; i < intervals; ++i)
-    std::printf("    {%s, %s, %s},\n", hex_literal(table[i].c).c_str(), hex_literal(table[i].t_hi).c_str(),
-                hex_literal(table[i].t_lo).c_str());
+    std::printf("    {%s, %s, %s},\n", double_literal(table[i].c).c_str(), double_literal(table[i].t_hi).c_str(),
+                double_literal(table[i].t_lo).c_str());
   std::printf("};\n\n");
   std::printf(
       "// Q(r) = sum q[k] r^k ~ (log1p(r) - r)/r^2 on |r| <= %a: the degree-%d\n"
-      "// interpolant at the Chebyshev nodes, coefficients rounded to long\n"
-      "// double; |Q - (log1p(r) - r)/r^2| <= %.3g (2^%.2f) on the interval.\n"
-      "constexpr long double q[%d] = {\n",
+      "// interpolant at the Chebyshev nodes, rounded to doubles but q[1], the\n"
+      "// 64-bit value q[1] + q1_rest; with these, |Q - (log1p(r) - r)/r^2| <=\n"
+      "// %.3g (2^%.2f) on the interval.\n"
+      "constexpr double q[%d] = {\n",
       rmax_d, fast_degree, q_err, std::log2(q_err), fast_degree + 1);
-  for (long double v : ql) std::printf("    %s,\n", hex_literal(v).c_str());
-  std::printf("};\n\n");
+  for (double v : qc.stored) std::printf("    %s,\n", double_literal(v).c_str());
+  std::printf("};\nconstexpr double q1_rest = %s;\n\n", double_literal(qc.pair_rest).c_str());
   std::printf(
       "// P(r) = sum p[k] r^k ~ (log1p(r) - r + r^2/2 - r^3/3 + r^4/4)/r^5 on\n"
-      "// |r| <= %a: the degree-%d Chebyshev interpolant, coefficients rounded\n"
-      "// to long double; |P - target| <= %.3g (2^%.2f), so r^5 P is within\n"
-      "// 2^%.1f |r| of its target.\n"
-      "constexpr long double p[%d] = {\n",
+      "// |r| <= %a: the degree-%d Chebyshev interpolant, rounded to doubles but\n"
+      "// p[0], the 64-bit value p[0] + p0_rest; with these, |P - target| <=\n"
+      "// %.3g (2^%.2f), so r^5 P is within 2^%.1f |r| of its target.\n"
+      "constexpr double p[%d] = {\n",
       rmax_d, extended_degree, p_err, std::log2(p_err), std::log2(p_err) + 4 * std::log2(rmax_d),
       extended_degree + 1);
-  for (long double v : pl) std::printf("    %s,\n", hex_literal(v).c_str());
-  std::printf("};\n\n");
-  std::printf("// 1/3 = third_hi + third_lo to about 2^-130.\n"
-              "constexpr long double third_hi = %s;\nconstexpr long double third_lo = %s;\n\n",
-              hex_literal(third_hi).c_str(), hex_literal(third_lo).c_str());
+  for (double v : pc.stored) std::printf("    %s,\n", double_literal(v).c_str());
+  std::printf("};\nconstexpr double p0_rest = %s;\n\n", double_literal(pc.pair_rest).c_str());
+  std::printf("// 1/3 = (third_hi + third_hi_rest) + third_lo to about 2^-120, the first\n"
+              "// sum the 64-bit value nearest 1/3.\n"
+              "constexpr double third_hi = %s;\nconstexpr double third_hi_rest = %s;\n"
+              "constexpr double third_lo = %s;\n\n",
+              double_literal(third_hi.a).c_str(), double_literal(third_hi.b).c_str(),
+              double_literal(third_lo).c_str());
   std::printf("}  // namespace log_tables\n}  // namespace elementary\n}  // namespace math\n}  // namespace vorna\n\n#endif\n");
   return 0;
 }

@@ -17,6 +17,7 @@
 
 namespace {
 
+using vorna_tables::d_literal;
 using vorna_tables::ld_literal;
 using vorna_tables::ld_pair;
 using vorna_tables::log2_of;
@@ -35,12 +36,26 @@ constexpr int cos_terms = 4;    // r^2 .. r^8
 constexpr int leading_zero_words = 2;
 constexpr int inverse_words = 261;
 
+// v as three doubles: v rounded to 64 bits is the exact sum of the first
+// two, each of at most 32 significant bits; the third is the rest, rounded.
+std::string halves_and_rest(mpfr_ptr v) {
+  mp v64(64), h32(32), l32(64), rest;
+  mpfr_set(v64, v, MPFR_RNDN);
+  mpfr_set(h32, v64, MPFR_RNDN);
+  mpfr_sub(l32, v64, h32, MPFR_RNDN);  // exact, at most 32 bits
+  mpfr_sub(rest, v, v64, MPFR_RNDN);
+  return d_literal(h32) + ", " + d_literal(l32) + ", " + d_literal(rest);
+}
+
 }  // namespace
 
 int main() {
   mp pi, t;
   mpfr_const_pi(pi, MPFR_RNDN);
 
+  // Each point holds its long parts as long doubles and the rest as doubles:
+  // the x87 unit multiplies and adds a double straight from memory, which
+  // is much cheaper than loading an 80-bit value.
   double point_error = -1e9, value_error = -1e9;
   std::string rows;
   for (int j = 0; j <= last_point; ++j) {
@@ -52,28 +67,27 @@ int main() {
     mpfr_set_si(jj, j, MPFR_RNDN);
     mpfr_sinu(s, jj, 2 * divisions, MPFR_RNDN);
     mpfr_cosu(c, jj, 2 * divisions, MPFR_RNDN);
-    for (double e : {pair_error(a)})
+    for (double e : {pair_error(a, 53)})
       if (e > point_error) point_error = e;
-    for (double e : {pair_error(s), pair_error(c)})
+    for (double e : {pair_error(s, 53), pair_error(c, 53)})
       if (e > value_error) value_error = e;
-    const auto pa = ld_pair(a), ps = ld_pair(s), pc = ld_pair(c);
-    rows += "    {" + pa.hi + ", " + pa.lo + ",\n     " + ps.hi + ", " + ps.lo + ",\n     " + pc.hi + ", " + pc.lo +
-            "},\n";
+    rows += "    {" + halves_and_rest(a) + ",\n     " + halves_and_rest(s) + ",\n     " + halves_and_rest(c) + "},\n";
   }
 
-  // Taylor coefficients, rounded to 64 bits: s[i] = (-1)^(i+1)/(2i+3)!,
-  // c[i] = (-1)^(i+1)/(2i+2)!.
+  // Taylor coefficients: s[i] = (-1)^(i+1)/(2i+3)!, c[i] =
+  // (-1)^(i+1)/(2i+2)!; -1/6 rounded to 64 bits, the others (whose terms
+  // are below r^4/24 < 2^-26 against the result) to doubles.
   mp sc[sin_terms], cc[cos_terms];
   for (int i = 0; i < sin_terms; ++i) {
     mpfr_fac_ui(t, 2 * i + 3, MPFR_RNDN);
     mpfr_si_div(t, i % 2 == 0 ? -1 : 1, t, MPFR_RNDN);
-    mpfr_set_prec(sc[i], 64);
+    mpfr_set_prec(sc[i], i == 0 ? 64 : 53);
     mpfr_set(sc[i], t, MPFR_RNDN);
   }
   for (int i = 0; i < cos_terms; ++i) {
     mpfr_fac_ui(t, 2 * i + 2, MPFR_RNDN);
     mpfr_si_div(t, i % 2 == 0 ? -1 : 1, t, MPFR_RNDN);
-    mpfr_set_prec(cc[i], 64);
+    mpfr_set_prec(cc[i], 53);
     mpfr_set(cc[i], t, MPFR_RNDN);
   }
   // Their errors on |r| <= (pi/128)(1 + 2^-50), on 20001 points: the sine
@@ -164,8 +178,8 @@ int main() {
       "namespace sin_tables {\n"
       "\n",
       divisions);
-  std::printf("// %d/pi, rounded.\n", divisions);
-  std::printf("constexpr long double divisions_over_pi = %s;\n\n", ld_literal(inv).c_str());
+  std::printf("// %d/pi rounded to a double: it only picks the nearest point.\n", divisions);
+  std::printf("constexpr double divisions_over_pi = %s;\n\n", d_literal(inv).c_str());
   std::printf("// pi/2 = half_pi_hi + half_pi_lo within 2^%.1f relative.\n", half_pi_error);
   std::printf("constexpr long double half_pi_hi = %s;\n", hp.hi.c_str());
   std::printf("constexpr long double half_pi_lo = %s;\n\n", hp.lo.c_str());
@@ -179,26 +193,30 @@ int main() {
   std::printf("constexpr unsigned long long two_over_pi_bits[%d] = {%s\n};\n\n", inverse_words,
               words.c_str());
   std::printf(
-      "// r + r^3 (s[0] + r^2 s[1] + ... ) is sin r within 2^%.1f relative, and\n"
-      "// r^2 (c[0] + r^2 c[1] + ...) is cos r - 1 within 2^%.1f absolute, on\n"
-      "// |r| <= pi/128 (Taylor coefficients rounded to 64 bits; measured on %d\n"
-      "// points).\n",
+      "// r + r^3 (s0 + r^2 s[0] + r^4 s[1] + r^6 s[2]) is sin r within 2^%.1f\n"
+      "// relative, and r^2 (c[0] + r^2 c[1] + ...) is cos r - 1 within 2^%.1f\n"
+      "// absolute, on |r| <= pi/128 (Taylor coefficients, s0 rounded to 64 bits,\n"
+      "// the others to doubles; measured on %d points).\n",
       sin_error, cos_error, samples);
-  std::printf("constexpr long double sin_taylor[%d] = {\n", sin_terms);
-  for (int i = 0; i < sin_terms; ++i) std::printf("    %s,\n", ld_literal(sc[i]).c_str());
-  std::printf("};\nconstexpr long double cos_taylor[%d] = {\n", cos_terms);
-  for (int i = 0; i < cos_terms; ++i) std::printf("    %s,\n", ld_literal(cc[i]).c_str());
+  std::printf("constexpr long double sin_s0 = %s;\n", ld_literal(sc[0]).c_str());
+  std::printf("constexpr double sin_taylor[%d] = {\n", sin_terms - 1);
+  for (int i = 1; i < sin_terms; ++i) std::printf("    %s,\n", d_literal(sc[i]).c_str());
+  std::printf("};\nconstexpr double cos_taylor[%d] = {\n", cos_terms);
+  for (int i = 0; i < cos_terms; ++i) std::printf("    %s,\n", d_literal(cc[i]).c_str());
   std::printf("};\n\n");
   std::printf(
-      "// For j = 0 .. %d: a_j = j pi/%d, sin a_j and cos a_j, each as hi + lo (hi\n"
-      "// the value rounded to 64 bits, lo the rest rounded). The pairs of a_j are\n"
-      "// within 2^%.1f relative, those of sin a_j and cos a_j within 2^%.1f.\n",
+      "// For j = 0 .. %d: a_j = j pi/%d, sin a_j and cos a_j, each as three\n"
+      "// doubles: the value rounded to 64 bits is hi32 + lo32 exactly, two halves\n"
+      "// of at most 32 bits, and lo is the rest rounded. The sums are within\n"
+      "// 2^%.1f relative for a_j, 2^%.1f for sin a_j and cos a_j. Doubles, since\n"
+      "// the x87 unit takes them straight from memory, and halves, so that\n"
+      "// cos_hi32 times 32 bits of r is exact.\n",
       last_point, divisions, point_error, value_error);
   std::printf(
       "struct point {\n"
-      "  long double a_hi, a_lo;\n"
-      "  long double sin_hi, sin_lo;\n"
-      "  long double cos_hi, cos_lo;\n"
+      "  double a_hi32, a_lo32, a_lo;\n"
+      "  double sin_hi32, sin_lo32, sin_lo;\n"
+      "  double cos_hi32, cos_lo32, cos_lo;\n"
       "};\n"
       "constexpr point points[%d] = {\n%s};\n\n",
       last_point + 1, rows.c_str());

@@ -34,33 +34,40 @@ inline double log2_of(mpfr_ptr v) {
   return mpfr_get_d(a, MPFR_RNDN);
 }
 
-// v rounded once to a 64-bit significand (round to nearest, ties to even),
-// written as 0x1.<63 bits>p<e>L; exact, since the literal holds all bits.
-inline std::string ld_literal(mpfr_srcptr v) {
-  if (mpfr_zero_p(v)) return mpfr_signbit(v) ? "-0.0L" : "0.0L";
+// v rounded once to `bits` significant bits (round to nearest, ties to
+// even), written as 0x1.<bits - 1 bits>p<e> with the suffix; exact, since
+// the literal holds all bits.
+inline std::string hex_literal(mpfr_srcptr v, mpfr_prec_t bits, const char* suffix) {
+  if (mpfr_zero_p(v)) return std::string(mpfr_signbit(v) ? "-0.0" : "0.0") + suffix;
   mpfr_t r;
-  mpfr_init2(r, 64);
+  mpfr_init2(r, bits);
   mpfr_set(r, v, MPFR_RNDN);
   mpz_t m;
   mpz_init(m);
-  // r = m * 2^e with m a 64-bit integer (the top bit set for this precision).
+  // r = m * 2^e with m an integer of `bits` bits (the top bit set).
   const mpfr_exp_t e = mpfr_get_z_2exp(m, r);
   const bool negative = mpz_sgn(m) < 0;
   mpz_abs(m, m);
-  const std::uint64_t bits = mpz_get_ui(m);  // unsigned long is 64 bits here
-  std::uint64_t fraction = bits << 1;        // the 63 bits after the leading 1
+  const std::uint64_t significand = mpz_get_ui(m);  // unsigned long is 64 bits here
+  const std::uint64_t fraction = significand << (65 - bits);  // the bits after the leading 1, left-aligned
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fraction));
   std::string d(digits);
   while (!d.empty() && d.back() == '0') d.pop_back();
-  const long exponent = static_cast<long>(e) + 63;
+  const long exponent = static_cast<long>(e) + static_cast<long>(bits) - 1;
   char out[64];
-  std::snprintf(out, sizeof out, "%s0x1%s%sp%+ldL", negative ? "-" : "", d.empty() ? "" : ".", d.c_str(),
-                exponent);
+  std::snprintf(out, sizeof out, "%s0x1%s%sp%+ld%s", negative ? "-" : "", d.empty() ? "" : ".", d.c_str(),
+                exponent, suffix);
   mpz_clear(m);
   mpfr_clear(r);
   return out;
 }
+
+// v rounded once to a 64-bit significand, as a long double literal.
+inline std::string ld_literal(mpfr_srcptr v) { return hex_literal(v, 64, "L"); }
+
+// v rounded once to a double.
+inline std::string d_literal(mpfr_srcptr v) { return hex_literal(v, 53, ""); }
 
 // A value as a pair hi + lo: hi is v rounded to 64 bits, lo the rest
 // rounded to 64 bits, so hi + lo holds v to about 2^-128 relative.
@@ -79,11 +86,11 @@ inline pair_text ld_pair(mpfr_srcptr v) {
   return p;
 }
 
-// log2 of the relative error of the pair hi + lo (ld_pair) against v;
-// -1e9 for 0.
-inline double pair_error(mpfr_ptr v) {
+// log2 of the relative error of the pair hi + lo against v, hi rounded to
+// 64 bits and lo, the rest, to lo_bits (64 for ld_pair); -1e9 for 0.
+inline double pair_error(mpfr_ptr v, mpfr_prec_t lo_bits = 64) {
   if (mpfr_zero_p(v)) return -1e9;
-  mp h(64), l(64), s;
+  mp h(64), l(lo_bits), s;
   mpfr_set(h, v, MPFR_RNDN);
   mpfr_sub(s, v, h, MPFR_RNDN);
   mpfr_set(l, s, MPFR_RNDN);

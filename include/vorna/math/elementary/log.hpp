@@ -19,11 +19,13 @@
 // multiply-add by cutting m after 55 bits, m = m_hi + m_lo: m_hi c_i and
 // m_lo c_i are exact products, m_hi c_i - 1 is exact, and their sum is the
 // representable r. ln 2 = ln2_hi + ln2_lo and t_i = t_hi + t_lo carry about
-// 112 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact.
+// 103 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact.
+// All constants are doubles (64-bit values as exact pairs of them): 80-bit
+// loads cost several times more.
 //
 // - log: hi + lo = (k ln2_hi + t_hi) + r exactly (a fast two-sum), plus
 //   (k ln2_lo + t_lo) + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2
-//   (error 2^-72.8), evaluated by Estrin's scheme. The one rounding of
+//   (error 2^-71, so r^2 Q within 2^-79 of |r|), by Estrin's scheme. The one rounding of
 //   hi + lo dominates; the rest is about 2^-71 relative at most.
 // - log1p: near 0 (-2^-9 <= x < 2^-8) r = x and the polynomial alone;
 //   elsewhere 1 + x = u + v exactly and ln(1 + x) = ln u + v/u, the term
@@ -34,7 +36,7 @@
 //   lies within about 2^-70 relative of a midpoint.
 // - log_extended: log1p(r) = r - r^2/2 + r^3/3 + r^4 (-1/4 + r P(r)) with
 //   the first three terms in error-free arithmetic and P a degree-5 fit
-//   (r^5 P within 2^-88.5 |r|); hi + lo within about 2^-87 relative.
+//   (r^5 P within 2^-88.4 |r|); hi + lo within about 2^-87 relative.
 //
 // Everything uses only +, -, *, / in a fixed order, integer operations on
 // the bit pattern and constant tables (log_tables.hpp, generated with
@@ -83,7 +85,8 @@ inline reduced reduce(std::uint64_t significand, int field) {
 // Q(r) ~ (log1p(r) - r)/r^2, by Estrin's scheme; r2 = r*r.
 inline long double q_poly(long double r, long double r2) {
   using log_tables::q;
-  const long double q01 = q[0] + q[1] * r;
+  const long double q1 = static_cast<long double>(q[1]) + log_tables::q1_rest;  // exact
+  const long double q01 = q[0] + q1 * r;
   const long double q23 = q[2] + q[3] * r;
   const long double q45 = q[4] + q[5] * r;
   const long double q67 = q[6] + q[7] * r;
@@ -211,9 +214,11 @@ inline extended log_extended(long double x) {
   const extended rr = two_product(r, r);
   extended r3 = two_product(r, rr.hi);
   r3.lo = r3.lo + r * rr.lo;
-  extended c3 = two_product(r3.hi, third_hi);
-  c3.lo = c3.lo + (r3.hi * third_lo + r3.lo * third_hi);
-  const long double pr = p[0] + r * (p[1] + r * (p[2] + r * (p[3] + r * (p[4] + r * p[5]))));
+  const long double third = static_cast<long double>(third_hi) + third_hi_rest;  // exact
+  extended c3 = two_product(r3.hi, third);
+  c3.lo = c3.lo + (r3.hi * third_lo + r3.lo * third);
+  const long double p0 = static_cast<long double>(p[0]) + p0_rest;  // exact
+  const long double pr = p0 + r * (p[1] + r * (p[2] + r * (p[3] + r * (p[4] + r * p[5]))));
   const long double tail = (rr.hi * rr.hi) * (-0.25L + r * pr);
   const extended a = fast_two_sum(r, -0.5L * rr.hi);
   const extended b = fast_two_sum(a.hi, c3.hi);

@@ -58,8 +58,11 @@ inline integrality integrality_of(long double y) {
   return ((b.significand >> fraction_bits) & 1) != 0 ? integrality::odd : integrality::even;
 }
 
-// x^y for finite x > 0, x != 1, and finite y != 0.
-inline long double positive_power(long double x, long double y) {
+// x^y for finite x > 0, x != 1, and finite y != 0. Flattened: the
+// logarithm and the exponential are built into it, so that their long
+// double arguments and results stay in registers instead of passing
+// through memory as 80-bit stores and loads.
+__attribute__((flatten)) inline long double positive_power(long double x, long double y) {
   const extended l = log_extended(x);
   if (!(l.hi == l.hi)) return l.hi;  // an invalid encoding of x
   if (y >= 0x1p78L || y <= -0x1p78L)

@@ -4,18 +4,21 @@
 // distance d <= 1/2 to the nearest integer, the result is within 0.51 ulp:
 //
 // - x = a_j + r with a_j = j pi/64, j the integer nearest x 64/pi, and
-//   |r| <= pi/128 (about 0.0245). The table holds a_j = A_hi + A_lo and
-//   sin a_j = S_hi + S_lo, cos a_j = C_hi + C_lo, each pair to about
-//   2^-129. x - A_hi is exact (Sterbenz: for j >= 1, x lies within a factor
-//   2 of A_hi), and r = r_hi + r_lo carries the subtraction of A_lo, so the
-//   reduction loses nothing even where r is tiny.
+//   |r| <= pi/128 (about 0.0245). The table holds a_j, sin a_j = S and
+//   cos a_j = C, each as a 64-bit part (A_hi, S_hi, C_hi) and the rest,
+//   together to about 2^-118. r1 = x - A_hi is exact (Sterbenz: for j >= 1,
+//   x lies within a factor 2 of a_j), and r2 = -A_lo (plus the second part
+//   of the argument, for the reduction below) is below 2^-63 a_j, so the
+//   reduction loses nothing even where r1 is tiny.
 // - sin(a_j + r) = S + C r + (S (cos r - 1) + C (sin r - r)). The degree-9
 //   odd Taylor polynomial gives sin r - r and the degree-8 even one
-//   cos r - 1, both far below an ulp in error (see the table header).
-// - y = S_hi + C_hi r_hi + rest is rounded once: the product C_hi r_hi is
-//   formed exactly (two_product) and its sum with S_hi too (fast_two_sum,
-//   valid since S_hi >= tan(pi/64) C_hi > |C_hi r_hi| for j >= 1), so only
-//   rest is rounded before the final sum. rest is at most S r^2/2 + C r^3/6
+//   cos r - 1, both far below an ulp in error (see the table header); they
+//   are evaluated at r1, and r2 enters through (C - S r1) r2.
+// - y = S_hi + C_hi r1 + rest is rounded once: the product C_hi r1 is
+//   formed as an exact leading part plus a tail below 2^-31 of it, the sum
+//   of that part with S_hi exactly (fast_two_sum, valid since S_hi >=
+//   tan(pi/64) C_hi > |C_hi r1| for j >= 1), so only the tail and rest
+//   are rounded before the final sum. rest is at most S r^2/2 + C r^3/6
 //   + 2^-63, below 2^-11 of the result for every j, so its roundings add
 //   about 0.001 ulp. For j = 0 the form is r + (sin r - r).
 // - |x| < 2^-32 returns x: sin x = x - x^3/6 rounds to x there.
@@ -29,9 +32,10 @@
 //   significand, and x 2/pi mod 4 is m times a 256-bit window of the bits
 //   of 2/pi, taken modulo 2^256 in integer arithmetic. Its top two bits are
 //   the quadrant q and the remaining bits the fraction f, with error below
-//   2^-190, far below f itself for every long double x; sin x is then +-sin(f pi/2) for even q and +-sin((1 - f)
-//   pi/2) for odd q (the cosine), evaluated by the kernel above from the
-//   unevaluated product of f with pi/2. Every finite argument takes a fixed
+//   2^-190, far below f itself for every long double x; sin x is then
+//   +-sin(f pi/2) for even q and +-sin((1 - f) pi/2) for odd q (the
+//   cosine), evaluated by the kernel above from the unevaluated product of
+//   f with pi/2. Every finite argument takes a fixed
 //   number of steps.
 //
 // Only +, -, *, comparisons and integer arithmetic on the bit pattern are
@@ -60,10 +64,6 @@ constexpr long double direct_limit = 1.59375L;
 // Below this sin x rounds to x.
 constexpr long double identity_limit = 0x1p-32L;
 
-// Adding 1.5 * 2^63 to a t in [0, 2^62) leaves a number whose ulp is 1 and
-// whose significand's low bits are t rounded to the nearest integer.
-constexpr long double integer_shifter = 0x1.8p63L;
-
 inline std::uint64_t significand_bits(long double x) {
   std::uint64_t m = 0;
   std::memcpy(&m, &x, sizeof m);
@@ -76,30 +76,77 @@ inline int biased_exponent(long double x) {
   return se & 0x7fff;
 }
 
-// sin(hi + lo) for 0 <= hi <= direct_limit and |lo| <= ulp(hi).
-inline long double kernel(long double hi, long double lo) {
-  if (hi < identity_limit) return hi + lo;
-  const long double t = hi * sin_tables::divisions_over_pi;
-  const int j = static_cast<int>(significand_bits(t + integer_shifter) & 63);
-  const sin_tables::point& p = sin_tables::points[j];
-  const long double r1 = hi - p.a_hi;  // exact
-  const long double r2 = lo - p.a_lo;
-  const extended r = two_sum(r1, r2);
-  const long double rh = r.hi;
-  const long double r2h = rh * rh;
-  const long double* s = sin_tables::sin_taylor;
-  const long double* c = sin_tables::cos_taylor;
-  const long double sin_minus_r = (rh * r2h) * (s[0] + r2h * (s[1] + r2h * (s[2] + r2h * s[3])));
-  const long double cos_minus_1 = r2h * (c[0] + r2h * (c[1] + r2h * (c[2] + r2h * c[3])));
-  const long double rest =
-      (p.sin_hi * cos_minus_1 + p.cos_hi * (sin_minus_r + r.lo)) + (p.cos_lo * rh + p.sin_lo);
-  const extended cr = two_product(p.cos_hi, rh);   // C_hi r_hi, exact
-  const extended lead = fast_two_sum(p.sin_hi, cr.hi);  // exact
-  return lead.hi + (lead.lo + (cr.lo + rest));
+// Hands back x unchanged after making the compiler compute it here, on the
+// x87 register stack: it orders the evaluation so that fewer values are
+// alive at once and none spills to memory in 80 bits.
+inline long double computed_here(long double x) {
+  __asm__("" : "+t"(x));
+  return x;
 }
 
-// sin x for finite x > direct_limit, by the reduction modulo pi/2.
-inline long double reduced(long double x) {
+// The same table row, through a pointer the compiler cannot see through:
+// its entries are read again, as memory operands, rather than kept alive
+// (or spilled in 80 bits) from their first use.
+inline const sin_tables::point* reread(const sin_tables::point* p) {
+  __asm__("" : "+r"(p));
+  return p;
+}
+
+// sin(hi + lo) for 0 <= hi <= direct_limit and |lo| <= ulp(hi).
+//
+// The table's low parts and the higher Taylor coefficients are doubles, and
+// few values are alive at once: the x87 unit takes a double straight from
+// memory, while each 80-bit load or spill costs many cycles on some
+// processors.
+// Inlined: its one caller would otherwise pass both parts through memory
+// in 80 bits.
+__attribute__((always_inline)) inline long double kernel(long double hi, long double lo) {
+  if (hi < identity_limit) return hi + lo;
+  // The nearest point; rounding hi to a double first only moves the choice
+  // where hi is within 2^-47 of a midpoint, and either neighbour serves.
+  const int j = static_cast<int>(static_cast<double>(hi) * sin_tables::divisions_over_pi + 0.5);
+  const sin_tables::point& p = sin_tables::points[j];
+  // r = r1 + r2: r1 exact, r2 = lo - A_lo below 2^-63 a_j. The polynomials
+  // take r1 alone, and r2 enters through its first-order terms
+  // (C - S r1) r2; the terms it leaves out are below 2^-75 of the result.
+  // The sum is y = lead + (small + rest): lead exact, small and rest below
+  // 2^-11 of it.
+  const long double r1 = (hi - p.a_hi32) - p.a_lo32;  // both steps exact
+  const long double r2 = lo - p.a_lo;
+  // First what does not wait for the polynomials. C_hi r1 = lead_product +
+  // product_tail: with r1 split into halves of 32 bits, cos_hi32 times the
+  // upper half is exact, and the two other products, below 2^-31 of it,
+  // are rounded far below the result's ulp.
+  const long double sin_hi = static_cast<long double>(p.sin_hi32) + p.sin_lo32;  // exact
+  const extended rs = split(r1);
+  const long double lead_product = p.cos_hi32 * rs.hi;  // exact
+  const long double product_tail = p.cos_hi32 * rs.lo + p.cos_lo32 * r1;
+  const extended lead = fast_two_sum(sin_hi, lead_product);  // exact
+  const long double cos_hi = static_cast<long double>(p.cos_hi32) + p.cos_lo32;  // exact
+  const long double small = computed_here(
+      lead.lo + (product_tail + ((cos_hi - sin_hi * r1) * r2 + (r1 * p.cos_lo + p.sin_lo))));
+  // Then the polynomials, in Estrin's form: the two halves of each in
+  // parallel.
+  const long double rr = r1 * r1;
+  const long double rr2 = rr * rr;
+  const double* s = sin_tables::sin_taylor;
+  const double* c = sin_tables::cos_taylor;
+  const long double sin_minus_r = (r1 * rr) * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
+  const long double cos_minus_1 = rr * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3]));
+  const sin_tables::point* q = reread(&p);
+  const long double rest = (static_cast<long double>(q->sin_hi32) + q->sin_lo32) * cos_minus_1 +
+                           (static_cast<long double>(q->cos_hi32) + q->cos_lo32) * sin_minus_r;
+  return lead.hi + (small + rest);
+}
+
+// x modulo pi/2 for finite x > direct_limit: sin x = sin(y) with y the
+// unevaluated sum hi + lo in [0, pi/2], negated when `negative`.
+struct reduced_argument {
+  extended y;
+  bool negative;
+};
+
+inline reduced_argument reduce(long double x) {
   const std::uint64_t m = significand_bits(x);
   const int e = biased_exponent(x) - 16383 - 63;  // x = m 2^e
   // The window starts at the bit of weight 2^-(e - 1): m 2^e times the
@@ -142,9 +189,7 @@ inline long double reduced(long double x) {
   // Times pi/2.
   const extended a = two_product(f.hi, sin_tables::half_pi_hi);
   const long double a_lo = a.lo + (f.hi * sin_tables::half_pi_lo + f_lo * sin_tables::half_pi_hi);
-  const extended y = fast_two_sum(a.hi, a_lo);
-  const long double s = kernel(y.hi, y.lo);
-  return quadrant & 2 ? -s : s;
+  return {fast_two_sum(a.hi, a_lo), (quadrant & 2) != 0};
 }
 
 }  // namespace sin_detail
@@ -152,15 +197,17 @@ inline long double reduced(long double x) {
 // sin x: within 0.51 ulp on [0, pi/2]; odd; NaN for NaN and +-infinity.
 inline long double sin(long double x) {
   const long double ax = x < 0 ? -x : x;
-  long double s;
   if (ax < sin_detail::identity_limit) return x;  // keeps the sign of zero
-  if (ax <= sin_detail::direct_limit)
-    s = sin_detail::kernel(ax, 0.0L);
-  else if (ax - ax == 0)  // finite
-    s = sin_detail::reduced(ax);
-  else
-    return x - x;  // NaN: quiet NaN; infinity: the default NaN
-  return x < 0 ? -s : s;
+  extended y = {ax, 0.0L};
+  bool negative = x < 0;
+  if (!(ax <= sin_detail::direct_limit)) {
+    if (ax - ax != 0) return x - x;  // NaN: quiet NaN; infinity: the default NaN
+    const sin_detail::reduced_argument r = sin_detail::reduce(ax);
+    y = r.y;
+    negative = negative != r.negative;
+  }
+  const long double s = sin_detail::kernel(y.hi, y.lo);
+  return negative ? -s : s;
 }
 
 }  // namespace elementary
