@@ -51,8 +51,9 @@ inline std::uint64_t bits_of(I v) {
 // takes the bits ORed in: it goes from an integer register to the x87 or
 // SSE unit without a store. A long double is instead read at the index
 // i + dep: writing eight bytes into it and reloading all ten would be a
-// store the processor cannot forward to the load, some 11 ns on every
-// call, in both sides alike, that has nothing to do with either function.
+// store the processor cannot forward to the load, about 4 ns on every
+// call here, in both sides alike, that has nothing to do with either
+// function.
 inline double depend(const double* x, std::size_t i, std::uint64_t dep) {
   double v = x[i];
   std::uint64_t b = bits_of(v) | dep;
