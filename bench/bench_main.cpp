@@ -1,8 +1,12 @@
 // vorna_bench: every export against the platform's function of the same
 // name, on the same inputs, in one run, as latency and as throughput; prints
-// one Markdown table. With --share=FILE (written by vorna_bench_trace) the
-// table also splits each time into the platform routines the library's path
-// calls and the library's own work.
+// one Markdown table. With --share=FILE (written by vorna_bench_trace run
+// against the build with the platform routines) the table also splits each
+// time into the elementary routines the library's path calls, timed on the
+// recorded arguments as the routines the default build calls (its own, or
+// the platform's where it still calls those), and the rest of the
+// library's work; the platform routines' time on the same arguments is
+// shown beside them.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,8 +26,10 @@ std::string bench_name(const export_case& e, const range& r, const char* impl, m
 // What vorna_bench_trace measured for one export and range.
 struct share {
   std::string calls;
-  double throughput_ns = 0;
+  double throughput_ns = 0;  // the platform's routines
   double latency_ns = 0;
+  double own_throughput_ns = 0;  // the library's own routines
+  double own_latency_ns = 0;
 };
 
 std::map<std::string, share> read_shares(const char* path) {
@@ -31,18 +37,17 @@ std::map<std::string, share> read_shares(const char* path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    std::string name, rng, calls, thr, lat;
+    std::string name, rng, calls, thr, lat, own_thr, own_lat;
     if (!std::getline(fields, name, '\t') || !std::getline(fields, rng, '\t') ||
         !std::getline(fields, calls, '\t') || !std::getline(fields, thr, '\t') ||
-        !std::getline(fields, lat, '\t'))
+        !std::getline(fields, lat, '\t') || !std::getline(fields, own_thr, '\t') ||
+        !std::getline(fields, own_lat, '\t'))
       continue;
-    shares[name + "|" + rng] = {calls, std::stod(thr), std::stod(lat)};
+    shares[name + "|" + rng] = {calls, std::stod(thr), std::stod(lat), std::stod(own_thr),
+                                std::stod(own_lat)};
   }
   return shares;
 }
-
-std::string cell(const double* v) { return v ? fixed(*v, 1) : "-"; }
-std::string ratio(const double* a, const double* b) { return a && b ? fixed(*a / *b, 2) : "-"; }
 
 }  // namespace
 }  // namespace vorna_bench
@@ -72,8 +77,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> header = {"export", "range", "thr vorna", "thr glibc", "ratio",
                                      "lat vorna", "lat glibc", "ratio"};
   if (share_path) {
-    for (const char* h : {"platform routines per call", "routines thr", "own thr",
-                          "routines lat", "own lat"})
+    for (const char* h : {"routines per call", "routines thr", "rest thr", "routines lat",
+                          "rest lat", "glibc's routines lat"})
       header.push_back(h);
   }
   rows.push_back(header);
@@ -86,20 +91,22 @@ int main(int argc, char** argv) {
       if (!vt && !pt && !vl && !pl) continue;
       const std::string label =
           e.platform_name == e.name ? e.name : e.name + " (vs " + e.platform_name + ")";
-      std::vector<std::string> row = {label,          r.name,        cell(vt), cell(pt),
-                                      ratio(vt, pt), cell(vl),      cell(pl), ratio(vl, pl)};
+      std::vector<std::string> row = {label,         r.name,
+                                      time_cell(vt), time_cell(pt),
+                                      ratio_cell(vt, pt), time_cell(vl),
+                                      time_cell(pl), ratio_cell(vl, pl)};
       if (share_path) {
         const auto s = shares.find(e.name + "|" + r.name);
         if (s == shares.end()) {
-          row.insert(row.end(), {"-", "-", "-", "-", "-"});
+          row.insert(row.end(), {"-", "-", "-", "-", "-", "-"});
         } else {
-          const double own_t = vt ? *vt - s->second.throughput_ns : 0;
-          const double own_l = vl ? *vl - s->second.latency_ns : 0;
-          row.push_back(s->second.calls);
-          row.push_back(fixed(s->second.throughput_ns, 1));
-          row.push_back(vt ? fixed(own_t, 1) : "-");
-          row.push_back(fixed(s->second.latency_ns, 1));
-          row.push_back(vl ? fixed(own_l, 1) : "-");
+          const share& sh = s->second;
+          row.push_back(sh.calls);
+          row.push_back(fixed(sh.own_throughput_ns, 1));
+          row.push_back(vt ? fixed(*vt - sh.own_throughput_ns, 1) : "-");
+          row.push_back(fixed(sh.own_latency_ns, 1));
+          row.push_back(vl ? fixed(*vl - sh.own_latency_ns, 1) : "-");
+          row.push_back(fixed(sh.latency_ns, 1));
         }
       }
       rows.push_back(row);

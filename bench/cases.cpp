@@ -195,12 +195,6 @@ std::vector<export_case> build_list() {
   return v;
 }
 
-std::uint64_t name_seed(const std::string& a, const std::string& b) {
-  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
-  for (char c : a + "/" + b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  return h;
-}
-
 double draw_one(const draw& d, std::mt19937_64& g) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   double v = 0;
@@ -233,6 +227,12 @@ double draw_one(const draw& d, std::mt19937_64& g) {
 }
 
 }  // namespace
+
+std::uint64_t name_seed(const std::string& a, const std::string& b) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (char c : a + "/" + b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return h;
+}
 
 const std::vector<export_case>& export_cases() {
   static const std::vector<export_case> list = build_list();

@@ -69,6 +69,8 @@ struct inputs {
   std::vector<long double> y_long;
 };
 constexpr std::size_t input_count = 1024;
+// The seed of a generator named by a case and its range.
+std::uint64_t name_seed(const std::string& a, const std::string& b);
 inputs make_inputs(const export_case& e, const range& r);
 
 // One pass of `f` (of signature `sig`) over the inputs, as throughput or

@@ -100,6 +100,11 @@ std::string fixed(double v, int decimals) {
   return out.str();
 }
 
+std::string time_cell(const double* ns) { return ns ? fixed(*ns, 1) : "-"; }
+std::string ratio_cell(const double* a, const double* b) {
+  return a && b ? fixed(*a / *b, 2) : "-";
+}
+
 std::string format_table(const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> width;
   for (const auto& row : rows)

@@ -6,9 +6,10 @@
 //
 // Latency: each call's argument depends on the previous call's result. The
 // result's bits are ANDed with a mask that is zero at run time but unknown
-// to the compiler, and ORed into the next argument: the values stay those
-// of the input range, but the next call cannot start before the previous
-// one has finished.
+// to the compiler, and ORed into the next argument (a double) or added to
+// the index it is read from (a long double): the values stay those of the
+// input range, but the next call cannot start before the previous one has
+// finished.
 //
 // Throughput: the arguments are independent; the results are only folded
 // into a checksum, so the processor may overlap consecutive calls.
@@ -46,15 +47,21 @@ inline std::uint64_t bits_of(I v) {
   return static_cast<std::uint64_t>(v);
 }
 
-inline double depend(double x, std::uint64_t dep) {
-  std::uint64_t b = bits_of(x) | dep;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
+// The next argument, made to depend on `dep` (zero at run time). A double
+// takes the bits ORed in: it goes from an integer register to the x87 or
+// SSE unit without a store. A long double is instead read at the index
+// i + dep: writing eight bytes into it and reloading all ten would be a
+// store the processor cannot forward to the load, about 4 ns on every
+// call here, in both sides alike, that has nothing to do with either
+// function.
+inline double depend(const double* x, std::size_t i, std::uint64_t dep) {
+  double v = x[i];
+  std::uint64_t b = bits_of(v) | dep;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
 }
-inline long double depend(long double x, std::uint64_t dep) {
-  std::uint64_t b = bits_of(x) | dep;
-  std::memcpy(&x, &b, sizeof b);
-  return x;
+inline long double depend(const long double* x, std::size_t i, std::uint64_t dep) {
+  return x[i + dep];
 }
 
 // One pass over the inputs; the loops are kept out of line so that the
@@ -63,14 +70,14 @@ template <class R, class X>
 __attribute__((noinline)) std::uint64_t latency_pass(R (*f)(X), const X* x, std::size_t n,
                                                      std::uint64_t mask) {
   std::uint64_t dep = 0;
-  for (std::size_t i = 0; i < n; ++i) dep = bits_of(f(depend(x[i], dep))) & mask;
+  for (std::size_t i = 0; i < n; ++i) dep = bits_of(f(depend(x, i, dep))) & mask;
   return dep;
 }
 template <class R, class X, class Y>
 __attribute__((noinline)) std::uint64_t latency_pass(R (*f)(X, Y), const X* x, const Y* y,
                                                      std::size_t n, std::uint64_t mask) {
   std::uint64_t dep = 0;
-  for (std::size_t i = 0; i < n; ++i) dep = bits_of(f(depend(x[i], dep), y[i])) & mask;
+  for (std::size_t i = 0; i < n; ++i) dep = bits_of(f(depend(x, i, dep), y[i])) & mask;
   return dep;
 }
 
@@ -129,6 +136,9 @@ std::string machine_description();
 // A fixed-width text table: the first row is the header.
 std::string format_table(const std::vector<std::vector<std::string>>& rows);
 std::string fixed(double v, int decimals);
+// A time in ns and the ratio of two, as table cells; "-" where absent.
+std::string time_cell(const double* ns);
+std::string ratio_cell(const double* a, const double* b);
 
 }  // namespace vorna_bench
 

@@ -3,21 +3,31 @@
 //
 // For every export and range it records the library's calls to the
 // platform routines (see trace.hpp), replays them against the platform
-// routines directly, as throughput and as latency, and writes per export
-// and range the calls per input and their time per input to the file named
-// by --share-out=FILE (read by vorna_bench --share=FILE). It also times the
-// long double routines on their own over typical argument ranges, and
-// prints both as Markdown tables.
+// routines directly and against the library's own routine of the same name
+// where the default build calls that one, as throughput and as latency,
+// and writes per export and range the calls per input and their time per
+// input to the file named by --share-out=FILE (read by vorna_bench
+// --share=FILE), and prints both as Markdown tables, with each routine's
+// mean time per call as the library calls it.
+//
+// Where the default build calls its own routines, its trace records only
+// the platform routines it still calls, errno accesses and table fills.
+// Run against the build with the platform routines, it records the very
+// arguments the kernels pass to the routines in both builds (the kernels
+// are the same), and the replay against the routines the default build
+// calls is then the time that build spends in them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 
 #include "cases.hpp"
 #include "harness.hpp"
+#include "own_routines.hpp"
 #include "trace.hpp"
 
 namespace vorna_bench {
@@ -54,9 +64,27 @@ std::shared_ptr<replay_data> make_replay(routine r, const std::vector<platform_c
   return d;
 }
 
+// The library's own routine that the default build calls in place of a
+// platform routine; null where that build calls the platform's routine
+// still, or does the work inline (the exact operations, by bit forms).
+void* own_counterpart(routine r) {
+  const own_routines& own = default_build_routines();
+  switch (r) {
+    case routine::expl: return reinterpret_cast<void*>(own.exp);
+    case routine::expm1l: return reinterpret_cast<void*>(own.expm1);
+    case routine::logl: return reinterpret_cast<void*>(own.log);
+    case routine::log1pl: return reinterpret_cast<void*>(own.log1p);
+    case routine::log1p: return reinterpret_cast<void*>(own.log1p_double);
+    case routine::powl: return reinterpret_cast<void*>(own.pow);
+    case routine::sinl: return reinterpret_cast<void*>(own.sin);
+    default: return nullptr;
+  }
+}
+
+// The replay of the recorded calls of d against f: the platform routine
+// itself or the library's own.
 std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_data> d,
-                                                        mode m) {
-  void* f = platform_routine(d->which);
+                                                        mode m, void* f) {
   const std::size_t n = d->size();
   const bool thr = m == mode::throughput;
   auto run = [d, thr, n](auto g, auto* x, auto y) -> std::function<std::uint64_t(std::uint64_t)> {
@@ -86,45 +114,6 @@ std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_d
       if (is_long_double(d->which)) return run(reinterpret_cast<LD (*)(LD)>(f), d->a.data(), nullptr);
       return run(reinterpret_cast<double (*)(double)>(f), d->da.data(), nullptr);
   }
-}
-
-// Typical arguments of the long double routines, as the kernels pass them.
-struct routine_range {
-  routine which;
-  std::string name;
-  long double lo, hi;      // first argument, uniform
-  long double lo2, hi2;    // second argument (powl), or the exponent range
-};
-
-const std::vector<routine_range>& routine_ranges() {
-  static const std::vector<routine_range> list = {
-      {routine::expl, "[-30,0]", -30, 0, 0, 0},
-      {routine::expl, "[0,200]", 0, 200, 0, 0},
-      {routine::powl, "x in [12,200], y in [0,90]", 12, 200, 0, 90},
-      {routine::sinl, "[0,pi/2]", 0, 1.5707963267948966L, 0, 0},
-      {routine::logl, "[1,1000]", 1, 1000, 0, 0},
-      {routine::log1pl, "[-0.5,0.5]", -0.5L, 0.5L, 0, 0},
-      {routine::expm1l, "[-0.5,0.5]", -0.5L, 0.5L, 0, 0},
-      {routine::floorl, "[0,2^40]", 0, 0x1p40L, 0, 0},
-      {routine::ldexpl, "m in [0.5,1), n in [-64,64]", 0.5L, 1, -64, 64},
-      {routine::frexpl, "[1e-10,1e10]", 1e-10L, 1e10L, 0, 0},
-      {routine::exp, "[-30,0] (double, for scale)", -30, 0, 0, 0},
-  };
-  return list;
-}
-
-std::shared_ptr<replay_data> make_routine_inputs(const routine_range& rr) {
-  std::mt19937_64 g(12345 + static_cast<int>(rr.which));
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<platform_call> calls;
-  for (std::size_t i = 0; i < input_count; ++i) {
-    platform_call c{rr.which, rr.lo + (rr.hi - rr.lo) * unit(g), 0, 0};
-    if (rr.which == routine::powl) c.b = rr.lo2 + (rr.hi2 - rr.lo2) * unit(g);
-    if (rr.which == routine::ldexpl)
-      c.n = static_cast<int>(rr.lo2) + static_cast<int>(g() % static_cast<unsigned>(rr.hi2 - rr.lo2 + 1));
-    calls.push_back(c);
-  }
-  return make_replay(rr.which, calls);
 }
 
 struct traced {
@@ -157,38 +146,34 @@ int main(int argc, char** argv) {
     for (const auto& [which, n] : t.counts) {
       if (!is_replayed(which)) continue;
       auto d = make_replay(which, calls);
+      const std::string base = "replay|" + e.name + "|" + r.name + "|" + routine_name(which) + "|";
+      void* const own = own_counterpart(which);
       for (mode m : {mode::throughput, mode::latency}) {
-        const std::string name = "replay|" + e.name + "|" + r.name + "|" +
-                                 routine_name(which) + "|" + mode_name(m);
-        register_pass(name, n, replay_pass(d, m));
+        register_pass(base + mode_name(m), n, replay_pass(d, m, platform_routine(which)));
+        if (own) register_pass(base + "own|" + mode_name(m), n, replay_pass(d, m, own));
       }
     }
     traces.push_back(std::move(t));
   });
-  for (const routine_range& rr : routine_ranges()) {
-    auto d = make_routine_inputs(rr);
-    for (mode m : {mode::throughput, mode::latency})
-      register_pass(std::string("routine|") + routine_name(rr.which) + "|" + rr.name + "|" +
-                        mode_name(m),
-                    d->size(), replay_pass(d, m));
-  }
-
   collecting_reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The default build calls no platform routine: then there is nothing to
+  // replay, only the counts to print.
+  if (!calls_per_iteration().empty()) benchmark::RunSpecifiedBenchmarks(&reporter);
   std::cerr << '\n';
 
   // Per export and range: the calls per input and their time per input.
   std::ofstream share_file;
   if (share_out) share_file.open(share_out);
   std::vector<std::vector<std::string>> rows = {
-      {"export", "range", "platform routines per call", "thr ns", "lat ns",
-       "errno accesses and table fills per call"}};
-  // Per routine, over everything traced: calls and time, to average.
-  std::map<routine, std::pair<double, double>> traced_ns;  // thr, lat sums
+      {"export", "range", "platform routines per call", "thr glibc", "lat glibc",
+       "thr default build", "lat default build", "errno accesses and table fills per call"}};
+  // Per routine, over everything traced: calls and time (thr and lat, the
+  // platform's and the own), to average.
+  std::map<routine, std::array<double, 4>> traced_ns;
   std::map<routine, double> traced_calls;
   for (const traced& t : traces) {
     std::ostringstream calls;
-    double thr = 0, lat = 0;
+    double thr = 0, lat = 0, own_thr = 0, own_lat = 0;
     bool complete = true;
     std::ostringstream other;
     for (const auto& [which, n] : t.counts) {
@@ -205,11 +190,23 @@ int main(int argc, char** argv) {
         complete = false;
         continue;
       }
+      // Where the library has no routine of its own (the exact operations,
+      // inline bit forms in the default build), the platform's time stands.
+      const double* ot = reporter.best(base + "own|thr");
+      const double* ol = reporter.best(base + "own|lat");
+      if (!ot) ot = bt;
+      if (!ol) ol = bl;
       thr += per_input * *bt;
       lat += per_input * *bl;
-      traced_ns[which].first += static_cast<double>(n) * *bt;
-      traced_ns[which].second += static_cast<double>(n) * *bl;
-      traced_calls[which] += static_cast<double>(n);
+      own_thr += per_input * *ot;
+      own_lat += per_input * *ol;
+      const double calls_made = static_cast<double>(n);
+      std::array<double, 4>& sums = traced_ns[which];
+      sums[0] += calls_made * *bt;
+      sums[1] += calls_made * *bl;
+      sums[2] += calls_made * *ot;
+      sums[3] += calls_made * *ol;
+      traced_calls[which] += calls_made;
       if (calls.tellp() > 0) calls << ", ";
       calls << routine_name(which);
       if (per_input != 1) calls << " x" << fixed(per_input, per_input == std::floor(per_input) ? 0 : 2);
@@ -217,23 +214,32 @@ int main(int argc, char** argv) {
     if (!complete) continue;
     const std::string list = calls.tellp() == 0 ? "none" : calls.str();
     const std::string others = other.tellp() == 0 ? "none" : other.str();
-    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1), others});
-    if (share_file) share_file << t.e->name << '\t' << t.r->name << '\t' << list << '\t' << thr << '\t' << lat << '\n';
+    rows.push_back({t.e->name, t.r->name, list, fixed(thr, 1), fixed(lat, 1), fixed(own_thr, 1),
+                    fixed(own_lat, 1), others});
+    if (share_file)
+      share_file << t.e->name << '\t' << t.r->name << '\t' << list << '\t' << thr << '\t' << lat
+                 << '\t' << own_thr << '\t' << own_lat << '\n';
   }
 
-  std::vector<std::vector<std::string>> routine_rows = {{"routine", "arguments", "thr ns", "lat ns"}};
-  for (const routine_range& rr : routine_ranges()) {
-    const std::string base = std::string("routine|") + routine_name(rr.which) + "|" + rr.name + "|";
-    const double* bt = reporter.best(base + "thr");
-    const double* bl = reporter.best(base + "lat");
-    if (bt && bl) routine_rows.push_back({routine_name(rr.which), rr.name, fixed(*bt, 1), fixed(*bl, 1)});
-  }
+  std::vector<std::vector<std::string>> routine_rows = {
+      {"routine", "arguments", "thr glibc", "lat glibc", "thr own", "lat own", "lat ratio"}};
   for (const auto& [which, sums] : traced_ns) {
     const double n = traced_calls[which];
+    const bool own = own_counterpart(which) != nullptr;
     routine_rows.push_back({routine_name(which), "as the library calls it (all ranges)",
-                            fixed(sums.first / n, 1), fixed(sums.second / n, 1)});
+                            fixed(sums[0] / n, 1), fixed(sums[1] / n, 1),
+                            own ? fixed(sums[2] / n, 1) : "-", own ? fixed(sums[3] / n, 1) : "-",
+                            own ? fixed(sums[3] / sums[1], 2) : "-"});
   }
 
+  // A build that calls no platform routine, reads no errno and fills no
+  // table on any timed path says so in one line.
+  if (traced_ns.empty() &&
+      std::all_of(rows.begin() + 1, rows.end(), [](const auto& row) { return row.back() == "none"; })) {
+    std::cout << "On every range of every export (" << rows.size() - 1
+              << " ranges): no platform routine called, no errno access, no table fill.\n";
+    return 0;
+  }
   std::cout << "Platform routines, per call:\n\n" << format_table(routine_rows) << '\n'
             << "Platform routines each path calls, per call of the export:\n\n"
             << format_table(rows);
