@@ -139,14 +139,6 @@ TEST(ElementaryExpm1, DoubleHardCases) {
   routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
 }
 
-// A NaN whose quiet bit (the significand's bit 62) is set, as every
-// arithmetic result on a NaN is, and as the C library returns it.
-bool quiet_nan(long double v) {
-  std::uint64_t m = 0;
-  std::memcpy(&m, &v, sizeof m);
-  return std::isnan(v) && ((m >> 62) & 1) != 0;
-}
-
 // The values at the special arguments, bit for bit (the sign of a zero
 // included): as written here and as the C library gives them, and errno
 // left as the caller had it (the C library sets ERANGE on overflow and

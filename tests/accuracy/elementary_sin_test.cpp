@@ -137,14 +137,6 @@ TEST(ElementarySin, OutsideZeroToHalfPi) {
   routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200), call_sin);
 }
 
-// A NaN whose quiet bit (the significand's bit 62) is set, as every
-// arithmetic result on a NaN is, and as the C library returns it.
-bool quiet_nan(long double v) {
-  std::uint64_t m = 0;
-  std::memcpy(&m, &v, sizeof m);
-  return std::isnan(v) && ((m >> 62) & 1) != 0;
-}
-
 // The values the C library gives, bit for bit where they are numbers, and
 // errno left as the caller had it (the C library sets EDOM for infinity).
 TEST(ElementarySin, SpecialValues) {

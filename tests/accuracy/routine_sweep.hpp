@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -46,6 +48,14 @@ inline std::string hex(long double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%La", v);
   return b;
+}
+
+// A NaN whose quiet bit (the significand's bit 62) is set, as every
+// arithmetic result on a NaN is, and as the C library returns it.
+inline bool quiet_nan(long double v) {
+  std::uint64_t m = 0;
+  std::memcpy(&m, &v, sizeof m);
+  return std::isnan(v) && ((m >> 62) & 1) != 0;
 }
 
 // Two sets of arguments as one.

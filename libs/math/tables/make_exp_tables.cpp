@@ -144,12 +144,6 @@ int main() {
       "// lo the rest rounded; each pair is within 2^%.1f relative of 2^(j/N).\n",
       table_error);
   std::printf("constexpr extended exp2_points[%d] = {\n%s};\n\n", table_size, rows.c_str());
-  std::printf(
-      "}  // namespace exp_tables\n"
-      "}  // namespace elementary\n"
-      "}  // namespace math\n"
-      "}  // namespace vorna\n"
-      "\n"
-      "#endif\n");
+  vorna_tables::print_header_end("exp_tables");
   return 0;
 }

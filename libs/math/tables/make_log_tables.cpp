@@ -365,6 +365,6 @@ int main() {
               "constexpr double third_lo = %s;\n\n",
               double_literal(third_hi.a).c_str(), double_literal(third_hi.b).c_str(),
               double_literal(third_lo).c_str());
-  std::printf("}  // namespace log_tables\n}  // namespace elementary\n}  // namespace math\n}  // namespace vorna\n\n#endif\n");
+  vorna_tables::print_header_end("log_tables");
   return 0;
 }

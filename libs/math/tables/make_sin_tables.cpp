@@ -220,12 +220,6 @@ int main() {
       "};\n"
       "constexpr point points[%d] = {\n%s};\n\n",
       last_point + 1, rows.c_str());
-  std::printf(
-      "}  // namespace sin_tables\n"
-      "}  // namespace elementary\n"
-      "}  // namespace math\n"
-      "}  // namespace vorna\n"
-      "\n"
-      "#endif\n");
+  vorna_tables::print_header_end("sin_tables");
   return 0;
 }

@@ -100,6 +100,19 @@ inline double pair_error(mpfr_ptr v, mpfr_prec_t lo_bits = 64) {
   return log2_of(s);
 }
 
+// The end of a generated header: the table's own namespace, the library's
+// three around it, and the include guard.
+inline void print_header_end(const char* table_namespace) {
+  std::printf(
+      "}  // namespace %s\n"
+      "}  // namespace elementary\n"
+      "}  // namespace math\n"
+      "}  // namespace vorna\n"
+      "\n"
+      "#endif\n",
+      table_namespace);
+}
+
 }  // namespace vorna_tables
 
 #endif
