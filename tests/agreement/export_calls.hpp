@@ -34,7 +34,7 @@ constexpr double kMax = std::numeric_limits<double>::max();
 // The signatures of the boundary.
 enum class shape { unary, binary, toward, to_long, to_long_long, to_bool, to_int };
 
-struct export_spec {
+struct export_entry {
   const char* name;
   const char* symbol;
   shape s;
@@ -61,8 +61,8 @@ inline double uniform_pattern(double lo, double hi, std::mt19937_64& rng) {
   return from_ordered(a + std::uniform_int_distribution<std::uint64_t>(0, b - a)(rng));
 }
 
-inline std::vector<export_spec> exports() {
-  std::vector<export_spec> v;
+inline std::vector<export_entry> exports() {
+  std::vector<export_entry> v;
   for (const vt::function_entry& e : vt::catalogue())
     v.push_back({vt::name(e.f), nullptr, e.arity == 2 ? shape::binary : shape::unary, true, e.f, e.intervals});
   const std::vector<vt::interval> whole = {{"all finite", -kMax, kMax, -kMax, kMax}};
@@ -94,7 +94,7 @@ struct input {
 };
 
 // 70 % from the useful ranges (one box after the other), 30 % any pattern.
-inline std::vector<input> draw_inputs(const export_spec& e, std::size_t n, std::uint64_t seed) {
+inline std::vector<input> draw_inputs(const export_entry& e, std::size_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<input> in(n);
   const bool two = e.s == shape::binary || e.s == shape::toward;
@@ -122,14 +122,14 @@ struct library {
   std::vector<void*> entry;
 };
 
-inline library open_library(const char* path, const std::vector<export_spec>& specs) {
+inline library open_library(const char* path, const std::vector<export_entry>& entries) {
   library lib;
   lib.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!lib.handle) {
     std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
     std::exit(2);
   }
-  for (const export_spec& s : specs) {
+  for (const export_entry& s : entries) {
     const std::string symbol = s.symbol ? s.symbol : std::string("vorna_") + s.name;
     void* p = dlsym(lib.handle, symbol.c_str());
     if (!p) {
@@ -147,7 +147,7 @@ struct outcome {
 };
 
 // The call, with errno cleared before it; the result as 64 bits.
-inline outcome call(const export_spec& e, void* p, const input& a) {
+inline outcome call(const export_entry& e, void* p, const input& a) {
   std::uint64_t r = 0;
   errno = 0;
   switch (e.s) {

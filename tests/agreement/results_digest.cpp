@@ -38,18 +38,18 @@ int main(int argc, char** argv) {
   }
   const std::size_t samples = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
   const std::uint64_t seed = 20261221;
-  const std::vector<export_spec> specs = exports();
-  const library lib = open_library(argv[1], specs);
-  for (std::size_t k = 0; k < specs.size(); ++k) {
-    const std::vector<input> inputs = draw_inputs(specs[k], samples, seed + k);
+  const std::vector<export_entry> entries = exports();
+  const library lib = open_library(argv[1], entries);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::vector<input> inputs = draw_inputs(entries[k], samples, seed + k);
     std::vector<outcome> out(inputs.size());
-    vt::parallel_for(inputs.size(), 0, [&](std::size_t i) { out[i] = call(specs[k], lib.entry[k], inputs[i]); });
+    vt::parallel_for(inputs.size(), 0, [&](std::size_t i) { out[i] = call(entries[k], lib.entry[k], inputs[i]); });
     digest d;
     for (const outcome& o : out) {
       d.add(o.bits);
       d.add(static_cast<std::uint64_t>(o.err));
     }
-    std::printf("%-11s %zu %016" PRIx64 "\n", specs[k].name, inputs.size(), d.h);
+    std::printf("%-11s %zu %016" PRIx64 "\n", entries[k].name, inputs.size(), d.h);
   }
   return 0;
 }

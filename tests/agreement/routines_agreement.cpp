@@ -47,7 +47,7 @@ struct difference {
 
 const char* errno_name(int e) { return e == 0 ? "0" : e == EDOM ? "EDOM" : e == ERANGE ? "ERANGE" : "other"; }
 
-std::string show_input(const export_spec& e, const input& a) {
+std::string show_input(const export_entry& e, const input& a) {
   char buf[128];
   if (e.s == shape::toward)
     std::snprintf(buf, sizeof buf, "%a, %La", a.x, a.toward);
@@ -58,7 +58,7 @@ std::string show_input(const export_spec& e, const input& a) {
   return buf;
 }
 
-std::string show_result(const export_spec& e, const outcome& o) {
+std::string show_result(const export_entry& e, const outcome& o) {
   char buf[64];
   if (e.s == shape::unary || e.s == shape::binary || e.s == shape::toward)
     std::snprintf(buf, sizeof buf, "%a", double_of(o.bits));
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
   if (argc > 4) samples = std::strtoull(argv[4], nullptr, 10);
   const std::uint64_t seed = 20261221;
 
-  const std::vector<export_spec> specs = exports();
-  const library own = open_library(argv[1], specs);
-  const library platform = open_library(argv[2], specs);
+  const std::vector<export_entry> entries = exports();
+  const library own = open_library(argv[1], entries);
+  const library platform = open_library(argv[2], entries);
   if (own.entry[0] == platform.entry[0]) {
     std::fprintf(stderr, "both paths name the same library\n");
     return 2;
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
               "own max", "libm max", "verdict");
 
   int failures = 0;
-  for (std::size_t k = 0; k < specs.size(); ++k) {
-    const export_spec& e = specs[k];
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const export_entry& e = entries[k];
     const std::vector<input> inputs = draw_inputs(e, samples, seed + k);
     std::vector<difference> diffs;
     std::mutex lock;
