@@ -20,15 +20,15 @@ endif()
 # The manual pages of the library, section 3, are written by make_reference
 # into docs/man/ beside the reference (docs.reference keeps them current):
 # one per C function and one for the classification templates. The
-# packaging installs them, and every tools/*/*.1, compressed.
+# packaging installs them, and every programs/*/*.1, compressed.
 if(TARGET vorna-accuracy)
   if(VORNA_MATH_BUILD_TESTS)
-    add_test(NAME tools.vorna_accuracy_manual
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
-              ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/vorna-accuracy.1)
+    add_test(NAME programs.vorna_accuracy_manual
+      COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
+              ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/vorna-accuracy.1)
     # The table of maxima over every measurement, for the accuracy report.
-    add_test(NAME tools.vorna_accuracy_maxima
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
+    add_test(NAME programs.vorna_accuracy_maxima
+      COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
               $<TARGET_FILE:vorna-math>)
   endif()
 endif()
@@ -37,11 +37,8 @@ if(NOT TARGET vorna-math)
   return()
 endif()
 
-add_executable(make_reference
-  ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp
-  ${PROJECT_SOURCE_DIR}/tools/vorna-math/functions.cpp
-  ${PROJECT_SOURCE_DIR}/tools/vorna-math/format.cpp)
-target_link_libraries(make_reference PRIVATE vorna_math_c99)
+add_executable(make_reference ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp)
+target_link_libraries(make_reference PRIVATE vorna_math_support)
 target_compile_options(make_reference PRIVATE -Wall -Wextra)
 
 set(VORNA_MATH_DOCS_ARGS
@@ -61,7 +58,7 @@ if(VORNA_MATH_BUILD_TESTS)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-examples.sh $<TARGET_FILE_DIR:vorna-math>
             ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/c99-differences.md)
   set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
-  add_test(NAME tools.vorna_math_command_line
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/vorna-math/cli_test.sh $<TARGET_FILE:vorna-math>
-            ${PROJECT_SOURCE_DIR}/tools/vorna-math/vorna-math.1 ${PROJECT_VERSION})
+  add_test(NAME programs.vorna_math_command_line
+    COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-math/cli_test.sh $<TARGET_FILE:vorna-math>
+            ${PROJECT_SOURCE_DIR}/programs/vorna-math/vorna-math.1 ${PROJECT_VERSION})
 endif()

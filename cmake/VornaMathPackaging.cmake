@@ -167,10 +167,10 @@ foreach(program vorna-math vorna-accuracy)
   endif()
 endforeach()
 
-# The pages of the programs, tools/<program>/*.1, go with the programs, each
+# The pages of the programs, programs/<program>/*.1, go with the programs, each
 # where its program is built; the pages of the library's functions,
 # docs/man/*.3, with the header.
-file(GLOB vorna_math_program_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*/*.1)
+file(GLOB vorna_math_program_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/programs/*/*.1)
 foreach(page IN LISTS vorna_math_program_pages)
   get_filename_component(dir ${page} DIRECTORY)
   get_filename_component(program ${dir} NAME)

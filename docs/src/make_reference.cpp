@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/vorna-math/format.hpp"
-#include "../../tools/vorna-math/functions.hpp"
+#include "format.hpp"
+#include "functions.hpp"
 #include "vorna/math_c99.h"
 
 namespace {

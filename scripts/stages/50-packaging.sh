@@ -133,11 +133,11 @@ check_layout() {
     fail "$label: the library's SONAME is not libvorna_math_c99.so.0"
   check_libs_private "$label" "$lib"
   # vorna-accuracy is built where MPFR is, and then installed with the tools.
-  if [ -x "$build/tools/vorna-accuracy/vorna-accuracy" ]; then
+  if [ -x "$build/programs/vorna-accuracy/vorna-accuracy" ]; then
     [ -x "$root/bin/vorna-accuracy" ] || fail "$label: vorna-accuracy was built but is not installed"
   fi
   # Each installed program has its manual page, where the source has one.
-  for f in tools/*/*.1; do
+  for f in programs/*/*.1; do
     [ -e "$f" ] || continue
     [ -x "$root/bin/$(basename "$(dirname "$f")")" ] || continue
     check_man_page "$label" "$root" "$f"
@@ -192,7 +192,7 @@ check_libs_private() {
 # library and nothing else of this project.
 check_subproject() {
   local label=$1 tree=$2 inner=$3
-  [ ! -e "$inner/tools/vorna-math/vorna-math" ] || fail "$label: the programs were built"
+  [ ! -e "$inner/programs/vorna-math/vorna-math" ] || fail "$label: the programs were built"
   [ ! -e "$inner/tests" ] || fail "$label: the tests were configured"
   ! grep -qi '^GTEST' "$tree/CMakeCache.txt" || fail "$label: GoogleTest was looked for"
   [ ! -e "$tree/CPackConfig.cmake" ] || fail "$label: this project set up CPack in the outer project"

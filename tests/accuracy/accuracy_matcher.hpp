@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "support/mpfr_reference.hpp"
+#include "mpfr_reference.hpp"
 #include "tolerances.hpp"
 
 namespace vorna {

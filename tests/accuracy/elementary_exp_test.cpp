@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "routine_sweep.hpp"
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 #include "vorna/math/elementary/exp.hpp"
 
 namespace {

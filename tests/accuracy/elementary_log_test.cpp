@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "routine_sweep.hpp"
-#include "support/mpfr_reference.hpp"
+#include "mpfr_reference.hpp"
 #include "vorna/math/elementary/log.hpp"
 
 namespace {

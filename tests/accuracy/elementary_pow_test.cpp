@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "routine_sweep.hpp"
-#include "support/mpfr_reference.hpp"
+#include "mpfr_reference.hpp"
 #include "vorna/math/elementary/pow.hpp"
 
 namespace {

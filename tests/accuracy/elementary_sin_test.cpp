@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "routine_sweep.hpp"
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 #include "vorna/math/elementary/sin.hpp"
 
 namespace {

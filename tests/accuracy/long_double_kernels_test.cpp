@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 #include "support/grids.hpp"
-#include "support/mpfr_number.hpp"
-#include "support/mpfr_reference.hpp"
+#include "mpfr_number.hpp"
+#include "mpfr_reference.hpp"
 #include "sweep.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/asinh.hpp"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "support/mpfr_reference.hpp"
+#include "mpfr_reference.hpp"
 
 namespace {
 

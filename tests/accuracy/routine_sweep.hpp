@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "routine_tolerances.hpp"
-#include "support/accuracy_catalogue.hpp"
-#include "support/mpfr_reference.hpp"
+#include "accuracy_catalogue.hpp"
+#include "mpfr_reference.hpp"
 
 namespace vorna {
 namespace testing {

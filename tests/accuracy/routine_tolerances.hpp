@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/mpfr_reference.hpp"
+#include "mpfr_reference.hpp"
 
 namespace vorna {
 namespace testing {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "accuracy_matcher.hpp"
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 
 namespace vorna {
 namespace testing {

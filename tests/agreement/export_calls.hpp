@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {

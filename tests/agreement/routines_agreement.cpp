@@ -30,7 +30,7 @@
 
 #include "accuracy/accuracy_matcher.hpp"
 #include "agreement/export_calls.hpp"
-#include "support/accuracy_catalogue.hpp"
+#include "accuracy_catalogue.hpp"
 
 namespace {
 

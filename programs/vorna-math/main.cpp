@@ -18,7 +18,7 @@
 
 #include "format.hpp"
 #include "functions.hpp"
-#include "platform.hpp"
+#include "libm_counterparts.hpp"
 #include "vorna/math_c99.h"
 #ifdef VORNA_MATH_WITH_MPFR
 #include "mpfr_reference.hpp"

@@ -1,4 +1,4 @@
-#include "platform.hpp"
+#include "libm_counterparts.hpp"
 
 #include <math.h>
 
