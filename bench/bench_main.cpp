@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   const command_line line = initialize(argc, argv, "--share=");
   const char* const share_path = line.file;
 
-  const std::vector<std::string> missing = for_each_selected_case(
+  for_each_selected_case(
       line.cases, [](const export_case& e, const range& r, any_function lib,
                      std::shared_ptr<const inputs> in) {
         for (mode m : {mode::throughput, mode::latency}) {
@@ -113,10 +113,5 @@ int main(int argc, char** argv) {
     }
   }
   std::cout << machine_description() << '\n' << format_table(rows);
-  if (!missing.empty()) {
-    std::cout << "\nNot exported by this build of the library:";
-    for (const auto& m : missing) std::cout << ' ' << m;
-    std::cout << '\n';
-  }
   return 0;
 }

@@ -2,13 +2,17 @@
 
 #include "harness.hpp"
 
-#include <dlfcn.h>
+#include "export_list.hpp"
+#include "vorna/math_c99.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string_view>
 
 // glibc's out-of-line classification routines (its <math.h> macros expand
 // to compiler built-ins, so these are the library functions behind them).
@@ -40,17 +44,64 @@ any_function fn(F* f) {
   return reinterpret_cast<any_function>(f);
 }
 
-export_case c_export(const char* name, signature sig, any_function platform,
-                     std::vector<range> ranges) {
-  return {name, std::string("vorna_") + name, sig, platform, sig, name, std::move(ranges)};
+// What the list of exports gives each case: the signature, the symbol, the
+// library's function and, for a C export, the platform's function of the
+// same name (glibc's classification routines are named by the cases).
+struct listed_export {
+  std::string_view name;
+  std::string_view symbol;
+  signature sig;
+  any_function library;
+  any_function platform;
+};
+#define VORNA_BENCH_LIBRARY_c(name) vorna_##name
+#define VORNA_BENCH_LIBRARY_tr1(name) vorna::math::tr1::name<double>
+#define VORNA_BENCH_PLATFORM_c(name, sig) \
+  fn(static_cast<vorna::math::exports::function_type<vorna::math::exports::signature::sig>::type>(&::name))
+#define VORNA_BENCH_PLATFORM_tr1(name, sig) nullptr
+const listed_export listed_exports[] = {
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                   \
+  {#name, #symbol, signature::sig, fn(&VORNA_BENCH_LIBRARY_##link(name)),                 \
+   VORNA_BENCH_PLATFORM_##link(name, sig)},
+#include "exports.def"
+};
+#undef VORNA_BENCH_LIBRARY_c
+#undef VORNA_BENCH_LIBRARY_tr1
+#undef VORNA_BENCH_PLATFORM_c
+#undef VORNA_BENCH_PLATFORM_tr1
+
+const listed_export& listed(const char* name) {
+  for (const listed_export& l : listed_exports)
+    if (l.name == name) return l;
+  std::fprintf(stderr, "bench/cases.cpp: %s is not on the list of exports\n", name);
+  std::abort();
 }
 
-export_case tr1_export(const char* name, const char* mangled, any_function platform,
-                       const char* platform_name, std::vector<range> ranges) {
-  return {name,         mangled,       name == std::string("fpclassify") ? signature::i_d
-                                                                         : signature::b_d,
-          platform,     signature::i_d, platform_name,
-          std::move(ranges)};
+export_case c_export(const char* name, std::vector<range> ranges) {
+  const listed_export& l = listed(name);
+  return {name, std::string(l.symbol), l.sig, l.library, l.platform, l.sig, name, std::move(ranges)};
+}
+
+// The classification templates, compared with glibc's out-of-line routines,
+// which return int.
+export_case tr1_export(const char* name, any_function platform, const char* platform_name,
+                       std::vector<range> ranges) {
+  const listed_export& l = listed(name);
+  return {name,     std::string(l.symbol), l.sig,         l.library,
+          platform, signature::i_d,        platform_name, std::move(ranges)};
+}
+
+// Every export of the list has its cases, once.
+void check_every_export_has_cases(const std::vector<export_case>& cases) {
+  for (const listed_export& l : listed_exports) {
+    int seen = 0;
+    for (const export_case& e : cases) seen += e.name == l.name;
+    if (seen != 1) {
+      std::fprintf(stderr, "bench/cases.cpp: %.*s has %d lists of ranges, not one\n",
+                   static_cast<int>(l.name.size()), l.name.data(), seen);
+      std::abort();
+    }
+  }
 }
 
 // Both classification rows: one class throughout, and all classes mixed at
@@ -60,16 +111,15 @@ std::vector<range> classification_ranges() {
 }
 
 std::vector<export_case> build_list() {
-  using S = signature;
   std::vector<export_case> v;
   // clang-format off
-  v.push_back(c_export("acosh", S::d_d, fn(&::acosh), {
+  v.push_back(c_export("acosh", {
       {"series 1<x<1+3.3e-10", L(1e-15, root_eps), {}},  // shifted below by 1
       {"log1p [1+3.3e-10,1.5)", U(1.0000000004, 1.5), {}},
       {"log [1.5,3e9]", L(1.5, 3e9), {}},
       {"large >3.04e9", L(4e9, 1e300), {}},
       {"mixed [1,1e3]", L(1, 1e3), {}}}));
-  v.push_back(c_export("asinh", S::d_d, fn(&::asinh), {
+  v.push_back(c_export("asinh", {
       {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
       {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps), {}},
       {"log1p,sqrt1pm1 [1.8e-5,0.5)", L(forth_root_eps, 0.5), {}},
@@ -78,21 +128,21 @@ std::vector<export_case> build_list() {
       {"negative [-0.5,-1.8e-5)", L(forth_root_eps, 0.5, -1), {}},
       {"negative [-3e9,-0.5]", L(0.5, 3e9, -1), {}},
       {"mixed abs(x) in [1e-3,1e3]", L(1e-3, 1e3, 0), {}}}));
-  v.push_back(c_export("atanh", S::d_d, fn(&::atanh), {
+  v.push_back(c_export("atanh", {
       {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
       {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps, 0), {}},
       {"log1p [1.8e-5,0.5)", L(forth_root_eps, 0.5, 0), {}},
       {"log [0.5,1)", U(0.5, 1.0, 0), {}},
       {"mixed (-1,1)", U(-0.999, 0.999), {}}}));
-  v.push_back(c_export("cbrt", S::d_d, fn(&::cbrt), {
+  v.push_back(c_export("cbrt", {
       {"abs(x) in [1e-18,1e18]", L(1e-18, 1e18, 0), {}},
       {"abs(x)>1e60", L(1e60, 1e300, 0), {}},
       {"abs(x)<1e-60", L(1e-300, 1e-60, 0), {}},
       {"subnormal", L(5e-324, 2e-308, 0), {}},
       {"mixed abs(x) in [1e-30,1e30]", L(1e-30, 1e30, 0), {}}}));
-  v.push_back(c_export("copysign", S::d_dd, fn(&::copysign), {
+  v.push_back(c_export("copysign", {
       {"random signs", L(1e-300, 1e300, 0), U(-1, 1)}}));
-  v.push_back(c_export("erf", S::d_d, fn(&::erf), {
+  v.push_back(c_export("erf", {
       {"(0,1e-10)", L(1e-300, 1e-10), {}},
       {"[1e-10,0.5)", L(1e-10, 0.5), {}},
       {"[0.5,1.5)", U(0.5, 1.5), {}},
@@ -102,7 +152,7 @@ std::vector<export_case> build_list() {
       {"[5.8,30] erf=1", U(5.80000019073486328125, 30), {}},
       {"negative [-4.5,-0.5)", U(0.5, 4.5, -1), {}},
       {"mixed [-6,6]", U(-6, 6), {}}}));
-  v.push_back(c_export("erfc", S::d_d, fn(&::erfc), {
+  v.push_back(c_export("erfc", {
       {"[1e-10,0.5)", L(1e-10, 0.5), {}},
       {"[0.5,1.5)", U(0.5, 1.5), {}},
       {"[1.5,2.5)", U(1.5, 2.5), {}},
@@ -112,7 +162,7 @@ std::vector<export_case> build_list() {
       {"(-0.5,0) 1+erf", U(1e-10, 0.5, -1), {}},
       {"[-6,-0.5) 2-erfc", U(0.5, 6, -1), {}},
       {"mixed [-6,26]", U(-6, 26), {}}}));
-  v.push_back(c_export("expm1", S::d_d, fn(&::expm1), {
+  v.push_back(c_export("expm1", {
       {"abs(x)<2^-63", L(1e-25, 1e-20, 0), {}},
       {"rational [-0.5,0.5]", U(-0.5, 0.5), {}},
       {"exp (0.5,40]", U(0.5000001, 40), {}},
@@ -120,17 +170,17 @@ std::vector<export_case> build_list() {
       {"exp (40,709]", U(40, 709), {}},
       {"x<=-11356 gives -1", U(11356, 1e6, -1), {}},
       {"mixed [-20,20]", U(-20, 20), {}}}));
-  v.push_back(c_export("fmax", S::d_dd, fn(&::fmax), {
+  v.push_back(c_export("fmax", {
       {"ordered", U(-100, 100), U(-100, 100)},
       {"first NaN", K(std::nan("")), U(-100, 100)}}));
-  v.push_back(c_export("fmin", S::d_dd, fn(&::fmin), {
+  v.push_back(c_export("fmin", {
       {"ordered", U(-100, 100), U(-100, 100)},
       {"first NaN", K(std::nan("")), U(-100, 100)}}));
-  v.push_back(c_export("hypot", S::d_dd, fn(&::hypot), {
+  v.push_back(c_export("hypot", {
       {"[1e-3,1e3]^2", L(1e-3, 1e3, 0), L(1e-3, 1e3, 0)},
       {"y<=x*eps", L(1, 10), L(1e-40, 1e-20)},
       {"[1e-300,1e300]^2", L(1e-300, 1e300, 0), L(1e-300, 1e300, 0)}}));
-  v.push_back(c_export("lgamma", S::d_d, fn(&::lgamma), {
+  v.push_back(c_export("lgamma", {
       {"abs(x)<3.3e-10", L(1e-20, root_eps), {}},
       {"(0,1) shift", U(1e-9, 1), {}},
       {"(1,1.5]", U(1.0000001, 1.5), {}},
@@ -142,15 +192,15 @@ std::vector<export_case> build_list() {
       {"[1e6,1e300] Lanczos", L(1e6, 1e300), {}},
       {"(-100,0) reflection", U(0.0001, 100, -1), {}},
       {"mixed (0,50]", U(1e-9, 50), {}}}));
-  v.push_back(c_export("llround", S::ll_d, fn(&::llround), {
+  v.push_back(c_export("llround", {
       {"abs(x)<0.5", U(-0.49, 0.49), {}},
       {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
-  v.push_back(c_export("log1p", S::d_d, fn(&::log1p), {
+  v.push_back(c_export("log1p", {
       {"(-0.5,0.5)", U(-0.5, 0.5), {}},
       {"[1e-20,1e-10]", L(1e-20, 1e-10), {}},
       {"[1,1e6)", L(1, 1e6), {}}}));
-  v.push_back(c_export("lround", S::l_d, fn(&::lround), {
+  v.push_back(c_export("lround", {
       {"abs(x)<0.5", U(-0.49, 0.49), {}},
       {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
@@ -161,14 +211,14 @@ std::vector<export_case> build_list() {
       {"from +-0", {draw::constant, 0, 0, 0}, U(-1, 1)},
       {"subnormal", L(5e-324, 2e-308, 0), U(-1, 1)},
       {"scaled band [2^-1022,2^-968)", L(2.3e-308, 4e-292, 0), U(-1, 1)}};
-  v.push_back(c_export("nextafter", S::d_dd, fn(&::nextafter), next_ranges));
-  v.push_back(c_export("nexttoward", S::d_dld, fn(&::nexttoward), next_ranges));
-  v.push_back(c_export("round", S::d_d, fn(&::round), {
+  v.push_back(c_export("nextafter", next_ranges));
+  v.push_back(c_export("nexttoward", next_ranges));
+  v.push_back(c_export("round", {
       {"abs(x)<0.5", U(-0.49, 0.49), {}},
       {"abs(x) in [0.5,2^52)", L(0.5, 0x1p52, 0), {}},
       {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}},
       {"halfway k+0.5", H(0, 1e6, 0), {}}}));
-  v.push_back(c_export("tgamma", S::d_d, fn(&::tgamma), {
+  v.push_back(c_export("tgamma", {
       {"factorial 1..169", I(1, 169), {}},
       {"(0,3.3e-10)", L(1e-20, root_eps), {}},
       {"Lanczos (0,20)", U(1e-9, 20), {}},
@@ -176,21 +226,17 @@ std::vector<export_case> build_list() {
       {"shift (-20,0)", U(1e-9, 20, -1), {}},
       {"reflection (-170,-20]", U(20, 170, -1), {}},
       {"mixed (0,50]", U(1e-9, 50), {}}}));
-  v.push_back(c_export("trunc", S::d_d, fn(&::trunc), {
+  v.push_back(c_export("trunc", {
       {"abs(x) in [1e-3,2^52)", L(1e-3, 0x1p52, 0), {}},
       {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}}}));
-  v.push_back(tr1_export("fpclassify", "_ZN5vorna4math3tr110fpclassifyIdEEiT_",
-                         fn(&::__fpclassify), "__fpclassify", classification_ranges()));
-  v.push_back(tr1_export("isfinite", "_ZN5vorna4math3tr18isfiniteIdEEbT_", fn(&::__finite),
-                         "__finite", classification_ranges()));
-  v.push_back(tr1_export("isinf", "_ZN5vorna4math3tr15isinfIdEEbT_", fn(&::__isinf),
-                         "__isinf", classification_ranges()));
-  v.push_back(tr1_export("isnan", "_ZN5vorna4math3tr15isnanIdEEbT_", fn(&::__isnan),
-                         "__isnan", classification_ranges()));
-  v.push_back(tr1_export("isnormal", "_ZN5vorna4math3tr18isnormalIdEEbT_",
-                         fn(&::vorna_bench_isnormal), "isnormal macro", classification_ranges()));
-  v.push_back(tr1_export("signbit", "_ZN5vorna4math3tr17signbitIdEEbT_", fn(&::__signbit),
-                         "__signbit", classification_ranges()));
+  v.push_back(tr1_export("fpclassify", fn(&::__fpclassify), "__fpclassify",
+                         classification_ranges()));
+  v.push_back(tr1_export("isfinite", fn(&::__finite), "__finite", classification_ranges()));
+  v.push_back(tr1_export("isinf", fn(&::__isinf), "__isinf", classification_ranges()));
+  v.push_back(tr1_export("isnan", fn(&::__isnan), "__isnan", classification_ranges()));
+  v.push_back(tr1_export("isnormal", fn(&::vorna_bench_isnormal), "isnormal macro",
+                         classification_ranges()));
+  v.push_back(tr1_export("signbit", fn(&::__signbit), "__signbit", classification_ranges()));
   // clang-format on
   return v;
 }
@@ -235,7 +281,11 @@ std::uint64_t name_seed(const std::string& a, const std::string& b) {
 }
 
 const std::vector<export_case>& export_cases() {
-  static const std::vector<export_case> list = build_list();
+  static const std::vector<export_case> list = [] {
+    std::vector<export_case> v = build_list();
+    check_every_export_has_cases(v);
+    return v;
+  }();
   return list;
 }
 
@@ -283,25 +333,12 @@ std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature 
   return {};
 }
 
-any_function library_function(const export_case& e) {
-  return reinterpret_cast<any_function>(dlsym(RTLD_DEFAULT, e.symbol.c_str()));
-}
-
-std::vector<std::string> for_each_selected_case(const std::regex& selected,
-                                                const case_visitor& visit) {
-  std::vector<std::string> missing;
-  for (const export_case& e : export_cases()) {
-    const any_function lib = library_function(e);
-    if (!lib) {
-      missing.push_back(e.name);
-      continue;
-    }
+void for_each_selected_case(const std::regex& selected, const case_visitor& visit) {
+  for (const export_case& e : export_cases())
     for (const range& r : e.ranges) {
       if (!std::regex_search(e.name + "|" + r.name, selected)) continue;
-      visit(e, r, lib, std::make_shared<const inputs>(make_inputs(e, r)));
+      visit(e, r, e.library, std::make_shared<const inputs>(make_inputs(e, r)));
     }
-  }
-  return missing;
 }
 
 }  // namespace vorna_bench

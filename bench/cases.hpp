@@ -51,14 +51,15 @@ struct export_case {
   std::string name;            // the export without its prefix, e.g. "erf"
   std::string symbol;          // the library's symbol
   signature library_signature;
+  any_function library;        // the library's function
   any_function platform;       // the platform function it is compared with
   signature platform_signature;
   std::string platform_name;
   std::vector<range> ranges;
 };
 
-// The single list of exports. An export whose symbol the library does not
-// (yet) have is reported as missing and skipped.
+// The cases of every export of the list of exports (libs/math/exports.def),
+// each export once.
 const std::vector<export_case>& export_cases();
 
 // The inputs of one range: `count` draws from a generator seeded by the
@@ -79,16 +80,11 @@ enum class mode;
 std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature sig, mode m,
                                                       std::shared_ptr<const inputs> in);
 
-// Resolves the library's symbol; null when it is not exported.
-any_function library_function(const export_case& e);
-
-// Calls `visit` for every range whose "export|range" matches `selected`, of
-// every export the library has, with the library's function and the range's
-// inputs; returns the names of the exports the library does not have.
+// Calls `visit` for every range whose "export|range" matches `selected`,
+// with the library's function and the range's inputs.
 using case_visitor = std::function<void(const export_case&, const range&, any_function library,
                                         std::shared_ptr<const inputs>)>;
-std::vector<std::string> for_each_selected_case(const std::regex& selected,
-                                                const case_visitor& visit);
+void for_each_selected_case(const std::regex& selected, const case_visitor& visit);
 
 }  // namespace vorna_bench
 

@@ -130,8 +130,6 @@ int main(int argc, char** argv) {
   const command_line line = initialize(argc, argv, "--share-out=");
   const char* const share_out = line.file;
 
-  // Exports the library does not have are left out here; vorna_bench
-  // reports them.
   std::vector<traced> traces;
   for_each_selected_case(line.cases, [&traces](const export_case& e, const range& r,
                                                any_function lib,

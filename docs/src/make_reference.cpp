@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "format.hpp"
+#include "export_list.hpp"
 #include "functions.hpp"
 #include "vorna/math_c99.h"
 
@@ -49,7 +50,6 @@ struct contract_case {
 
 struct function_doc {
   const char* name;
-  const char* signature;
   const char* domain;
   const char* result;
   std::vector<contract_case> contract;
@@ -68,20 +68,20 @@ const char* const predicates_domain = "every double; nothing is reported.";
 
 std::vector<function_doc> docs() {
   return {
-      {"acosh", "double vorna_acosh(double x)", "x ≥ 1.",
+      {"acosh", "x ≥ 1.",
        "The inverse hyperbolic cosine, ≥ 0.",
        {{"x < 1, −inf", {"0.999", "-1", "-inf"}},
         {"NaN", {"nan"}},
         {"+inf", {"inf"}}},
        {"1", "0x1.0000000000001p+0", "1.5", "3e9", "4e9"}},
-      {"asinh", "double vorna_asinh(double x)", "every x except NaN.",
+      {"asinh", "every x except NaN.",
        "The inverse hyperbolic sine, odd in x.",
        {{"NaN", {"nan"}},
         {"+inf", {"inf"}},
         {"−inf", {"-inf"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
        {"0.5", "-0.5", "1e-5", "4e9"}},
-      {"atanh", "double vorna_atanh(double x)", "−1 < x < 1.",
+      {"atanh", "−1 < x < 1.",
        "The inverse hyperbolic tangent, odd in x.",
        {{"x > 1, +inf", {"1.5", "inf"}},
         {"x < −1, −inf", {"-1.5", "-inf"}},
@@ -90,24 +90,24 @@ std::vector<function_doc> docs() {
         {"x = −1", {"-1"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
        {"0.5", "0x1.fffffffffffffp-1", "-0x1.fffffffffffffp-1"}},
-      {"cbrt", "double vorna_cbrt(double x)", "every x except NaN.",
+      {"cbrt", "every x except NaN.",
        "The real cube root, odd in x. No result is ever narrowed with a check, so "
        "no argument sets ERANGE.",
        {{"NaN", {"nan"}}},
        {"27", "-8", "1000", "0.001", "0.3"}},
-      {"copysign", "double vorna_copysign(double x, double y)", "every x and y.",
+      {"copysign", "every x and y.",
        "x with the sign bit of y; every other bit of x, a NaN's payload included, is kept. "
        "Nothing is reported.",
        {},
        {"3 -0", "-3 0", "nan -1", "-0 5", "inf -1", "-nan 1"}},
-      {"erf", "double vorna_erf(double x)", "every x except NaN.",
+      {"erf", "every x except NaN.",
        "The error function, in [−1, 1]; exactly 1 from x = 5.80000019073486328125 on, and "
        "exactly −1 from its negation down.",
        {{"NaN", {"nan"}},
         {"x whose erf is below the smallest normal double", {"0x1p-1074", "-0x1p-1030"},
          same::subnormal}},
        {"0.5", "-0.5", "1e-11", "1.5", "2.5", "4.5", "5.8", "5.80000019073486328125"}},
-      {"erfc", "double vorna_erfc(double x)", "every x except NaN.",
+      {"erfc", "every x except NaN.",
        "The complementary error function 1 − erf(x), in [0, 2]; exactly 0 from x = 28 on.",
        {{"NaN", {"nan"}},
         {"26.55 ≤ x < 27.23 (about): erfc(x) below the smallest normal double",
@@ -115,24 +115,24 @@ std::vector<function_doc> docs() {
         {"27.23 ≤ x < 28 (about): erfc(x) rounds to zero", {"27.23", "27.5", "27.99"}},
         {"x ≥ 28, +inf", {"28", "inf"}}},
        {"0.5", "-0.5", "-1", "5.8", "-6"}},
-      {"expm1", "double vorna_expm1(double x)", "every x.",
+      {"expm1", "every x.",
        "e^x − 1, accurate near 0; −1 for x ≤ −11356 and −inf.",
        {{"x ≥ 709.7827128933841: e^x − 1 above the largest double; +inf",
          {"709.7827128933841", "1000", "inf"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x},
         {"NaN", {"nan"}}},
        {"0.5", "0.5000000000000001", "1e-20", "-1000", "709.782712893384"}},
-      {"fmax", "double vorna_fmax(double x, double y)", "every x and y.",
+      {"fmax", "every x and y.",
        "The larger of x and y; a NaN counts as missing. When neither is less than the other "
        "(equal values, +0 and −0 in either order) the result is x. Nothing is reported.",
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
-      {"fmin", "double vorna_fmin(double x, double y)", "every x and y.",
+      {"fmin", "every x and y.",
        "The smaller of x and y; a NaN counts as missing. When neither is less than the other "
        "the result is x. Nothing is reported.",
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
-      {"hypot", "double vorna_hypot(double x, double y)", "every x and y.",
+      {"hypot", "every x and y.",
        "sqrt(x² + y²) without overflow or underflow on the way, computed in double; a "
        "result at the top of the range is formed once more in long double, so that only a "
        "hypotenuse that rounds beyond the largest double overflows.",
@@ -141,7 +141,7 @@ std::vector<function_doc> docs() {
         {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
        {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308",
         "0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023"}},
-      {"lgamma", "double vorna_lgamma(double x)", "every x except 0, the negative integers and NaN.",
+      {"lgamma", "every x except 0, the negative integers and NaN.",
        "log |Γ(x)|; the sign of Γ(x) is not reported.",
        {{"x = ±0", {"0", "-0"}},
         {"x a negative integer, −inf", {"-1", "-2", "-1e300", "-inf"}},
@@ -149,24 +149,24 @@ std::vector<function_doc> docs() {
         {"x > 2.55e305 (about): log |Γ(x)| above the largest double", {"2.6e305", "1e306"}},
         {"NaN", {"nan"}}},
        {"1", "2", "3", "0.5", "-0.5", "-1.5", "1e-10", "-1e-10", "100"}},
-      {"llround", "long long vorna_llround(double x)", "−2^63 − 0.5 < x < 2^63.",
+      {"llround", "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
         {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
-      {"log1p", "double vorna_log1p(double x)", "x > −1.",
+      {"log1p", "x > −1.",
        "ln(1 + x), accurate near 0, computed in double by the platform's log1p once the "
        "arguments it should not see are reported.",
        {{"x = −1", {"-1"}},
         {"x < −1, −inf", {"-1.5", "-inf"}},
         {"NaN", {"nan"}}},
        {"-0x1.fffffffffffffp-1", "1", "1e-300"}},
-      {"lround", "long vorna_lround(double x)", "−2^63 − 0.5 < x < 2^63.",
+      {"lround", "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
         {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
-      {"nextafter", "double vorna_nextafter(double x, double y)", "every x except NaN, any y.",
+      {"nextafter", "every x except NaN, any y.",
        "The double next to x in the direction of y; x itself when x == y. The step from zero "
        "is the smallest subnormal, or the smallest normal double while the calling thread "
        "flushes subnormals (MXCSR FTZ or DAZ).",
@@ -179,7 +179,7 @@ std::vector<function_doc> docs() {
         {"x = −inf, y finite", {"-inf 0", "-inf inf"}}},
        {"1 2", "1 0", "-1 0", "3 3", "0 1", "-0 1", "0 -1", "0 -0", "-0 0", "1e-300 1",
         "0x1p-1022 0", "0x1p-1074 0", "-0x1p-1074 0"}},
-      {"nexttoward", "double vorna_nexttoward(double x, long double y)",
+      {"nexttoward",
        "every x except NaN, any y.",
        "As nextafter, with the direction y compared in long double: a y between x and its "
        "neighbour still steps to the neighbour.",
@@ -188,12 +188,12 @@ std::vector<function_doc> docs() {
         {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
         {"x = +inf, y finite", {"inf 0"}}},
        {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000"}},
-      {"round", "double vorna_round(double x)", "every finite x.",
+      {"round", "every finite x.",
        "x rounded to the nearest integral value, halfway cases away from zero; a result of "
        "zero is +0, also for negative x.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
        {"0.5", "-0.5", "2.5", "-2.5", "0.49999999999999994", "-0.3", "0x1.0000000000001p52"}},
-      {"tgamma", "double vorna_tgamma(double x)",
+      {"tgamma",
        "every x except 0, the negative integers and NaN.", "Γ(x).",
        {{"x = ±0, a negative integer, −inf", {"0", "-0", "-1", "-2", "-inf"}},
         {"+inf", {"inf"}},
@@ -203,24 +203,24 @@ std::vector<function_doc> docs() {
         {"NaN", {"nan"}}},
        {"1", "5", "0.5", "3.5", "169", "170", "171", "-0.5", "-1.5", "-19.5", "-20.5", "-1e-30",
         "1e-5"}},
-      {"trunc", "double vorna_trunc(double x)", "every finite x.",
+      {"trunc", "every finite x.",
        "x rounded toward zero to an integral value; the sign of a zero result is kept.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
        {"2.7", "-2.7", "-0.5", "1e19"}},
-      {"fpclassify", "int vorna::math::tr1::fpclassify<double>(double x)", predicates_domain,
+      {"fpclassify", predicates_domain,
        "The platform's classification code: FP_NAN, FP_INFINITE, FP_ZERO, FP_SUBNORMAL or "
        "FP_NORMAL (on glibc 0, 1, 2, 3 and 4).",
        {},
        {"1", "-nan"}},
-      {"isfinite", "bool vorna::math::tr1::isfinite<double>(double x)", predicates_domain,
+      {"isfinite", predicates_domain,
        "true when x is neither infinite nor NaN.", {}, {"1"}},
-      {"isinf", "bool vorna::math::tr1::isinf<double>(double x)", predicates_domain,
+      {"isinf", predicates_domain,
        "true when x is +inf or −inf.", {}, {"1"}},
-      {"isnan", "bool vorna::math::tr1::isnan<double>(double x)", predicates_domain,
+      {"isnan", predicates_domain,
        "true when x is a NaN, whatever its sign.", {}, {"1", "-nan"}},
-      {"isnormal", "bool vorna::math::tr1::isnormal<double>(double x)", predicates_domain,
+      {"isnormal", predicates_domain,
        "true when x is finite, not zero and not subnormal.", {}, {"1"}},
-      {"signbit", "bool vorna::math::tr1::signbit<double>(double x)", predicates_domain,
+      {"signbit", predicates_domain,
        "true when the sign bit of x is set: for −0 and a negative NaN as well.",
        {},
        {"1", "-1", "-nan"}},
@@ -296,11 +296,32 @@ std::string annotated(const result& r) {
   return text;
 }
 
+// The row of the list of exports of a documented function.
+const vorna::math::exports::row& row_of(const char* name) {
+  const vorna::math::exports::row* r = vorna::math::exports::find(name);
+  if (!r) die(std::string("'") + name + "' is documented but not on the list of exports");
+  return *r;
+}
+
 std::string export_name(const char* name) {
-  static const char* const cxx[] = {"fpclassify", "isfinite", "isinf", "isnan", "isnormal", "signbit"};
-  for (const char* c : cxx)
-    if (std::strcmp(c, name) == 0) return std::string("vorna::math::tr1::") + name;
-  return std::string("vorna_") + name;
+  const bool tr1 = row_of(name).linkage == vorna::math::exports::linkage::tr1;
+  return std::string(tr1 ? "vorna::math::tr1::" : "vorna_") + name;
+}
+
+// The declaration of the export, as its row of the list gives it.
+std::string signature_of(const char* name) {
+  using vorna::math::exports::signature;
+  const signature sig = row_of(name).signature;
+  const char* result = sig == signature::l_d    ? "long"
+                       : sig == signature::ll_d ? "long long"
+                       : sig == signature::i_d  ? "int"
+                       : sig == signature::b_d  ? "bool"
+                                                : "double";
+  const char* parameters = sig == signature::d_dd    ? "(double x, double y)"
+                           : sig == signature::d_dld ? "(double x, long double y)"
+                                                     : "(double x)";
+  const bool tr1 = row_of(name).linkage == vorna::math::exports::linkage::tr1;
+  return std::string(result) + " " + export_name(name) + (tr1 ? "<double>" : "") + parameters;
 }
 
 // How a result column says what the calls of a case share.
@@ -476,11 +497,11 @@ void print_reference(const char* accuracy_report) {
 
   std::printf("| Export | Signature |\n|---|---|\n");
   for (const function_doc& d : docs())
-    std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name, d.signature);
+    std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name, signature_of(d.name).c_str());
   std::printf("\n");
 
   for (const function_doc& d : docs()) {
-    std::printf("## %s\n\n```c\n%s;\n```\n\n", d.name, d.signature);
+    std::printf("## %s\n\n```c\n%s;\n```\n\n", d.name, signature_of(d.name).c_str());
     std::printf("**Domain:** %s\n\n**Result:** %s\n\n", d.domain, d.result);
     if (!d.contract.empty()) {
       std::printf("**Errors:**\n\n| Argument | Result | errno |\n|---|---|---|\n");
@@ -642,7 +663,7 @@ void print_function_page(const function_doc& d) {
   man_header(page, page + " \\- " + roff(summary(d.name)));
   std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n.B %s;\n.fi\n.PP\n"
               "Link with\n.IR \\-lvorna_math_c99 ,\nor with the flags of\n.BR \"pkg\\-config \\-\\-libs vorna_math_c99\" .\n",
-              roff(d.signature).c_str());
+              roff(signature_of(d.name)).c_str());
   std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(), roff(d.domain).c_str());
   std::printf(".SH RETURN VALUE\n");
   if (d.contract.empty()) {
@@ -679,7 +700,7 @@ void print_predicates_page() {
              "classification of a double in C++");
   std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n");
   for (const function_doc& d : docs())
-    if (is_predicate(d.name)) std::printf(".B %s;\n", roff(d.signature).c_str());
+    if (is_predicate(d.name)) std::printf(".B %s;\n", roff(signature_of(d.name)).c_str());
   std::printf(".fi\n.PP\nC++ only. Link with\n.IR \\-lvorna_math_c99 .\n");
   std::printf(".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
               "only. A call with any other argument type, float included, does not compile: "
@@ -722,13 +743,17 @@ bool print_man_page(const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every export must have its section, and every section an export.
-  for (const function_entry* f = functions(); f->name; ++f) {
+  // Every export of the list must have its section, and every section an
+  // export of the list (and of vorna-math's table, which runs the calls).
+  for (const vorna::math::exports::row& r : vorna::math::exports::list) {
     bool documented = false;
-    for (const function_doc& d : docs()) documented = documented || std::strcmp(d.name, f->name) == 0;
-    if (!documented) die(std::string("no documentation for '") + f->name + "'");
+    for (const function_doc& d : docs()) documented = documented || d.name == r.name;
+    if (!documented) die("no documentation for '" + std::string(r.name) + "'");
   }
-  for (const function_doc& d : docs()) entry(d.name);
+  for (const function_doc& d : docs()) {
+    row_of(d.name);
+    entry(d.name);
+  }
 
   if (argc >= 2 && std::strcmp(argv[1], "reference") == 0 && argc <= 3) {
     print_reference(argc == 3 ? argv[2] : nullptr);

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <thread>
 
+#include "export_list.hpp"
 #include "vorna/math/tools/precision.hpp"
 #include "vorna/math_c99.h"
 
@@ -256,8 +258,27 @@ std::vector<function_entry> build() {
 
 }  // namespace
 
+// Every function of the catalogue is an export of the list, with the
+// signature the catalogue calls it by.
+void check_against_the_list(const std::vector<function_entry>& c) {
+  namespace exports = vorna::math::exports;
+  for (const function_entry& e : c) {
+    const exports::row* r = exports::find(name(e.f));
+    const exports::signature expected = e.arity == 2 ? exports::signature::d_dd : exports::signature::d_d;
+    if (!r || r->signature != expected) {
+      std::fprintf(stderr, "accuracy catalogue: %s is not an export of the list with %d double argument(s)\n",
+                   name(e.f), e.arity);
+      std::abort();
+    }
+  }
+}
+
 const std::vector<function_entry>& catalogue() {
-  static const std::vector<function_entry> c = build();
+  static const std::vector<function_entry> c = [] {
+    std::vector<function_entry> v = build();
+    check_against_the_list(v);
+    return v;
+  }();
   return c;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
+#include "export_list.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -61,30 +62,59 @@ inline double uniform_pattern(double lo, double hi, std::mt19937_64& rng) {
   return from_ordered(a + std::uniform_int_distribution<std::uint64_t>(0, b - a)(rng));
 }
 
+// The shape of a signature of the list of exports.
+inline shape shape_of(vorna::math::exports::signature sig) {
+  using vorna::math::exports::signature;
+  switch (sig) {
+    case signature::d_d: return shape::unary;
+    case signature::d_dd: return shape::binary;
+    case signature::d_dld: return shape::toward;
+    case signature::l_d: return shape::to_long;
+    case signature::ll_d: return shape::to_long_long;
+    case signature::b_d: return shape::to_bool;
+    case signature::i_d: return shape::to_int;
+  }
+  std::abort();
+}
+
+// An export of the list by name, with its symbol and shape from its row.
+inline export_entry listed(const char* name, bool measured, vt::function f,
+                           std::vector<vt::interval> ranges) {
+  const vorna::math::exports::row* r = vorna::math::exports::find(name);
+  if (!r) {
+    std::fprintf(stderr, "%s is not on the list of exports\n", name);
+    std::exit(2);
+  }
+  return {name, r->symbol.data(), shape_of(r->signature), measured, f, std::move(ranges)};
+}
+
 inline std::vector<export_entry> exports() {
   std::vector<export_entry> v;
   for (const vt::function_entry& e : vt::catalogue())
-    v.push_back({vt::name(e.f), nullptr, e.arity == 2 ? shape::binary : shape::unary, true, e.f, e.intervals});
+    v.push_back(listed(vt::name(e.f), true, e.f, e.intervals));
   const std::vector<vt::interval> whole = {{"all finite", -kMax, kMax, -kMax, kMax}};
   // The step of nextafter changes method below 2^-968 (the scaled step)
   // and at the subnormals.
   const std::vector<vt::interval> steps = {{"all finite", -kMax, kMax, -kMax, kMax},
                                            {"below 2^-968", -0x1p-968, 0x1p-968, -kMax, kMax}};
-  v.push_back({"copysign", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"fmax", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"fmin", nullptr, shape::binary, false, {}, whole});
-  v.push_back({"nextafter", nullptr, shape::binary, false, {}, steps});
-  v.push_back({"nexttoward", nullptr, shape::toward, false, {}, steps});
-  v.push_back({"round", nullptr, shape::unary, false, {}, {{"|x| < 2^53", -0x1p53, 0x1p53}}});
-  v.push_back({"trunc", nullptr, shape::unary, false, {}, {{"|x| < 2^53", -0x1p53, 0x1p53}}});
-  v.push_back({"lround", nullptr, shape::to_long, false, {}, {{"|x| < 2^63", -0x1p63, 0x1p63}}});
-  v.push_back({"llround", nullptr, shape::to_long_long, false, {}, {{"|x| < 2^63", -0x1p63, 0x1p63}}});
-  v.push_back({"signbit", "_ZN5vorna4math3tr17signbitIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"fpclassify", "_ZN5vorna4math3tr110fpclassifyIdEEiT_", shape::to_int, false, {}, whole});
-  v.push_back({"isfinite", "_ZN5vorna4math3tr18isfiniteIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isinf", "_ZN5vorna4math3tr15isinfIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isnan", "_ZN5vorna4math3tr15isnanIdEEbT_", shape::to_bool, false, {}, whole});
-  v.push_back({"isnormal", "_ZN5vorna4math3tr18isnormalIdEEbT_", shape::to_bool, false, {}, whole});
+  const std::vector<vt::interval> below_2_53 = {{"|x| < 2^53", -0x1p53, 0x1p53}};
+  const std::vector<vt::interval> below_2_63 = {{"|x| < 2^63", -0x1p63, 0x1p63}};
+  for (const char* name : {"copysign", "fmax", "fmin"}) v.push_back(listed(name, false, {}, whole));
+  for (const char* name : {"nextafter", "nexttoward"}) v.push_back(listed(name, false, {}, steps));
+  for (const char* name : {"round", "trunc"}) v.push_back(listed(name, false, {}, below_2_53));
+  for (const char* name : {"lround", "llround"}) v.push_back(listed(name, false, {}, below_2_63));
+  for (const char* name : {"signbit", "fpclassify", "isfinite", "isinf", "isnan", "isnormal"})
+    v.push_back(listed(name, false, {}, whole));
+  // Every export of the list, once.
+  for (const vorna::math::exports::row& r : vorna::math::exports::list) {
+    int seen = 0;
+    for (const export_entry& e : v) seen += r.name == e.name;
+    if (seen != 1) {
+      std::fprintf(stderr, "%.*s is checked %d times, not once\n", static_cast<int>(r.name.size()),
+                   r.name.data(), seen);
+      std::exit(2);
+    }
+  }
   return v;
 }
 
@@ -130,10 +160,9 @@ inline library open_library(const char* path, const std::vector<export_entry>& e
     std::exit(2);
   }
   for (const export_entry& s : entries) {
-    const std::string symbol = s.symbol ? s.symbol : std::string("vorna_") + s.name;
-    void* p = dlsym(lib.handle, symbol.c_str());
+    void* p = dlsym(lib.handle, s.symbol);
     if (!p) {
-      std::fprintf(stderr, "%s has no %s\n", path, symbol.c_str());
+      std::fprintf(stderr, "%s has no %s\n", path, s.symbol);
       std::exit(2);
     }
     lib.entry.push_back(p);

@@ -1,7 +1,7 @@
 // The exported functions, as one table that the reliability tests and the
 // fuzz target walk: every entry calls one export through a uniform
 // signature, so a sweep, a soak or a fuzz input reaches all of them the same
-// way. An export that is added to the library gets one line here.
+// way. The table is made from the list of exports (libs/math/exports.def).
 #ifndef VORNA_TESTS_SUPPORT_EXPORT_TABLE_HPP
 #define VORNA_TESTS_SUPPORT_EXPORT_TABLE_HPP
 
@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "export_list.hpp"
 #include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna_reliability {
 
-// Every export, whether or not it is in the table yet; the invariant checks
+// Every export, in the order of the list of exports; the invariant checks
 // switch on it.
 enum class fn {
-  acosh, asinh, atanh, cbrt, copysign, erf, erfc, expm1, fmax, fmin, hypot, lgamma,
-  llround, log1p, lround, nextafter, nexttoward, round, tgamma, trunc,
-  signbit, fpclassify, isfinite, isinf, isnan, isnormal
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol) name,
+#include "exports.def"
 };
 
 // What the result of an export is: a double, an integer (lround, llround,
@@ -50,54 +50,53 @@ struct entry {
   caller call;
 };
 
-#define VORNA_REL_UNARY(f) \
-  {#f, fn::f, 1, result_kind::real, true, [](const args& a) { return bits_of(vorna_##f(a.x)); }}
-#define VORNA_REL_BINARY(f, errs)                    \
-  {#f, fn::f, 2, result_kind::real, errs,            \
-   [](const args& a) { return bits_of(vorna_##f(a.x, a.y)); }}
-#define VORNA_REL_PREDICATE(f, kind)                \
-  {#f, fn::f, 1, kind, false, [](const args& a) {   \
-     return static_cast<std::uint64_t>(vorna::math::tr1::f<double>(a.x)); }}
+// One entry per row of the list: arity, kind and call from the row's
+// signature.
+#define VORNA_REL_FUNCTION_c(name) vorna_##name
+#define VORNA_REL_FUNCTION_tr1(name) vorna::math::tr1::name<double>
+#define VORNA_REL_SHAPE_d_d 1, result_kind::real
+#define VORNA_REL_SHAPE_d_dd 2, result_kind::real
+#define VORNA_REL_SHAPE_d_dld 2, result_kind::real
+#define VORNA_REL_SHAPE_l_d 1, result_kind::integer
+#define VORNA_REL_SHAPE_ll_d 1, result_kind::integer
+#define VORNA_REL_SHAPE_i_d 1, result_kind::integer
+#define VORNA_REL_SHAPE_b_d 1, result_kind::boolean
+#define VORNA_REL_CALL_d_d(f) [](const args& a) { return bits_of(f(a.x)); }
+#define VORNA_REL_CALL_d_dd(f) [](const args& a) { return bits_of(f(a.x, a.y)); }
+#define VORNA_REL_CALL_d_dld(f) [](const args& a) { return bits_of(f(a.x, a.toward)); }
+#define VORNA_REL_CALL_INTEGER(f) [](const args& a) { return static_cast<std::uint64_t>(f(a.x)); }
+#define VORNA_REL_CALL_l_d(f) VORNA_REL_CALL_INTEGER(f)
+#define VORNA_REL_CALL_ll_d(f) VORNA_REL_CALL_INTEGER(f)
+#define VORNA_REL_CALL_i_d(f) VORNA_REL_CALL_INTEGER(f)
+#define VORNA_REL_CALL_b_d(f) VORNA_REL_CALL_INTEGER(f)
+#define VORNA_REL_SETS_ERRNO(errors) \
+  (vorna::math::exports::errno_use::errors == vorna::math::exports::errno_use::sets_errno)
 
 inline const entry exports[] = {
-    VORNA_REL_UNARY(acosh),
-    VORNA_REL_UNARY(asinh),
-    VORNA_REL_UNARY(atanh),
-    VORNA_REL_UNARY(cbrt),
-    VORNA_REL_BINARY(copysign, false),
-    VORNA_REL_UNARY(erf),
-    VORNA_REL_UNARY(erfc),
-    VORNA_REL_UNARY(expm1),
-    VORNA_REL_BINARY(fmax, false),
-    VORNA_REL_BINARY(fmin, false),
-    VORNA_REL_BINARY(hypot, true),
-    VORNA_REL_UNARY(lgamma),
-    {"llround", fn::llround, 1, result_kind::integer, true,
-     [](const args& a) { return static_cast<std::uint64_t>(vorna_llround(a.x)); }},
-    VORNA_REL_UNARY(log1p),
-    VORNA_REL_BINARY(nextafter, true),
-    {"nexttoward", fn::nexttoward, 2, result_kind::real, true,
-     [](const args& a) { return bits_of(vorna_nexttoward(a.x, a.toward)); }},
-    {"lround", fn::lround, 1, result_kind::integer, true,
-     [](const args& a) { return static_cast<std::uint64_t>(vorna_lround(a.x)); }},
-    VORNA_REL_UNARY(round),
-    VORNA_REL_UNARY(tgamma),
-    VORNA_REL_UNARY(trunc),
-    VORNA_REL_PREDICATE(signbit, result_kind::boolean),
-    VORNA_REL_PREDICATE(fpclassify, result_kind::integer),
-    VORNA_REL_PREDICATE(isfinite, result_kind::boolean),
-    VORNA_REL_PREDICATE(isinf, result_kind::boolean),
-    VORNA_REL_PREDICATE(isnan, result_kind::boolean),
-    VORNA_REL_PREDICATE(isnormal, result_kind::boolean),
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                      \
+  {#name, fn::name, VORNA_REL_SHAPE_##sig, VORNA_REL_SETS_ERRNO(errors),                  \
+   VORNA_REL_CALL_##sig(VORNA_REL_FUNCTION_##link(name))},
+#include "exports.def"
 };
 
-#undef VORNA_REL_UNARY
-#undef VORNA_REL_BINARY
-#undef VORNA_REL_PREDICATE
-
-// The boundary is 20 C functions and 6 classification predicates; a sweep
-// that left one out would pass without having looked at it.
-static_assert(sizeof exports / sizeof exports[0] == 26, "every export has its entry");
+#undef VORNA_REL_FUNCTION_c
+#undef VORNA_REL_FUNCTION_tr1
+#undef VORNA_REL_SHAPE_d_d
+#undef VORNA_REL_SHAPE_d_dd
+#undef VORNA_REL_SHAPE_d_dld
+#undef VORNA_REL_SHAPE_l_d
+#undef VORNA_REL_SHAPE_ll_d
+#undef VORNA_REL_SHAPE_i_d
+#undef VORNA_REL_SHAPE_b_d
+#undef VORNA_REL_CALL_d_d
+#undef VORNA_REL_CALL_d_dd
+#undef VORNA_REL_CALL_d_dld
+#undef VORNA_REL_CALL_INTEGER
+#undef VORNA_REL_CALL_l_d
+#undef VORNA_REL_CALL_ll_d
+#undef VORNA_REL_CALL_i_d
+#undef VORNA_REL_CALL_b_d
+#undef VORNA_REL_SETS_ERRNO
 
 inline const entry* find_export(fn id) {
   for (const entry& e : exports)

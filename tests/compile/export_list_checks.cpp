@@ -1,0 +1,35 @@
+// The public header against the list of exports, checked by the compiler:
+// every row is declared in <vorna/math_c99.h> with the signature its row
+// gives, with C linkage as vorna_<name> or as the double instance of the
+// template vorna::math::tr1::<name>. The header stays free of the list;
+// the symbol test checks the other way, that the header declares nothing
+// the list does not have.
+#include <type_traits>
+
+#include "export_list.hpp"
+#include "vorna/math_c99.h"
+
+namespace {
+using namespace vorna::math::exports;
+
+constexpr std::string_view name_of(id e) { return of(e).name; }
+
+#define VORNA_MATH_EXPORT_c(name) &vorna_##name
+#define VORNA_MATH_EXPORT_tr1(name) &vorna::math::tr1::name<double>
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                      \
+  static_assert(std::is_same<decltype(VORNA_MATH_EXPORT_##link(name)),                    \
+                             function_type<signature::sig>::type>::value,                 \
+                "the header declares " #name " with the signature of its row");           \
+  static_assert(name_of(id::name) == #name, "the enumeration follows the list");
+#include "exports.def"
+#undef VORNA_MATH_EXPORT_c
+#undef VORNA_MATH_EXPORT_tr1
+
+// The symbol of a C export is its name.
+constexpr bool c_symbols_are_names() {
+  for (const row& r : list)
+    if (r.linkage == linkage::c && r.symbol.substr(6) != r.name) return false;
+  return true;
+}
+static_assert(c_symbols_are_names(), "a C export's symbol is vorna_<name>");
+}  // namespace
