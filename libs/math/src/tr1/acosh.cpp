@@ -1,6 +1,6 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
-#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -8,13 +8,13 @@ namespace math {
 namespace c_policies {
 template <class T>
 inline T acosh(T x) {
-  return vorna::math::acosh<T, c_call_policy>(x, c_call_policy());
+  return math::acosh(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
 
 extern "C" double vorna_acosh(double x) {
-  return vorna::math::tools::in_library_modes(
-      [](double v) { return vorna::math::c_policies::acosh<double>(v); }, x);
+  using namespace vorna::math;
+  return exports::call<exports::id::acosh, c_policies::acosh<double>>(x);
 }

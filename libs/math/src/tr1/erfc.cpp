@@ -1,6 +1,6 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/erf.hpp"
-#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -8,13 +8,13 @@ namespace math {
 namespace c_policies {
 template <class T>
 inline T erfc(T x) {
-  return vorna::math::erfc<T, c_call_policy>(x, c_call_policy());
+  return math::erfc(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
 
 extern "C" double vorna_erfc(double x) {
-  return vorna::math::tools::in_library_modes(
-      [](double v) { return vorna::math::c_policies::erfc<double>(v); }, x);
+  using namespace vorna::math;
+  return exports::call<exports::id::erfc, c_policies::erfc<double>>(x);
 }

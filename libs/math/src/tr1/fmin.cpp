@@ -1,14 +1,22 @@
-#include "vorna/math/special_functions/fpclassify.hpp"
-#include "vorna/math/tools/bits.hpp"
+#include "export_frame.hpp"
+#include "vorna/math/special_functions/fmax_fmin.hpp"
 #include "vorna/math_c99.h"
 
-// A NaN argument yields the other argument; between equal values (+0 and
-// -0 included) the first one is returned.
-//
-// Compared on the bit patterns, as in fmax.cpp: the same result in every
-// floating-point mode, no exception raised, so no mode guard.
+namespace vorna {
+namespace math {
+namespace c_policies {
+// No policy: the operation reports nothing.
+template <class T>
+inline T fmin(T x, T y) {
+  return math::fmin(x, y);
+}
+}  // namespace c_policies
+}  // namespace math
+}  // namespace vorna
+
+// Bit comparisons only (fmax_fmin.hpp): the same result in every
+// floating-point mode and no exception raised.
 extern "C" double vorna_fmin(double x, double y) {
-  if (vorna::math::isnan(x)) return y;
-  if (vorna::math::isnan(y)) return x;
-  return vorna::math::tools::ordered_key(y) < vorna::math::tools::ordered_key(x) ? y : x;
+  using namespace vorna::math;
+  return exports::call<exports::id::fmin, c_policies::fmin<double>>(x, y);
 }

@@ -1,38 +1,57 @@
+#include "export_frame.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math_c99.h"
 
+// The predicates read the bit pattern (the sign bit, the exponent field and
+// the significand): no floating-point operation, so their rows of the list
+// of exports ask for no mode guard. The adapters take no policy: nothing
+// here reports an error.
 namespace vorna {
 namespace math {
-namespace tr1 {
+namespace c_policies {
+template <class T>
+inline bool signbit(T x) {
+  return math::signbit(x) != 0;
+}
+template <class T>
+inline int fpclassify(T x) {
+  return math::fpclassify(x);
+}
+template <class T>
+inline bool isfinite(T x) {
+  return math::isfinite(x);
+}
+template <class T>
+inline bool isinf(T x) {
+  return math::isinf(x);
+}
+template <class T>
+inline bool isnan(T x) {
+  return math::isnan(x);
+}
+template <class T>
+inline bool isnormal(T x) {
+  return math::isnormal(x);
+}
+}  // namespace c_policies
 
-// The predicates read the bit pattern (the sign bit, the exponent field and
-// the significand): no floating-point operation, so no mode guard.
-//
+namespace tr1 {
 // The double instances, the only ones exported: the header declares them
 // as specialisations of templates that refuse every other type. They keep
 // the weak binding they had as explicit instantiations, so the dynamic
 // symbol table is the same as before, name and binding alike.
-#define VORNA_MATH_TR1_WEAK __attribute__((weak))
-template <> VORNA_MATH_TR1_WEAK bool signbit<double>(double x) {
-  return math::signbit<double>(x) != 0;
-}
-template <> VORNA_MATH_TR1_WEAK int fpclassify<double>(double x) {
-  return math::fpclassify<double>(x);
-}
-template <> VORNA_MATH_TR1_WEAK bool isfinite<double>(double x) {
-  return math::isfinite<double>(x);
-}
-template <> VORNA_MATH_TR1_WEAK bool isinf<double>(double x) {
-  return math::isinf<double>(x);
-}
-template <> VORNA_MATH_TR1_WEAK bool isnan<double>(double x) {
-  return math::isnan<double>(x);
-}
-template <> VORNA_MATH_TR1_WEAK bool isnormal<double>(double x) {
-  return math::isnormal<double>(x);
-}
-#undef VORNA_MATH_TR1_WEAK
-
+#define VORNA_MATH_TR1_EXPORT(result, name)                                  \
+  template <> __attribute__((weak)) result name<double>(double x) {          \
+    return exports::call<exports::id::name, c_policies::name<double>>(x);   \
+  }
+VORNA_MATH_TR1_EXPORT(bool, signbit)
+VORNA_MATH_TR1_EXPORT(int, fpclassify)
+VORNA_MATH_TR1_EXPORT(bool, isfinite)
+VORNA_MATH_TR1_EXPORT(bool, isinf)
+VORNA_MATH_TR1_EXPORT(bool, isnan)
+VORNA_MATH_TR1_EXPORT(bool, isnormal)
+#undef VORNA_MATH_TR1_EXPORT
 }  // namespace tr1
+
 }  // namespace math
 }  // namespace vorna

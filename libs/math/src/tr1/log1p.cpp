@@ -1,6 +1,6 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
-#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
@@ -8,13 +8,13 @@ namespace math {
 namespace c_policies {
 template <class T>
 inline T log1p(T x) {
-  return vorna::math::log1p(x, c_call_policy());
+  return math::log1p(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
 
 extern "C" double vorna_log1p(double x) {
-  return vorna::math::tools::in_library_modes(
-      [](double v) { return vorna::math::c_policies::log1p<double>(v); }, x);
+  using namespace vorna::math;
+  return exports::call<exports::id::log1p, c_policies::log1p<double>>(x);
 }

@@ -1,3 +1,4 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math_c99.h"
@@ -6,8 +7,8 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline long lround(T const& x) {
-  return vorna::math::lround<T, c_call_policy>(x, c_call_policy());
+inline long lround(T x) {
+  return math::lround(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -15,6 +16,9 @@ inline long lround(T const& x) {
 
 // Integer arithmetic on the bit pattern; beyond 2^63 the bit form of round
 // and comparisons of values no smaller than 2^63 (never NaN, never
-// subnormal). No mode changes the result and no exception is raised, so the
-// export runs without the mode guard.
-extern "C" long vorna_lround(double x) { return vorna::math::c_policies::lround<double>(x); }
+// subnormal). No mode changes the result and no exception is raised, so its
+// row of the list of exports asks for no mode guard.
+extern "C" long vorna_lround(double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::lround, c_policies::lround<double>>(x);
+}

@@ -1,6 +1,6 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/next.hpp"
-#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 // This file carries the load-time entry that fills the shift threshold of
@@ -11,8 +11,8 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T nextafter(T const& x, T const& y) {
-  return vorna::math::nextafter<T, T, c_call_policy>(x, y, c_call_policy());
+inline T nextafter(T x, T y) {
+  return math::nextafter(x, y, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -22,6 +22,6 @@ inline T nextafter(T const& x, T const& y) {
 // by below the normal range follows the caller's flush-to-zero and
 // denormals-are-zero modes.
 extern "C" double vorna_nextafter(double x, double y) {
-  return vorna::math::tools::in_library_modes_keeping_flush_mode(
-      [](double a, double b) { return vorna::math::c_policies::nextafter<double>(a, b); }, x, y);
+  using namespace vorna::math;
+  return exports::call<exports::id::nextafter, c_policies::nextafter<double>>(x, y);
 }

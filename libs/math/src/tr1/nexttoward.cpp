@@ -1,6 +1,6 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/next.hpp"
-#include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math_c99.h"
 
 // The shift threshold's initialiser is instantiated, with its load-time
@@ -13,8 +13,8 @@ namespace c_policies {
 // The direction is decided in long double, so that a y between two doubles
 // still counts; the step itself is taken in double.
 template <class T>
-inline T nexttoward(T const& x, long double const& y) {
-  return vorna::math::detail::step_toward(x, y, c_call_policy());
+inline T nexttoward(T x, long double y) {
+  return math::detail::step_toward(x, y, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -23,7 +23,6 @@ inline T nexttoward(T const& x, long double const& y) {
 // As nextafter: the library's modes, the caller's flush modes for the
 // least step.
 extern "C" double vorna_nexttoward(double x, long double y) {
-  return vorna::math::tools::in_library_modes_keeping_flush_mode(
-      [](double a, long double b) { return vorna::math::c_policies::nexttoward<double>(a, b); },
-      x, y);
+  using namespace vorna::math;
+  return exports::call<exports::id::nexttoward, c_policies::nexttoward<double>>(x, y);
 }

@@ -1,3 +1,4 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math_c99.h"
@@ -6,8 +7,8 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T round(T const& x) {
-  return vorna::math::round<T, c_call_policy>(x, c_call_policy());
+inline T round(T x) {
+  return math::round(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -15,6 +16,9 @@ inline T round(T const& x) {
 
 // The double form works on the bit pattern and its error report tests the
 // sign on the bits too: the result is the same in every floating-point
-// mode and no exception is raised, so the export runs without the mode
-// guard.
-extern "C" double vorna_round(double x) { return vorna::math::c_policies::round<double>(x); }
+// mode and no exception is raised, so its row of the list of exports asks
+// for no mode guard.
+extern "C" double vorna_round(double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::round, c_policies::round<double>>(x);
+}

@@ -1,3 +1,4 @@
+#include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math_c99.h"
@@ -6,8 +7,8 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T trunc(T const& x) {
-  return vorna::math::trunc<T, c_call_policy>(x, c_call_policy());
+inline T trunc(T x) {
+  return math::trunc(x, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -18,5 +19,8 @@ inline T trunc(T const& x) {
 // rounding mode; under denormals-are-zero a subnormal reads as a zero of
 // its sign, which is its truncation anyway); the error report tests the
 // sign on the bits. No mode changes the result and no exception is raised,
-// so the export runs without the mode guard.
-extern "C" double vorna_trunc(double x) { return vorna::math::c_policies::trunc<double>(x); }
+// so its row of the list of exports asks for no mode guard.
+extern "C" double vorna_trunc(double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::trunc, c_policies::trunc<double>>(x);
+}
