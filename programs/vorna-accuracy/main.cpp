@@ -174,27 +174,44 @@ struct sample {
   std::vector<std::size_t> interval_begin;  // one per interval, plus the end
 };
 
-sample draw(const function_entry& e, std::size_t n, std::uint64_t seed) {
-  // One engine per function, seeded from the seed and the function, so that
-  // a function's sample does not depend on which others are measured.
+// The engine of one function, seeded from the seed and the function, so
+// that a function's sample does not depend on which others are measured.
+std::mt19937_64 function_engine(const function_entry& e, std::uint64_t seed) {
   std::seed_seq seq{seed, static_cast<std::uint64_t>(e.f) + 1};
-  std::mt19937_64 rng(seq);
+  return std::mt19937_64(seq);
+}
+
+// Appends `count` inputs from next(), passing over those at which the
+// export reports an error (the error-contract tests own them).
+template <class Next>
+void append_values(const function_entry& e, std::size_t count, sample& s, Next next) {
+  for (std::size_t i = 0; i < count;) {
+    const input in = next();
+    if (e.reported_error(in.x)) continue;
+    s.inputs.push_back(in);
+    ++i;
+  }
+}
+
+// Interval k's part of `rest` inputs: an equal share, one more for each of
+// the first rest % intervals.
+std::size_t interval_share(std::size_t rest, std::size_t intervals, std::size_t k) {
+  return rest / intervals + (k < rest % intervals ? 1 : 0);
+}
+
+// Half the sample uniform over the bit patterns of the domain, which sees
+// every binade; the other half uniform in value over each working
+// interval, which sees each method of the kernel where it is used.
+sample draw(const function_entry& e, std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng = function_engine(e, seed);
   sample s;
   const std::size_t bits = (n + 1) / 2;
-  while (s.inputs.size() < bits) {
-    const input in = sample_domain(e, rng);
-    if (!e.reported_error(in.x)) s.inputs.push_back(in);
-  }
+  append_values(e, bits, s, [&] { return sample_domain(e, rng); });
   const std::size_t rest = n - bits;
   for (std::size_t k = 0; k < e.intervals.size(); ++k) {
     s.interval_begin.push_back(s.inputs.size());
-    const std::size_t share = rest / e.intervals.size() + (k < rest % e.intervals.size() ? 1 : 0);
-    for (std::size_t i = 0; i < share;) {
-      const input in = sample_interval(e, e.intervals[k], rng);
-      if (e.reported_error(in.x)) continue;
-      s.inputs.push_back(in);
-      ++i;
-    }
+    append_values(e, interval_share(rest, e.intervals.size(), k), s,
+                  [&] { return sample_interval(e, e.intervals[k], rng); });
   }
   s.interval_begin.push_back(s.inputs.size());
   return s;
