@@ -49,7 +49,7 @@ inline verdict judge(function f, double result, double x, double y) {
   v.tol = &tolerance_for(f, x, y, v.correctly_rounded);
   const double u = ulp_of(v.correctly_rounded);
   v.beyond_ulps_absolute = v.error_ulps > v.tol->ulps ? (v.error_ulps - v.tol->ulps) * u : 0.0;
-  v.ok = v.error_ulps <= v.tol->ulps + v.tol->absolute / u || (v.tol->overflow_accepted && std::isinf(result));
+  v.ok = v.error_ulps <= v.tol->ulps + v.tol->absolute / u;
   return v;
 }
 
@@ -80,7 +80,6 @@ class accuracy_matcher : public ::testing::MatcherInterface<double> {
     const tolerance& t = tolerance_for(f_, x_, y_, cr);
     *os << "within " << t.ulps << " ulps";
     if (t.absolute > 0) *os << " plus " << t.absolute << " in value";
-    if (t.overflow_accepted) *os << " (or infinity)";
     *os << " of " << describe_input(f_, x_, y_) << " = " << show(cr) << " [" << t.why << "]";
   }
 

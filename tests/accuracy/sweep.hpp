@@ -61,9 +61,8 @@ inline void sweep(const function_entry& e, const std::string& what, const std::v
     const verdict& v = out[i].v;
     row_max& m = rows[v.tol];
     ++m.count;
-    const bool accepted_overflow = v.tol->overflow_accepted && std::isinf(out[i].result);
     const bool absolute_negligible = v.tol->absolute < 0.01 * ulp_of(v.correctly_rounded);
-    if (!accepted_overflow && absolute_negligible && v.error_ulps > m.ulps) m.ulps = v.error_ulps, m.at = i;
+    if (absolute_negligible && v.error_ulps > m.ulps) m.ulps = v.error_ulps, m.at = i;
     if (v.beyond_ulps_absolute > m.beyond) m.beyond = v.beyond_ulps_absolute, m.beyond_at = i;
     if (!v.ok) failed.push_back(i);
   }

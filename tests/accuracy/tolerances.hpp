@@ -16,6 +16,11 @@
 // absolute part: the error allowed is `ulps` ulps plus `absolute` in value,
 // so that the ulps figure stays tight where the result is large and the
 // absolute one governs where it comes close to 0.
+//
+// In the texts, exp, log, log1p and pow are the elementary routines the
+// kernels call: the library's own (vorna/math/elementary/), or the
+// platform's expl, logl, log1pl, powl and log1p in the build with
+// VORNA_MATH_PLATFORM_ROUTINES; sqrt is the hardware square root in both.
 #ifndef VORNA_TESTS_ACCURACY_TOLERANCES_HPP
 #define VORNA_TESTS_ACCURACY_TOLERANCES_HPP
 
@@ -38,10 +43,6 @@ struct tolerance {
   // evaluation is the small difference of larger terms).
   double ulps;
   double absolute;
-  // +-infinity accepted as well: results at the top of the range, where a
-  // rounding inside the evaluation can carry the value past the largest
-  // double.
-  bool overflow_accepted;
   const char* why;
 };
 
@@ -68,109 +69,109 @@ constexpr double inv_root_eps = 3037000499.9760499;        // 2^31.5
 inline const tolerance tolerance_table[] = {
     // acosh, asinh, atanh: formulas evaluated in long double, whose few
     // long double roundings (2^-64 each) add to the one rounding to double.
-    {function::acosh, "x - 1 < 2^-31.5: series", VORNA_REGION(x < 1 + root_eps), 0.503, 0, false,
+    {function::acosh, "x - 1 < 2^-31.5: series", VORNA_REGION(x < 1 + root_eps), 0.503, 0,
      "sqrt(2y)(1 - y/12 + 3y^2/160) in long double: the truncated series is far below 2^-64"},
-    {function::acosh, "x < 1.5: log1p(y + sqrt(y^2 + 2y))", VORNA_REGION(x < 1.5), 0.503, 0, false,
+    {function::acosh, "x < 1.5: log1p(y + sqrt(y^2 + 2y))", VORNA_REGION(x < 1.5), 0.503, 0,
      "log1p and sqrt in long double"},
-    {function::acosh, "x >= 1.5: log(x + sqrt(x^2 - 1)), log(x) + ln 2", VORNA_REGION(true), 0.503, 0, false,
-     "logl of a sum without cancellation"},
-    {function::asinh, "|x| < 2^-15.75: x - x^3/6", VORNA_REGION(std::fabs(x) < forth_root_eps), 0.503, 0, false,
+    {function::acosh, "x >= 1.5: log(x + sqrt(x^2 - 1)), log(x) + ln 2", VORNA_REGION(true), 0.503, 0,
+     "log of a sum without cancellation"},
+    {function::asinh, "|x| < 2^-15.75: x - x^3/6", VORNA_REGION(std::fabs(x) < forth_root_eps), 0.503, 0,
      "the series' truncation is below 2^-64 relative"},
-    {function::asinh, "|x| < 0.5: log1p(x + sqrt1pm1(x^2))", VORNA_REGION(std::fabs(x) < 0.5), 0.504, 0, false,
-     "sqrt1pm1 through the 64-bit expm1 fit and log1pl: a few long double ulps"},
-    {function::asinh, "|x| >= 0.5: log(x + sqrt(x^2 + 1)), log(x) + ln 2", VORNA_REGION(true), 0.503, 0, false,
-     "logl of a sum without cancellation"},
-    {function::atanh, "|x| < 2^-15.75: x + x^3/3", VORNA_REGION(std::fabs(x) < forth_root_eps), 0.503, 0, false,
+    {function::asinh, "|x| < 0.5: log1p(x + sqrt1pm1(x^2))", VORNA_REGION(std::fabs(x) < 0.5), 0.504, 0,
+     "sqrt1pm1 through the 64-bit expm1 fit and log1p: a few long double ulps"},
+    {function::asinh, "|x| >= 0.5: log(x + sqrt(x^2 + 1)), log(x) + ln 2", VORNA_REGION(true), 0.503, 0,
+     "log of a sum without cancellation"},
+    {function::atanh, "|x| < 2^-15.75: x + x^3/3", VORNA_REGION(std::fabs(x) < forth_root_eps), 0.503, 0,
      "the series' truncation is below 2^-64 relative"},
-    {function::atanh, "|x| < 0.5: (log1p(x) - log1p(-x))/2", VORNA_REGION(std::fabs(x) < 0.5), 0.503, 0, false,
-     "two log1pl of opposite sign: their difference does not cancel"},
-    {function::atanh, "|x| >= 0.5: log((1 + x)/(1 - x))/2", VORNA_REGION(true), 0.503, 0, false,
-     "1 - x is exact for doubles in [0.5, 1); one quotient and logl"},
+    {function::atanh, "|x| < 0.5: (log1p(x) - log1p(-x))/2", VORNA_REGION(std::fabs(x) < 0.5), 0.503, 0,
+     "two log1p of opposite sign: their difference does not cancel"},
+    {function::atanh, "|x| >= 0.5: log((1 + x)/(1 - x))/2", VORNA_REGION(true), 0.503, 0,
+     "1 - x is exact for doubles in [0.5, 1); one quotient and log"},
 
     // cbrt: Halley's iteration in long double, stopped when the correction
     // is below 2^-23: the cubic convergence leaves about 2^-69 relative.
-    {function::cbrt, "all x", VORNA_REGION(true), 0.503, 0, false,
+    {function::cbrt, "all x", VORNA_REGION(true), 0.503, 0,
      "Halley's iteration in long double ends far below 2^-64; then one rounding"},
 
     // erf: the 53-bit rational fits are good to about 2^-57 relative, and
     // the long double arithmetic adds its own few 2^-64.
-    {function::erf, "|x| < 1e-10: z (1.125 + c)", VORNA_REGION(std::fabs(x) < 1e-10), 0.503, 0, false,
+    {function::erf, "|x| < 1e-10: z (1.125 + c)", VORNA_REGION(std::fabs(x) < 1e-10), 0.503, 0,
      "2/sqrt(pi) as 1.125 + c in long double"},
-    {function::erf, "1e-10 <= |x| < 0.5: z (Y + P(z^2)/Q(z^2))", VORNA_REGION(std::fabs(x) < 0.5), 0.629, 0, false,
+    {function::erf, "1e-10 <= |x| < 0.5: z (Y + P(z^2)/Q(z^2))", VORNA_REGION(std::fabs(x) < 0.5), 0.629, 0,
      "the 53-bit fit's own error, up to 0.13 ulp, adds to the rounding"},
-    {function::erf, "0.5 <= |x| < 1.5: 1 - erfc", VORNA_REGION(std::fabs(x) < 1.5), 1.005, 0, false,
+    {function::erf, "0.5 <= |x| < 1.5: 1 - erfc", VORNA_REGION(std::fabs(x) < 1.5), 1.005, 0,
      "1 - erfc(z) at z = 0.5 is 0.52 from 1 - 0.48: the fit error of erfc counts twice relative to erf"},
     {function::erf, "1.5 <= |x| < 5.80000019: 1 - erfc", VORNA_REGION(std::fabs(x) < 5.80000019073486328125), 0.505, 0,
-     false, "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc"},
-    {function::erf, "5.80000019 <= |x| < 5.93: exactly 1", VORNA_REGION(std::fabs(x) < 5.93), 2.124, 0, false,
+     "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc"},
+    {function::erf, "5.80000019 <= |x| < 5.93: exactly 1", VORNA_REGION(std::fabs(x) < 5.93), 2.124, 0,
      "the kernel returns exactly 1 from its single-precision limit 5.80000019 on, where 1 - erf is "
      "still 2.35e-16, 2.12 ulps of 2^-53; from 5.93 on erf rounds to 1 anyway"},
-    {function::erf, "|x| >= 5.93", VORNA_REGION(true), 0.5, 0, false, "exactly +-1, the correctly rounded value"},
+    {function::erf, "|x| >= 5.93", VORNA_REGION(true), 0.5, 0, "exactly +-1, the correctly rounded value"},
 
     // erfc: exp(-z^2)/z times a 53-bit fit; 1 - erf below 0.5.
-    {function::erfc, "x < -0.5: 2 - erfc(-z)", VORNA_REGION(x < -0.5), 0.756, 0, false,
+    {function::erfc, "x < -0.5: 2 - erfc(-z)", VORNA_REGION(x < -0.5), 0.756, 0,
      "2 - erfc(-z) with erfc(-z) < 0.48: the fit error shrinks in the sum"},
-    {function::erfc, "-0.5 <= x < 0.5: 1 - erf, 1 + erf(-z)", VORNA_REGION(x < 0.5), 0.574, 0, false,
+    {function::erfc, "-0.5 <= x < 0.5: 1 - erf, 1 + erf(-z)", VORNA_REGION(x < 0.5), 0.574, 0,
      "1 -+ erf(|z|) with erf(|z|) < 0.52: the erf fit's error, scaled"},
-    {function::erfc, "0.5 <= x < 1.5: exp(-z^2)/z (Y + R(z - 0.5))", VORNA_REGION(x < 1.5), 1.539, 0, false,
+    {function::erfc, "0.5 <= x < 1.5: exp(-z^2)/z (Y + R(z - 0.5))", VORNA_REGION(x < 1.5), 1.539, 0,
      "the 53-bit fit of [0.5, 1.5) is good to about one ulp relative near 0.5; the direct exp(-z^2)"},
-    {function::erfc, "1.5 <= x < 2.5: split exp(-z^2)", VORNA_REGION(x < 2.5), 0.567, 0, false,
+    {function::erfc, "1.5 <= x < 2.5: split exp(-z^2)", VORNA_REGION(x < 2.5), 0.567, 0,
      "the fit of [1.5, 2.5), with exp(-z^2) split to keep the error of z^2"},
-    {function::erfc, "2.5 <= x < 4.5: split exp(-z^2)", VORNA_REGION(x < 4.5), 0.753, 0, false,
+    {function::erfc, "2.5 <= x < 4.5: split exp(-z^2)", VORNA_REGION(x < 4.5), 0.753, 0,
      "the fit of [2.5, 4.5), expanded about 3.5"},
-    {function::erfc, "x >= 4.5: split exp(-z^2), R(1/z)", VORNA_REGION(true), 0.958, 0, false,
+    {function::erfc, "x >= 4.5: split exp(-z^2), R(1/z)", VORNA_REGION(true), 0.958, 0,
      "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64"},
 
     // expm1: the 53-bit fit on |x| <= 0.5, exp(x) - 1 in long double beyond.
-    {function::expm1, "|x| <= 0.5: x Y + x P(x)/Q(x)", VORNA_REGION(std::fabs(x) <= 0.5), 0.582, 0, false,
+    {function::expm1, "|x| <= 0.5: x Y + x P(x)/Q(x)", VORNA_REGION(std::fabs(x) <= 0.5), 0.582, 0,
      "the 53-bit fit's own error, up to 0.08 ulp, adds to the rounding"},
-    {function::expm1, "|x| > 0.5: exp(x) - 1", VORNA_REGION(true), 0.503, 0, false,
-     "expl and one subtraction without cancellation (e^x - 1 >= 0.39 in size)"},
+    {function::expm1, "|x| > 0.5: exp(x) - 1", VORNA_REGION(true), 0.503, 0,
+     "exp and one subtraction without cancellation (e^x - 1 >= 0.39 in size)"},
 
-    // log1p: the platform's double log1p.
-    {function::log1p, "all x > -1", VORNA_REGION(true), 0.859, 0, false,
-     "the platform's double log1p, unchanged: its own error"},
+    // log1p: the double log1p routine.
+    {function::log1p, "all x > -1", VORNA_REGION(true), 0.859, 0,
+     "the double log1p routine, unchanged: its own error"},
 
     // hypot: computed in double, x sqrt(1 + (y/x)^2) rounds five times.
-    {function::hypot, "all (x, y)", VORNA_REGION(true), 1.959, 0, false,
+    {function::hypot, "all (x, y)", VORNA_REGION(true), 1.959, 0,
      "quotient, square, sum, square root and product, each rounded to double"},
 
-    // tgamma: Lanczos sum, powl and expl in long double. The relative error
+    // tgamma: Lanczos sum, pow and exp in long double. The relative error
     // of pow(zgh, z - 0.5) grows with z log z.
-    {function::tgamma, "0 < x < 2^-31.5: 1/z - euler", VORNA_REGION(x > 0 && x < root_eps), 0.503, 0, false,
+    {function::tgamma, "0 < x < 2^-31.5: 1/z - euler", VORNA_REGION(x > 0 && x < root_eps), 0.503, 0,
      "two long double operations"},
-    {function::tgamma, "2^-31.5 <= x < 20: Lanczos", VORNA_REGION(x > 0 && x < 20), 0.506, 0, false,
-     "the 17-term Lanczos sum, powl and expl in long double"},
-    {function::tgamma, "x >= 20: Lanczos, split power", VORNA_REGION(x > 0), 0.504, 0, false,
-     "powl's error grows with z log(z) 2^-64, still below 2^-55 at 171"},
-    {function::tgamma, "-20 < x < 0: 1/(z(z+1)...) times Lanczos", VORNA_REGION(x > -20), 0.506, 0, false,
+    {function::tgamma, "2^-31.5 <= x < 20: Lanczos", VORNA_REGION(x > 0 && x < 20), 0.506, 0,
+     "the 17-term Lanczos sum, pow and exp in long double"},
+    {function::tgamma, "x >= 20: Lanczos, split power", VORNA_REGION(x > 0), 0.504, 0,
+     "pow's error grows with z log(z) 2^-64, still below 2^-55 at 171"},
+    {function::tgamma, "-20 < x < 0: 1/(z(z+1)...) times Lanczos", VORNA_REGION(x > -20), 0.506, 0,
      "up to 20 long double divisions before the Lanczos path"},
-    {function::tgamma, "x <= -20: reflection -pi/(tgamma(-z) z sin(pi z))", VORNA_REGION(true), 0.504, 0, false,
+    {function::tgamma, "x <= -20: reflection -pi/(tgamma(-z) z sin(pi z))", VORNA_REGION(true), 0.504, 0,
      "sinpx keeps the distance to the nearest integer exact"},
 
     // lgamma: relative accuracy everywhere on the positive axis (the fits
     // near 1 and 2 carry the factors (z-1)(z-2) that vanish there).
-    {function::lgamma, "|x| < 2^-31.5: -log|1/z - euler|", VORNA_REGION(std::fabs(x) < root_eps), 0.503, 0, false,
-     "logl of a value far from 1"},
-    {function::lgamma, "2^-31.5 <= x < 1: -log(z) + [1, 2) fits", VORNA_REGION(x > 0 && x < 1), 0.504, 0, false,
-     "the recurrence's logl and a fit, added without cancellation"},
-    {function::lgamma, "1 <= x <= 1.5: (z-1)(z-2)(Y + R(z - 1))", VORNA_REGION(x > 0 && x <= 1.5), 0.503, 0, false,
+    {function::lgamma, "|x| < 2^-31.5: -log|1/z - euler|", VORNA_REGION(std::fabs(x) < root_eps), 0.503, 0,
+     "log of a value far from 1"},
+    {function::lgamma, "2^-31.5 <= x < 1: -log(z) + [1, 2) fits", VORNA_REGION(x > 0 && x < 1), 0.504, 0,
+     "the recurrence's log and a fit, added without cancellation"},
+    {function::lgamma, "1 <= x <= 1.5: (z-1)(z-2)(Y + R(z - 1))", VORNA_REGION(x > 0 && x <= 1.5), 0.503, 0,
      "the 64-bit fit times factors that vanish at 1 and 2: relative accuracy kept"},
-    {function::lgamma, "1.5 < x < 2: (z-1)(z-2)(Y + R(2 - z))", VORNA_REGION(x > 0 && x < 2), 0.505, 0, false,
+    {function::lgamma, "1.5 < x < 2: (z-1)(z-2)(Y + R(2 - z))", VORNA_REGION(x > 0 && x < 2), 0.505, 0,
      "the same near 2"},
-    {function::lgamma, "2 <= x < 3: (z-2)(z+1)(Y + R(z - 2))", VORNA_REGION(x > 0 && x < 3), 0.503, 0, false,
+    {function::lgamma, "2 <= x < 3: (z-2)(z+1)(Y + R(z - 2))", VORNA_REGION(x > 0 && x < 3), 0.503, 0,
      "the 64-bit fit on [2, 3)"},
-    {function::lgamma, "3 <= x < 15: recurrence into [2, 3)", VORNA_REGION(x > 0 && x < 15), 0.503, 0, false,
-     "up to 12 logl added to the fit"},
-    {function::lgamma, "15 <= x < 100: log(tgamma(z))", VORNA_REGION(x > 0 && x < 100), 0.503, 0, false,
-     "logl of the long double gamma"},
-    {function::lgamma, "x >= 100: Lanczos, log form", VORNA_REGION(x > 0), 0.503, 0, false,
+    {function::lgamma, "3 <= x < 15: recurrence into [2, 3)", VORNA_REGION(x > 0 && x < 15), 0.503, 0,
+     "up to 12 log added to the fit"},
+    {function::lgamma, "15 <= x < 100: log(tgamma(z))", VORNA_REGION(x > 0 && x < 100), 0.503, 0,
+     "log of the long double gamma"},
+    {function::lgamma, "x >= 100: Lanczos, log form", VORNA_REGION(x > 0), 0.503, 0,
      "(z - 0.5)(log(zgh) - 1) plus the log of the scaled sum"},
     // On the negative axis log(pi) - lgamma(-z) - log|z sin(pi z)| cancels
     // to the zeros of lgamma (two in each (-n-1, -n), n >= 2): the error is
     // that of the terms, a few 2^-64 times lgamma(-z), not of the small
     // result. Hence an absolute part.
-    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.7e-18, false,
+    {function::lgamma, "x < 0: reflection", VORNA_REGION(true), 0.504, 3.7e-18,
      "near the zeros the absolute error of the long double terms, up to lgamma(18) = 30.7 in size, "
      "stays: about 68 x 2^-64"},
 };
@@ -249,7 +250,7 @@ inline const ld_tolerance ld_tolerance_table[] = {
     {"erfc53", "[2.5, 4.5)", 2.5L, 4.5L, false, 528, 0, "the 53-bit fit, split exp(-z^2)"},
     {"erfc53", "[4.5, 28)", 4.5L, 28.0L, false, 963, 0, "the 53-bit fit in 1/z, split exp(-z^2)"},
     {"expm1_53", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 167, 0, "the 53-bit fit"},
-    {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.02, 0, "expl and one subtraction", 1.97},
+    {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.02, 0, "exp and one subtraction", 1.97},
     // The 64-bit fits and the Lanczos sum: a few long double ulps.
     {"erf64", "z (1.125 + c)", 0x1p-80L, 1e-10L, true, 1.07, 0, "two products and a sum"},
     {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1e-10L, 0.5L, true, 1.54, 0, "the 64-bit fit"},
@@ -260,20 +261,20 @@ inline const ld_tolerance ld_tolerance_table[] = {
      "the 64-bit fit in 1/z, up to the float nearest 6.4, from where erf is 1"},
     {"expm1_64", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 1.98, 0, "the 64-bit fit"},
     {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L, true, 1.44, 0,
-     "log1pl and the 64-bit expm1 fit", 2.81},
-    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L, true, 3.26, 0, "logl and sqrtl", 3.61},
-    {"tgamma", "Lanczos, (0, 1)", 1e-9L, 1.0L, false, 13.1, 0, "the Lanczos sum, powl, expl"},
-    {"tgamma", "Lanczos, [1, 20)", 1.0L, 20.0L, false, 18.6, 0, "the Lanczos sum, powl, expl"},
-    {"tgamma", "Lanczos, split power, [20, 170)", 20.0L, 170.0L, false, 16.3, 0, "powl's error grows with z log z", 15.3},
+     "log1p and the 64-bit expm1 fit", 2.81},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [0.5, 100)", 0.5L, 100.0L, true, 3.26, 0, "log and sqrt", 3.61},
+    {"tgamma", "Lanczos, (0, 1)", 1e-9L, 1.0L, false, 13.1, 0, "the Lanczos sum, pow, exp"},
+    {"tgamma", "Lanczos, [1, 20)", 1.0L, 20.0L, false, 18.6, 0, "the Lanczos sum, pow, exp"},
+    {"tgamma", "Lanczos, split power, [20, 170)", 20.0L, 170.0L, false, 16.3, 0, "pow's error grows with z log z", 15.3},
     {"tgamma", "shift, (-20, 0)", -20.0L, 0.0L, false, 8.07, 0, "up to 20 divisions, then Lanczos"},
     {"tgamma", "reflection, (-170, -20]", -170.0L, -20.0L, false, 14.7, 0, "sinpx and the reflected Lanczos"},
-    {"lgamma", "recurrence, (0, 1)", 1e-9L, 1.0L, false, 2.22, 0, "logl and the [1, 2) fits", 2.81},
+    {"lgamma", "recurrence, (0, 1)", 1e-9L, 1.0L, false, 2.22, 0, "log and the [1, 2) fits", 2.81},
     {"lgamma", "(z-1)(z-2)(Y + R), [1, 1.5]", 1.0L, 1.5L, false, 2.29, 0, "the 64-bit fit"},
     {"lgamma", "(z-1)(z-2)(Y + R), (1.5, 2)", 1.5L, 2.0L, false, 2.3, 0, "the 64-bit fit"},
     {"lgamma", "(z-2)(z+1)(Y + R), [2, 3)", 2.0L, 3.0L, false, 1.88, 0, "the 64-bit fit"},
-    {"lgamma", "recurrence, [3, 15)", 3.0L, 15.0L, false, 3.06, 0, "logl sums and the [2, 3) fit", 3.35},
-    {"lgamma", "log(tgamma), [15, 100)", 15.0L, 100.0L, false, 0.803, 0, "logl of the Lanczos gamma", 1.04},
-    {"lgamma", "Lanczos, log form, [100, 1e6]", 100.0L, 1e6L, false, 1.6, 0, "logl of the scaled sum", 1.85},
+    {"lgamma", "recurrence, [3, 15)", 3.0L, 15.0L, false, 3.06, 0, "log sums and the [2, 3) fit", 3.35},
+    {"lgamma", "log(tgamma), [15, 100)", 15.0L, 100.0L, false, 0.803, 0, "log of the Lanczos gamma", 1.04},
+    {"lgamma", "Lanczos, log form, [100, 1e6]", 100.0L, 1e6L, false, 1.6, 0, "log of the scaled sum", 1.85},
     // Next to the zeros of lgamma the reflection's terms cancel: the same
     // absolute part as for the double results, which it is.
     {"lgamma", "reflection, (-1, 0)", -1.0L, -1e-9L, false, 2.44, 3.5e-18, "reflection: terms cancel next to the zeros", 2.87},
@@ -288,31 +289,31 @@ inline const ld_tolerance ld_tolerance_table[] = {
     {"erfc64", "[4.5, 28)", 4.5L, 28.0L, false, 3.19, 0, "the 64-bit fit in 1/z, split exp(-z^2)", 3.39},
     {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 3.36, 0,
      "the 64-bit fit in 1/z; exp(-z^2) split, its error growing with z^2 2^-64", 3.28},
-    {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.01, 0, "expl and one subtraction", 1.11},
-    {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "expl and one subtraction", 1.74},
-    {"expm1_64", "exp(x) - 1, (0.5, 11356)", 0.5L, 11356.0L, false, 1.02, 0, "expl and one subtraction", 1.97},
-    {"expm1_64", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "expl and one subtraction", 1.74},
+    {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.01, 0, "exp and one subtraction", 1.11},
+    {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "exp and one subtraction", 1.74},
+    {"expm1_64", "exp(x) - 1, (0.5, 11356)", 0.5L, 11356.0L, false, 1.02, 0, "exp and one subtraction", 1.97},
+    {"expm1_64", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0, "exp and one subtraction", 1.74},
     {"sqrt1pm1", "expm1(log1p(x)/2), |x| <= 0.75", -0.75L, 0x1.8000000000000002p-1L, false, 2.45, 0,
-     "log1pl, a halving and the 64-bit expm1 fit", 3.6},
-    {"sqrt1pm1", "sqrt(1 + x) - 1, beyond", -1.0L, 4.0L, false, 3.47, 0, "sqrtl, one sum and one subtraction"},
+     "log1p, a halving and the 64-bit expm1 fit", 3.6},
+    {"sqrt1pm1", "sqrt(1 + x) - 1, beyond", -1.0L, 4.0L, false, 3.47, 0, "sqrt, one sum and one subtraction"},
     {"acosh", "series, x - 1 < 2^-31.5", 1.0L, 1 + ld_root_eps, false, 1.44, 0, "the series' truncation is below 2^-64"},
-    {"acosh", "log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1 + ld_root_eps, 1.5L, false, 1.63, 0, "log1pl and sqrtl", 2.86},
-    {"acosh", "log(x + sqrt(x^2 - 1)), [1.5, 2^31.5]", 1.5L, 0x1.6a09e667f3bcc90ap+31L, false, 1.8, 0, "logl and sqrtl", 2.28},
+    {"acosh", "log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1 + ld_root_eps, 1.5L, false, 1.63, 0, "log1p and sqrt", 2.86},
+    {"acosh", "log(x + sqrt(x^2 - 1)), [1.5, 2^31.5]", 1.5L, 0x1.6a09e667f3bcc90ap+31L, false, 1.8, 0, "log and sqrt", 2.28},
     {"acosh", "log(x) + ln 2, x > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, false, 0.927, 0,
-     "logl and one sum", 1.21},
+     "log and one sum", 1.21},
     {"asinh", "x - x^3/6, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.589, 0, "the series' truncation is below 2^-64"},
-    {"asinh", "log(x + sqrt(x^2 + 1)), [100, 2^31.5]", 100.0L, 0x1.6a09e667f3bcc90ap+31L, true, 0.552, 0, "logl and sqrtl", 0.855},
+    {"asinh", "log(x + sqrt(x^2 + 1)), [100, 2^31.5]", 100.0L, 0x1.6a09e667f3bcc90ap+31L, true, 0.552, 0, "log and sqrt", 0.855},
     {"asinh", "log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", 0x1.6a09e667f3bcc90ap+31L, 0x1.fffffffffffffffep+16383L, true, 1.21,
-     0, "logl and two sums"},
+     0, "log and two sums"},
     {"atanh", "x + x^3/3, |x| < 2^-15.75", 0.0L, ld_forth_root_eps, true, 0.748, 0, "the series' truncation is below 2^-64"},
-    {"atanh", "(log1p(x) - log1p(-x))/2, |x| < 0.5", ld_forth_root_eps, 0.5L, true, 1.25, 0, "two log1pl of opposite sign", 2.85},
-    {"atanh", "log((1 + x)/(1 - x))/2, |x| >= 0.5", 0.5L, 1.0L, true, 1.29, 0, "one quotient and logl", 1.46},
+    {"atanh", "(log1p(x) - log1p(-x))/2, |x| < 0.5", ld_forth_root_eps, 0.5L, true, 1.25, 0, "two log1p of opposite sign", 2.85},
+    {"atanh", "log((1 + x)/(1 - x))/2, |x| >= 0.5", 0.5L, 1.0L, true, 1.29, 0, "one quotient and log", 1.46},
     {"cbrt", "z from a double", 0.0L, 0x1p1024L, true, 2.87, 0, "two Halley steps in long double"},
     {"tgamma", "(0, 1e-9): 1/z - euler below 2^-31.5, Lanczos above", 0.0L, 1e-9L, false, 10.9, 0, "two long double operations"},
-    {"tgamma", "Lanczos, split power, [170, 1755)", 170.0L, 1755.0L, false, 13.8, 0, "powl's error grows with z log z"},
-    {"lgamma", "(0, 1e-9): -log|1/z - euler| below 2^-31.5, the recurrence above", 0.0L, 1e-9L, false, 1.02, 0, "logl of a value far from 1", 1.25},
+    {"tgamma", "Lanczos, split power, [170, 1755)", 170.0L, 1755.0L, false, 13.8, 0, "pow's error grows with z log z"},
+    {"lgamma", "(0, 1e-9): -log|1/z - euler| below 2^-31.5, the recurrence above", 0.0L, 1e-9L, false, 1.02, 0, "log of a value far from 1", 1.25},
     {"lgamma", "Lanczos, log form, [1e6, 1e4001)", 1e6L, 1e4001L, false, 1.4, 0,
-     "logl of the scaled sum", 1.74},
+     "log of the scaled sum", 1.74},
 };
 
 // The rational fits of the error function on their own, against the
