@@ -1,7 +1,8 @@
 // Compiled with the library's numeric flags (no contraction, no fast-math),
 // so that the routines run the same code as inside the library. Each
-// wrapper is kept out of line: the routine is inlined into it, and the
-// benchmark reaches it through a pointer, as it reaches the platform's.
+// routine stands behind a function kept out of line (out_of_line below):
+// the routine is inlined into it, and the benchmark reaches it through a
+// pointer, as it reaches the platform's.
 #include "own_routines.hpp"
 
 #include "vorna/math/elementary/extended.hpp"
@@ -11,62 +12,36 @@
 #undef VORNA_MATH_PLATFORM_ROUTINES
 #include "vorna/math/elementary/routines.hpp"
 
-#if __has_include("vorna/math/elementary/exp.hpp")
 #include "vorna/math/elementary/exp.hpp"
-#define VORNA_BENCH_HAVE_EXP 1
-#endif
-#if __has_include("vorna/math/elementary/sin.hpp")
-#include "vorna/math/elementary/sin.hpp"
-#define VORNA_BENCH_HAVE_SIN 1
-#endif
-#if __has_include("vorna/math/elementary/log.hpp")
 #include "vorna/math/elementary/log.hpp"
-#define VORNA_BENCH_HAVE_LOG 1
-#endif
-#if __has_include("vorna/math/elementary/pow.hpp")
 #include "vorna/math/elementary/pow.hpp"
-#define VORNA_BENCH_HAVE_POW 1
-#endif
+#include "vorna/math/elementary/sin.hpp"
 
 namespace vorna_bench {
 namespace {
 
 namespace el = vorna::math::elementary;
-#define VORNA_BENCH_OUT_OF_LINE __attribute__((noinline, noclone))
 
-#ifdef VORNA_BENCH_HAVE_EXP
-VORNA_BENCH_OUT_OF_LINE long double own_exp(long double x) { return el::exp(x); }
-VORNA_BENCH_OUT_OF_LINE long double own_expm1(long double x) { return el::expm1(x); }
-#endif
-#ifdef VORNA_BENCH_HAVE_SIN
-VORNA_BENCH_OUT_OF_LINE long double own_sin(long double x) { return el::sin(x); }
-#endif
-#ifdef VORNA_BENCH_HAVE_LOG
-VORNA_BENCH_OUT_OF_LINE long double own_log(long double x) { return el::log(x); }
-VORNA_BENCH_OUT_OF_LINE long double own_log1p(long double x) { return el::log1p(x); }
-VORNA_BENCH_OUT_OF_LINE double own_log1p_double(double x) { return el::log1p(x); }
-#endif
-#ifdef VORNA_BENCH_HAVE_POW
-VORNA_BENCH_OUT_OF_LINE long double own_pow(long double x, long double y) { return el::pow(x, y); }
-#endif
+// The routine F of signature R(A...) behind a function of its own, kept
+// out of line; F is inlined into it.
+template <class Signature, Signature* F>
+struct out_of_line;
+template <class R, class... A, R (*F)(A...)>
+struct out_of_line<R(A...), F> {
+  __attribute__((noinline, noclone)) static R call(A... a) { return F(a...); }
+};
+
+using ld_ld = long double(long double);
 
 own_routines make_table() {
   own_routines t;
-#ifdef VORNA_BENCH_HAVE_EXP
-  t.exp = own_exp;
-  t.expm1 = own_expm1;
-#endif
-#ifdef VORNA_BENCH_HAVE_SIN
-  t.sin = own_sin;
-#endif
-#ifdef VORNA_BENCH_HAVE_LOG
-  t.log = own_log;
-  t.log1p = own_log1p;
-  t.log1p_double = own_log1p_double;
-#endif
-#ifdef VORNA_BENCH_HAVE_POW
-  t.pow = own_pow;
-#endif
+  t.exp = out_of_line<ld_ld, &el::exp>::call;
+  t.expm1 = out_of_line<ld_ld, &el::expm1>::call;
+  t.sin = out_of_line<ld_ld, &el::sin>::call;
+  t.log = out_of_line<ld_ld, &el::log>::call;
+  t.log1p = out_of_line<ld_ld, &el::log1p>::call;
+  t.log1p_double = out_of_line<double(double), &el::log1p>::call;
+  t.pow = out_of_line<long double(long double, long double), &el::pow>::call;
   return t;
 }
 
@@ -81,16 +56,15 @@ bool routed_to_platform(F routed, F platform) {
 
 own_routines make_default_build_table() {
   using LD = long double;
-  using ld_ld = LD (*)(LD);
   own_routines t = make_table();
-  if (routed_to_platform<ld_ld>(rt::exp, rt::platform::exp)) t.exp = nullptr;
-  if (routed_to_platform<ld_ld>(rt::expm1, rt::platform::expm1)) t.expm1 = nullptr;
-  if (routed_to_platform<ld_ld>(rt::log, rt::platform::log)) t.log = nullptr;
-  if (routed_to_platform<ld_ld>(rt::log1p, rt::platform::log1p)) t.log1p = nullptr;
+  if (routed_to_platform<ld_ld*>(rt::exp, rt::platform::exp)) t.exp = nullptr;
+  if (routed_to_platform<ld_ld*>(rt::expm1, rt::platform::expm1)) t.expm1 = nullptr;
+  if (routed_to_platform<ld_ld*>(rt::log, rt::platform::log)) t.log = nullptr;
+  if (routed_to_platform<ld_ld*>(rt::log1p, rt::platform::log1p)) t.log1p = nullptr;
   if (routed_to_platform<double (*)(double)>(rt::log1p, rt::platform::log1p))
     t.log1p_double = nullptr;
   if (routed_to_platform<LD (*)(LD, LD)>(rt::pow, rt::platform::pow)) t.pow = nullptr;
-  if (routed_to_platform<ld_ld>(rt::sin, rt::platform::sin)) t.sin = nullptr;
+  if (routed_to_platform<ld_ld*>(rt::sin, rt::platform::sin)) t.sin = nullptr;
   return t;
 }
 

@@ -1,9 +1,8 @@
 // The library's own elementary routines, each behind a plain function that
 // the benchmark calls through a pointer, exactly as it calls the platform's
-// routine of the same name. A routine whose header is not in this tree
-// (yet) has a null pointer and is reported as missing. A routine may be in
-// the tree before the kernels are routed to it; the second table says which
-// the default build's kernels call.
+// routine of the same name. A routine may be in the tree before the
+// kernels are routed to it; the second table says which the default
+// build's kernels call.
 #ifndef VORNA_MATH_BENCH_OWN_ROUTINES_HPP
 #define VORNA_MATH_BENCH_OWN_ROUTINES_HPP
 

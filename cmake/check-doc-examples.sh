@@ -17,13 +17,9 @@ if ! vorna-math --help | grep -q MPFR; then
   echo "skipped: vorna-math was built without MPFR, and the examples show its MPFR columns"
   exit 77
 fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-examples=0
+source "$(dirname "$0")/doc-check-common.sh"
 for doc in "$@"; do
-  dir=$tmp/$(basename "$doc")
-  mkdir -p "$dir"
+  dir=$(doc_dir "$doc")
   awk -v dir="$dir" '
     /^```/ { out = ""; fence = !fence; next }
     fence && (/^\$ vorna-math( |$)/ || /^\$ printf .*\| *vorna-math( |$)/) {
@@ -36,19 +32,10 @@ for doc in "$@"; do
   ' "$doc"
   for cmd in "$dir"/*.cmd; do
     [ -e "$cmd" ] || continue
-    examples=$((examples + 1))
+    checked=$((checked + 1))
     base=${cmd%.cmd}
     (cd "$tmp" && bash -c "$(cat "$cmd")" </dev/null >"$base.got" 2>&1)
-    if ! diff -u "$base.want" "$base.got" >"$base.diff"; then
-      echo "$doc: \$ $(cat "$cmd")"
-      sed 's/^/    /' "$base.diff"
-      failures=$((failures + 1))
-    fi
+    differs "$doc: \$ $(cat "$cmd")" "$base.want" "$base.got" || true
   done
 done
-if [ "$examples" -eq 0 ]; then
-  echo "no vorna-math examples found in $*" >&2
-  exit 1
-fi
-echo "$examples examples, $failures differ"
-[ "$failures" -eq 0 ]
+summary "vorna-math examples" differ "$@"

@@ -19,13 +19,9 @@ cc=$1 cxx=$2 include=$3 library=$4
 read -r -a extra <<<"${VORNA_PROGRAM_FLAGS:-}"
 libdir=$(cd "$(dirname "$library")" && pwd)
 shift 4
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-programs=0
-failures=0
+source "$(dirname "$0")/doc-check-common.sh"
 for doc in "$@"; do
-  dir=$tmp/$(basename "$doc")
-  mkdir -p "$dir"
+  dir=$(doc_dir "$doc")
   # Each program to NNN.c or NNN.cpp, its shown output to NNN.want.
   awk -v dir="$dir" '
     /^```/ {
@@ -43,7 +39,7 @@ for doc in "$@"; do
   ' "$doc"
   for src in "$dir"/*.c "$dir"/*.cpp; do
     [ -e "$src" ] || continue
-    programs=$((programs + 1))
+    checked=$((checked + 1))
     base=${src%.*}
     where="$doc: program $(basename "$src")"
     case $src in
@@ -60,15 +56,9 @@ for doc in "$@"; do
     if [ "$status" -ne 0 ]; then
       echo "$where exits with status $status"; sed 's/^/    /' "$base.got"
       failures=$((failures + 1))
-    elif [ -e "$base.want" ] && ! diff -u "$base.want" "$base.got" >"$base.diff"; then
-      echo "$where prints something else than the text shows:"; sed 's/^/    /' "$base.diff"
-      failures=$((failures + 1))
+    elif [ -e "$base.want" ]; then
+      differs "$where prints something else than the text shows:" "$base.want" "$base.got" || true
     fi
   done
 done
-if [ "$programs" -eq 0 ]; then
-  echo "no C or C++ programs found in $*" >&2
-  exit 1
-fi
-echo "$programs programs, $failures fail"
-[ "$failures" -eq 0 ]
+summary "C or C++ programs" fail "$@"

@@ -170,18 +170,24 @@ double non_finite_error(F f, T result, T x, T y, mpfr_srcptr exact) {
   return same_non_finite(cr, result) ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
-// The error of a long double result in ulps of a 64-bit significand, the
+void set_exactly(number& n, double v) { mpfr_set_d(n, v, MPFR_RNDN); }
+void set_exactly(number& n, long double v) { mpfr_set_ld(n, v, MPFR_RNDN); }
+
+// The error of a double or long double result in ulps of its format (a 53-
+// or 64-bit significand, the least ulp that of the smallest subnormal), the
 // exact value carried with `bits` bits.
-template <class F>
-double long_double_ulps(F f, long double result, long double x, long double y, mpfr_prec_t bits) {
-  number mx(64), my(64), exact(bits);
-  mpfr_set_ld(mx, x, MPFR_RNDN);
-  mpfr_set_ld(my, y, MPFR_RNDN);
+template <class T, class F>
+double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
+  constexpr int precision = std::numeric_limits<T>::digits;
+  constexpr long least_ulp_exponent = std::numeric_limits<T>::min_exponent - precision;
+  number mx(precision), my(precision), exact(bits);
+  set_exactly(mx, x);
+  set_exactly(my, y);
   evaluate(f, exact, mx, my, MPFR_RNDN);
   if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, y, exact);
-  number r(64);
-  mpfr_set_ld(r, result, MPFR_RNDN);
-  return error_in_ulps(exact, r, 64, -16445);
+  number r(precision);
+  set_exactly(r, result);
+  return error_in_ulps(exact, r, precision, least_ulp_exponent);
 }
 
 }  // namespace
@@ -232,19 +238,12 @@ long double correctly_rounded_long(function f, long double x) {
 }
 
 double ulps(function f, double result, double x, double y) {
-  number mx(53), my(53), exact(exact_bits);
-  mpfr_set_d(mx, x, MPFR_RNDN);
-  mpfr_set_d(my, y, MPFR_RNDN);
-  evaluate(f, exact, mx, my, MPFR_RNDN);
-  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, y, exact);
-  number r(53);
-  mpfr_set_d(r, result, MPFR_RNDN);
-  return error_in_ulps(exact, r, 53, -1074);
+  return error_of<double>(f, result, x, y, exact_bits);
 }
 
 double ulps_long(function f, long double result, long double x) {
   if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
-  return long_double_ulps(f, result, x, x, exact_bits);
+  return error_of<long double>(f, result, x, x, exact_bits);
 }
 
 long double correctly_rounded_long(routine f, long double x, long double y) {
@@ -252,7 +251,7 @@ long double correctly_rounded_long(routine f, long double x, long double y) {
 }
 
 double ulps_long(routine f, long double result, long double x, long double y) {
-  return long_double_ulps(f, result, x, y, routine_exact_bits);
+  return error_of<long double>(f, result, x, y, routine_exact_bits);
 }
 
 double ulps_long_of_sum(routine f, long double hi, long double lo, long double x, long double y) {
