@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"

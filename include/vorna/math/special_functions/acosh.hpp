@@ -12,8 +12,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 
-#include <cmath>
-
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/policies/error_handling.hpp"

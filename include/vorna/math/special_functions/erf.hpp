@@ -17,7 +17,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>

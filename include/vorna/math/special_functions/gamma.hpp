@@ -241,7 +241,9 @@ namespace detail {
 // Parity of an integral value. Every long double of magnitude 2^64 or more
 // is a multiple of 2, and below that the magnitude converts exactly to a
 // 64-bit unsigned integer, so the answer is right for every input (and
-// false for NaN) without an out-of-range conversion.
+// false for NaN) without an out-of-range conversion. The true tag says that
+// v is of a floating type, whose integral values this test is written for;
+// the one-argument form below is the one the kernels call.
 template <class T>
 inline bool is_odd(T v, const true_tag&) {
   const T a = v < 0 ? -v : v;
@@ -368,6 +370,11 @@ struct lgamma_small_table {};
 // its interval, so the rational part R only carries a small correction and
 // its rounding errors are damped. Arguments outside [1, 3) are brought in
 // with gamma(z + 1) = z gamma(z).
+//
+// The precision tag names the fits below, the only ones (designed for the
+// 64-bit significand); the policy and the Lanczos selector are those of the
+// caller, lgamma_imp. Nothing here reports an error or uses the Lanczos
+// sums, so neither is read.
 template <class T, class Policy, class Lanczos>
 T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, const Lanczos&) {
   T result = 0;
@@ -539,7 +546,9 @@ struct lgamma_initializer {
 template <class T, class Policy>
 const typename lgamma_initializer<T, Policy>::init lgamma_initializer<T, Policy>::initializer;
 
-// gamma of a double or long double argument, evaluated in long double.
+// gamma of a double or long double argument, evaluated in long double. The
+// caller's policy only chose this road: the kernel receives
+// promoted_call_policy, so that nothing below promotes again.
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag) {
   using result_type = typename tools::promote_args<T>::type;
@@ -551,7 +560,11 @@ inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag
 
 }  // namespace detail
 
-// tgamma(z, pol): the second argument is the policy.
+// tgamma(z, pol). The policy sits where a two-argument function has its
+// second number: the result type is promote_args of both argument types,
+// which the policy leaves unchanged (a type that is not arithmetic takes no
+// part), and the true tag tells detail::tgamma that the second argument is
+// the policy and not a number.
 template <class T1, class T2>
 inline typename tools::promote_args<T1, T2>::type tgamma(T1 z, T2 pol) {
   return detail::tgamma(z, pol, true_tag());
