@@ -10,7 +10,7 @@
 #include <limits>
 #include <thread>
 
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {

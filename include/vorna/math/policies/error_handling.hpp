@@ -18,7 +18,7 @@
 
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 
 #define VORNA_MATH_COLD __attribute__((cold, noinline))
 

@@ -18,7 +18,7 @@
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/policies/precision.hpp"
+#include "vorna/math/policies/tolerance.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"

@@ -23,7 +23,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/first_use.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
 #include "vorna/math/tools/table_probe.hpp"

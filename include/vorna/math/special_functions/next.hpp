@@ -21,7 +21,7 @@
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/floating_point_modes.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/table_probe.hpp"
 

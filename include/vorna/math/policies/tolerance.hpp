@@ -1,6 +1,6 @@
 // The relative tolerance that matches a policy's precision request.
-#ifndef VORNA_MATH_POLICIES_PRECISION_HPP
-#define VORNA_MATH_POLICIES_PRECISION_HPP
+#ifndef VORNA_MATH_POLICIES_TOLERANCE_HPP
+#define VORNA_MATH_POLICIES_TOLERANCE_HPP
 
 #include "vorna/math/policies/policy.hpp"
 

@@ -3,8 +3,8 @@
 // Kernel thresholds (where a series takes over, where overflow is declared,
 // when an iteration stops) are built from these values, so each is written
 // exactly: as a hex-float literal wherever the value is not a short decimal.
-#ifndef VORNA_MATH_TOOLS_PRECISION_HPP
-#define VORNA_MATH_TOOLS_PRECISION_HPP
+#ifndef VORNA_MATH_TOOLS_LIMITS_HPP
+#define VORNA_MATH_TOOLS_LIMITS_HPP
 
 #include <limits>
 
