@@ -40,7 +40,9 @@ namespace math {
 
 namespace detail {
 
-// A constant table whose element access checks the index.
+// A constant table whose element access asserts that the index is in
+// range. Like every assertion, the check is compiled only where NDEBUG is
+// not defined: the Release library carries no such test.
 template <class T, std::size_t N>
 struct checked_array {
   T elems[N];
