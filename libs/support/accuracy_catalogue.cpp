@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "export_list.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {

@@ -17,7 +17,7 @@
 #include "support/grids.hpp"
 #include "sweep.hpp"
 #include "vorna/math/tools/bits.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the policies are, checked while compiling: a wrong choice stops the
 // build instead of waiting for a test to run. Nothing here is executed.
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/policies/precision.hpp"
+#include "vorna/math/policies/tolerance.hpp"
 
 namespace {
 

@@ -12,7 +12,10 @@ namespace math {
 namespace constants {
 
 namespace detail {
-// Tag 3 selects the stored-literal form of a constant.
+// The form in which a constant is obtained, as a tag: every constant here is
+// a long double literal stored in the code, and no other form (computed at
+// run time, or rounded from a wider type) exists, so the tag chooses
+// nothing. Its value, 3, is only the number that names the stored form.
 using stored_literal = std::integral_constant<int, 3>;
 
 template <class T> struct constant_pi;
@@ -37,6 +40,9 @@ template <> struct constant_ln_two<long double> {
 };
 }  // namespace detail
 
+// A policy could ask for a constant to fewer bits than its type holds; every
+// caller here wants the full long double, so the Policy parameter is not
+// read, and the forms without it pass the all-default policy.
 template <class T, class Policy> constexpr T pi() { return detail::constant_pi<T>::get(detail::stored_literal()); }
 template <class T, class Policy> constexpr T euler() { return detail::constant_euler<T>::get(detail::stored_literal()); }
 template <class T, class Policy> constexpr T half() { return detail::constant_half<T>::get(detail::stored_literal()); }

@@ -15,11 +15,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 
 #define VORNA_MATH_COLD __attribute__((cold, noinline))
 

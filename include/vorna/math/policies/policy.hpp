@@ -145,7 +145,10 @@ template <class T>
 using precision_tag_for =
     precision_tag<std::is_same<T, long double>::value ? 64 : 53>;
 
-// True/false tags select overloads the same way.
+// True/false tags: a compile-time yes or no about a type (floating or
+// integer, limits known or not) in the signatures that carry one. Every
+// such function here has the one form the library's types need, so the
+// tags mark it rather than choose between forms.
 using true_tag = std::integral_constant<bool, true>;
 using false_tag = std::integral_constant<bool, false>;
 

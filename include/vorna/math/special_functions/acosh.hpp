@@ -12,15 +12,13 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 
-#include <cmath>
-
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 
 namespace vorna {

@@ -23,7 +23,7 @@
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
 #include "vorna/math/special_functions/sqrt1pm1.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 
 namespace vorna {

@@ -18,7 +18,7 @@
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/policies/precision.hpp"
+#include "vorna/math/policies/tolerance.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
@@ -54,7 +54,8 @@ T cbrt_imp(T z, const Policy& pol) {
 
   if (math::isinf(z)) return z;
   if (z == 0) return z;
-  if (!math::isfinite(z))
+  // With infinities and zeros gone, only a NaN is left to refuse.
+  if (math::isnan(z))
     return policies::raise_domain_error<T>("vorna::math::cbrt<%1%>(%1%)",
                                            "Argument to function must be finite but got %1%.",
                                            z, pol);

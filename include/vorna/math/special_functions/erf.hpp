@@ -2,7 +2,8 @@
 // exp(-t^2) dt, and its complement erfc(z) = 1 - erf(z).
 //
 // One kernel serves both, in long double. Below 0.5 it forms erf(z) as z
-// times a rational function of z^2 (erf is odd, so erf(z)/z is even). From
+// times a rational function of z^2 (erf is odd, so erf(z)/z is even), and
+// below 1e-10 as z times the constant 2/sqrt(pi). From
 // 0.5 on it forms erfc(z) = exp(-z^2)/z * (Y + P(t)/Q(t)): the factor
 // exp(-z^2)/z carries the whole decay, so the rational part is a slowly
 // varying correction, written as a float-valued offset Y plus a small
@@ -17,7 +18,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -408,10 +408,6 @@ struct erf_fits<T, 64> {
 
 #undef VORNA_MATH_ERF_C
 
-// erf (complement false) or erfc (complement true) of z >= 0 with the fits
-// of one precision. Below 0.5 r is erf(z); from 0.5 on the request is
-// toggled and r is erfc(z); at the end r becomes 1 - r if the request now
-// stands for the other function.
 // Names the tables of one piece of a precision's fits, for its first-use
 // gate: the product form (0) and the five intervals (1 to 5).
 template <class Fits, int Piece>
@@ -502,9 +498,13 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag)
 
 // Warms the long double kernel while the library is loaded: one argument in
 // the product form and one in each interval, so that every table of the
-// 64-bit fits is filled before the first caller arrives. Both instances
-// (for precision 53 and 64) make the same calls: the 53-bit tables serve
-// only double callers and are filled by their first call.
+// 64-bit fits is filled before the first caller arrives. Both instances,
+// the one for precision 64 (named by the long double function) and the one
+// for precision 53 (named by the double erf and erfc), make these same
+// calls of the long double function, whatever their tag: whichever runs
+// second finds the 64-bit tables filled and does nothing new. No table of
+// the 53-bit fits is filled at load; each piece's tables are filled by the
+// first double erf or erfc call that reaches that piece.
 template <class T, class Policy, class Tag>
 struct erf_initializer {
   struct init {

@@ -23,7 +23,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/first_use.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
 #include "vorna/math/tools/table_probe.hpp"
@@ -111,8 +111,9 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
 }
 
 // Load-time initialiser: the 64-bit instance makes one call through the
-// default policy (the elementary expm1); the 53-bit tables are constants
-// and need nothing.
+// default policy, which goes to the elementary expm1 and never enters
+// expm1_imp, so the 64-bit tables stay empty until their first use; the
+// 53-bit tables are constants and need nothing.
 template <class T, class Policy, class Tag>
 struct expm1_initializer {
   struct init {

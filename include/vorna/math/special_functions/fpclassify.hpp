@@ -1,12 +1,13 @@
-// Classification predicates. Each defers to the platform's own
-// classification (the native form, the only one this library has), so the
-// codes of fpclassify are the platform's FP_* values, passed through.
+// Classification predicates, in their native form (the only one this
+// library has). For long double each defers to the standard library's own
+// predicate, which the compiler expands in line; for double each reads the
+// bit pattern, with the same answer for every pattern. The codes of
+// fpclassify are the platform's FP_* values in both.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FPCLASSIFY_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FPCLASSIFY_HPP
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "vorna/math/tools/bits.hpp"
 

@@ -30,7 +30,7 @@
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/first_use.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
 #include "vorna/math/tools/table_probe.hpp"
@@ -40,7 +40,9 @@ namespace math {
 
 namespace detail {
 
-// A constant table whose element access checks the index.
+// A constant table whose element access asserts that the index is in
+// range. Like every assertion, the check is compiled only where NDEBUG is
+// not defined: the Release library carries no such test.
 template <class T, std::size_t N>
 struct checked_array {
   T elems[N];
@@ -241,7 +243,9 @@ namespace detail {
 // Parity of an integral value. Every long double of magnitude 2^64 or more
 // is a multiple of 2, and below that the magnitude converts exactly to a
 // 64-bit unsigned integer, so the answer is right for every input (and
-// false for NaN) without an out-of-range conversion.
+// false for NaN) without an out-of-range conversion. The true tag says that
+// v is of a floating type, whose integral values this test is written for;
+// the one-argument form below is the one the kernels call.
 template <class T>
 inline bool is_odd(T v, const true_tag&) {
   const T a = v < 0 ? -v : v;
@@ -278,36 +282,98 @@ inline T sinpx(T z) {
   return (static_cast<T>(sgn) * z) * result;
 }
 
-// gamma(z).
+template <class T, class Policy, class Lanczos>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l);
+
+// gamma(z) for z <= -20, z not an integer, by the reflection formula
+//
+//   gamma(z) = -pi / (gamma(-z) * z sin(pi z)),
+//
+// with gamma(-z) from the Lanczos path and z sin(pi z) from sinpx. Where
+// the product in the denominator is too small, pi over it overflows; where
+// gamma(-z) itself overflowed (to infinity), or pi over the product lies
+// below the subnormal range, the quotient is 0 and underflows; a quotient
+// in the subnormal range is reported as such.
+template <class T, class Policy, class Lanczos>
+T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function) {
+  T result = detail::gamma_imp(T(-z), pol, l) * detail::sinpx(z);
+  if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
+    return -math::sign(result) *
+           policies::raise_overflow_error<T>(
+               function, "Result of tgamma is too large to represent.", pol);
+  result = -constants::pi<T>() / result;
+  if (result == 0)
+    return policies::raise_underflow_error<T>(
+        function, "Result of tgamma is too small to represent.", pol);
+  if (math::fpclassify(result) == FP_SUBNORMAL)
+    return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.",
+                                           result, pol);
+  return result;
+}
+
+// scale * gamma(z) for 0 < z < root_epsilon: gamma(z) = 1/z - euler + O(z),
+// and the O(z) term is below the rounding error here. 1/z itself overflows
+// below 1 / max_value, where the overflow report takes the place of the
+// scale.
+template <class T, class Policy>
+T gamma_near_zero(T z, T scale, const Policy& pol, const char* function) {
+  T result = scale;
+  if (z < 1 / tools::max_value<T>())
+    result = policies::raise_overflow_error<T>(function, nullptr, pol);
+  result *= 1 / z - constants::euler<T>();
+  return result;
+}
+
+// scale * gamma(z) for every other z (also +infinity, which overflows
+// below, and NaN, which propagates), by the Lanczos approximation
+//
+//   gamma(z) ~= L(z) * zgh^(z - 1/2) / e^zgh,   zgh = z + g - 1/2.
+//
+// Where z log(zgh) exceeds log_max_value the power alone would overflow
+// even when the quotient does not: it is then taken as two factors
+// zgh^(z/2 - 1/4), with the division by e^zgh in between, and the overflow
+// is declared where half of z log(zgh) already exceeds log_max_value or the
+// second factor would take the partial result past max_value.
+template <class T, class Policy, class Lanczos>
+T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&, const char* function) {
+  T result = scale;
+  result *= Lanczos::lanczos_sum(z);
+  const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
+  const T lzgh = routines::log(zgh);
+  if (z * lzgh > tools::log_max_value<T>()) {
+    if (lzgh * z / 2 > tools::log_max_value<T>())
+      return math::sign(result) *
+             policies::raise_overflow_error<T>(
+                 function, "Result of tgamma is too large to represent.", pol);
+    const T hp = routines::pow(zgh, (z / 2) - T(0.25));
+    result *= hp / routines::exp(zgh);
+    if (tools::max_value<T>() / hp < result)
+      return math::sign(result) *
+             policies::raise_overflow_error<T>(
+                 function, "Result of tgamma is too large to represent.", pol);
+    result *= hp;
+  } else {
+    result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
+  }
+  return result;
+}
+
+// gamma(z): the poles at zero, the negative integers and -infinity; the
+// reflection below -20; between -20 and 0 the recurrence
+// gamma(z) = gamma(z + n) / (z (z + 1) ... (z + n - 1)), which leaves the
+// factor 1 / (z (z + 1) ...) as the scale of one of the paths for z > 0:
+// the factorials for the integers below 170, the expansion at zero, and the
+// Lanczos approximation for everything else.
 template <class T, class Policy, class Lanczos>
 T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   static const char* const function = "vorna::math::tgamma<%1%>(%1%)";
   T result = 1;
 
   if (z <= 0) {
-    // +-0, the negative integers and -infinity.
     if (routines::floor(z) == z)
       return policies::raise_pole_error<T>(
           function, "Evaluation of tgamma at a negative integer %1%.", z, pol);
-    if (z <= -20) {
-      // gamma(z) = -pi / (gamma(-z) * z sin(pi z)).
-      result = detail::gamma_imp(T(-z), pol, l) * detail::sinpx(z);
-      if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
-        return -math::sign(result) *
-               policies::raise_overflow_error<T>(
-                   function, "Result of tgamma is too large to represent.", pol);
-      result = -constants::pi<T>() / result;
-      // gamma(-z) overflowed (to infinity), or pi / product lies below the
-      // subnormal range.
-      if (result == 0)
-        return policies::raise_underflow_error<T>(
-            function, "Result of tgamma is too small to represent.", pol);
-      if (math::fpclassify(result) == FP_SUBNORMAL)
-        return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.",
-                                               result, pol);
-      return result;
-    }
-    // gamma(z) = gamma(z + n) / (z (z + 1) ... (z + n - 1)).
+    if (z <= -20) return detail::gamma_reflected(z, pol, l, function);
     while (z < 0) {
       result /= z;
       z += 1;
@@ -318,33 +384,9 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     // gamma(n) = (n - 1)!; 170 itself is left to the Lanczos path.
     result *= unchecked_factorial<T>(math::itrunc(z, pol) - 1);
   } else if (z < tools::root_epsilon<T>()) {
-    // gamma(z) = 1/z - euler + O(z); the O(z) term is below the rounding
-    // error here. 1/z itself overflows below 1 / max_value.
-    if (z < 1 / tools::max_value<T>())
-      result = policies::raise_overflow_error<T>(function, nullptr, pol);
-    result *= 1 / z - constants::euler<T>();
+    result = detail::gamma_near_zero(z, result, pol, function);
   } else {
-    // Also +infinity (overflow below) and NaN (propagates).
-    result *= Lanczos::lanczos_sum(z);
-    const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
-    const T lzgh = routines::log(zgh);
-    if (z * lzgh > tools::log_max_value<T>()) {
-      // zgh^(z - 1/2) alone would overflow: use two factors
-      // zgh^(z/2 - 1/4), dividing by e^zgh in between.
-      if (lzgh * z / 2 > tools::log_max_value<T>())
-        return math::sign(result) *
-               policies::raise_overflow_error<T>(
-                   function, "Result of tgamma is too large to represent.", pol);
-      const T hp = routines::pow(zgh, (z / 2) - T(0.25));
-      result *= hp / routines::exp(zgh);
-      if (tools::max_value<T>() / hp < result)
-        return math::sign(result) *
-               policies::raise_overflow_error<T>(
-                   function, "Result of tgamma is too large to represent.", pol);
-      result *= hp;
-    } else {
-      result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
-    }
+    result = detail::gamma_lanczos(z, result, pol, l, function);
   }
   return result;
 }
@@ -356,18 +398,125 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
 template <class T, int Interval>
 struct lgamma_small_table {};
 
+// The fits of log gamma on the three intervals between 1 and 3. Each is of
+// the form
+//
+//   log gamma(z) = (z - a)(z - b)(Y + R(x)),   R = P(x) / Q(x),
+//
+// whose prefix vanishes exactly at the zeros of log gamma, 1 and 2, that
+// bound the interval, and keeps the relative accuracy near them. Y is a short constant near the mean of
+// the bracket on the interval, so the rational part R only carries a small
+// correction and its rounding errors are damped. Each function returns the
+// product of the prefix and the bracket, formed as prefix * Y + R * prefix.
+
+// log gamma(z) on [2, 3), with zm2 = z - 2: (z - 2)(z + 1)(Y + R(z - 2)).
+template <class T>
+T lgamma_fit_2_to_3(T z, T zm2) {
+  static constexpr float Y = 0.158963680267333984375f;
+  const T r = zm2 * (z + 1);
+  const T R = tools::first_use_gate<lgamma_small_table<T, 1>>::pass([&] {
+    static const T P[7] = {
+        VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
+        VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
+        VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
+        VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
+    static const T Q[8] = {
+        VORNA_MATH_BIG_CONSTANT(0.1e1),
+        VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
+        VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
+        VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
+        VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
+        VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
+        VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
+        VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
+    return tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
+  });
+  return (r * Y) + (R * r);
+}
+
+// log gamma(z) on (1, 1.5], with zm1 = z - 1 and zm2 = z - 2:
+// (z - 1)(z - 2)(Y + R(z - 1)).
+template <class T>
+T lgamma_fit_1_to_1_5(T zm1, T zm2) {
+  static constexpr float Y = 0.52815341949462890625f;
+  const T R = tools::first_use_gate<lgamma_small_table<T, 2>>::pass([&] {
+    static const T P[7] = {
+        VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
+        VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
+        VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
+        VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
+    static const T Q[7] = {
+        VORNA_MATH_BIG_CONSTANT(0.1e1),
+        VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
+        VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
+        VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
+        VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
+        VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
+        VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
+    return tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
+  });
+  const T prefix = zm1 * zm2;
+  return (prefix * Y) + (R * prefix);
+}
+
+// log gamma(z) on (1.5, 2), with zm1 = z - 1 and zm2 = z - 2:
+// (z - 1)(z - 2)(Y + R(2 - z)).
+template <class T>
+T lgamma_fit_1_5_to_2(T zm1, T zm2) {
+  static constexpr float Y = 0.452017307281494140625f;
+  const T r = zm1 * zm2;
+  const T R = tools::first_use_gate<lgamma_small_table<T, 3>>::pass([&] {
+    static const T P[6] = {
+        VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
+        VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
+        VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
+        VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
+        VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
+    static const T Q[7] = {
+        VORNA_MATH_BIG_CONSTANT(0.1e1),
+        VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
+        VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
+        VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
+        VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
+        VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
+        VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
+    };
+    VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
+    return tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
+  });
+  return (r * Y) + (R * r);
+}
+
 // log gamma(z) for 0 < z < 15, with zm1 = z - 1 and zm2 = z - 2 formed by
-// the caller. The fits are of the form
+// the caller. Below 2^-63 it is -log z (gamma(z) = 1/z to working
+// precision); at the zeros 1 and 2 it is exactly 0. Above 3 the recurrence
+// log gamma(z) = log gamma(z - 1) + log(z - 1) brings z down into [2, 3);
+// below 1, log gamma(z) = log gamma(z + 1) - log z brings it up into (1, 2),
+// where the new z - 1 is the old z itself, exact, rather than a difference
+// formed after the shift. The logarithms the recurrence collects are added
+// to the fit last.
 //
-//   log gamma(z) = (z - 2)(z + 1)(Y + R(z - 2))   on [2, 3),
-//   log gamma(z) = (z - 1)(z - 2)(Y + R(z - 1))   on (1, 1.5],
-//   log gamma(z) = (z - 1)(z - 2)(Y + R(2 - z))   on (1.5, 2),
-//
-// which vanish exactly at the zeros 1 and 2 and keep their relative
-// accuracy near them. Y is a short constant near the mean of the bracket on
-// its interval, so the rational part R only carries a small correction and
-// its rounding errors are damped. Arguments outside [1, 3) are brought in
-// with gamma(z + 1) = z gamma(z).
+// The precision tag names the fits above, the only ones (designed for the
+// 64-bit significand); the policy and the Lanczos selector are those of the
+// caller, lgamma_imp. Nothing here reports an error or uses the Lanczos
+// sums, so neither is read.
 template <class T, class Policy, class Lanczos>
 T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, const Lanczos&) {
   T result = 0;
@@ -383,96 +532,18 @@ T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, c
       } while (z >= 3);
       zm2 = z - 2;
     }
-    static constexpr float Y = 0.158963680267333984375f;
-    const T r = zm2 * (z + 1);
-    const T R = tools::first_use_gate<lgamma_small_table<T, 1>>::pass([&] {
-      static const T P[7] = {
-          VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
-          VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
-          VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
-          VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
-          VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
-          VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
-          VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
-      static const T Q[8] = {
-          VORNA_MATH_BIG_CONSTANT(0.1e1),
-          VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
-          VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
-          VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
-          VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
-          VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
-          VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
-          VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
-      };
-      VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
-      return tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
-    });
-    result = ((r * Y) + (R * r)) + result;
+    result = detail::lgamma_fit_2_to_3(z, zm2) + result;
   } else {
     if (z < 1) {
-      // log gamma(z) = log gamma(z + 1) - log z. The new z - 1 is the old z
-      // itself, exact, rather than a difference formed after the shift.
       result = result - routines::log(z);
       zm2 = zm1;
       zm1 = z;
       z = z + 1;
     }
-    if (z <= 1.5) {
-      static constexpr float Y = 0.52815341949462890625f;
-      const T R = tools::first_use_gate<lgamma_small_table<T, 2>>::pass([&] {
-        static const T P[7] = {
-            VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
-            VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
-            VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
-            VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
-            VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
-            VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
-            VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
-        };
-        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
-        static const T Q[7] = {
-            VORNA_MATH_BIG_CONSTANT(0.1e1),
-            VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
-            VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
-            VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
-            VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
-            VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
-            VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
-        };
-        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
-        return tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
-      });
-      const T prefix = zm1 * zm2;
-      result = ((prefix * Y) + (R * prefix)) + result;
-    } else {
-      static constexpr float Y = 0.452017307281494140625f;
-      const T r = zm1 * zm2;
-      const T R = tools::first_use_gate<lgamma_small_table<T, 3>>::pass([&] {
-        static const T P[6] = {
-            VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
-            VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
-            VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
-            VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
-            VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
-            VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
-        };
-        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
-        static const T Q[7] = {
-            VORNA_MATH_BIG_CONSTANT(0.1e1),
-            VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
-            VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
-            VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
-            VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
-            VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
-            VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
-        };
-        VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
-        return tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
-      });
-      result = ((r * Y) + (R * r)) + result;
-    }
+    if (z <= 1.5)
+      result = detail::lgamma_fit_1_to_1_5(zm1, zm2) + result;
+    else
+      result = detail::lgamma_fit_1_5_to_2(zm1, zm2) + result;
   }
   return result;
 }
@@ -539,7 +610,9 @@ struct lgamma_initializer {
 template <class T, class Policy>
 const typename lgamma_initializer<T, Policy>::init lgamma_initializer<T, Policy>::initializer;
 
-// gamma of a double or long double argument, evaluated in long double.
+// gamma of a double or long double argument, evaluated in long double. The
+// caller's policy only chose this road: the kernel receives
+// promoted_call_policy, so that nothing below promotes again.
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag) {
   using result_type = typename tools::promote_args<T>::type;
@@ -551,7 +624,11 @@ inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag
 
 }  // namespace detail
 
-// tgamma(z, pol): the second argument is the policy.
+// tgamma(z, pol). The policy sits where a two-argument function has its
+// second number: the result type is promote_args of both argument types,
+// which the policy leaves unchanged (a type that is not arithmetic takes no
+// part), and the true tag tells detail::tgamma that the second argument is
+// the policy and not a number.
 template <class T1, class T2>
 inline typename tools::promote_args<T1, T2>::type tgamma(T1 z, T2 pol) {
   return detail::tgamma(z, pol, true_tag());

@@ -14,7 +14,7 @@
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 
 namespace vorna {

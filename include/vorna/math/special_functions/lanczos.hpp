@@ -31,9 +31,9 @@ namespace math {
 namespace lanczos {
 
 // Fills the coefficient tables of Lanczos while the library is loaded, so
-// no caller ever waits on a first fill. Every member of Lanczos names
-// `initializer` (through force_instantiate), and with it the load-time
-// construction of this object; the guard of the static member, shared by
+// no caller ever waits on a first fill. Each of the four sums of Lanczos
+// names `initializer` (through force_instantiate), and with it the
+// load-time construction of this object; the guard of the static member, shared by
 // all source files, makes the construction happen once.
 template <class Lanczos, class T>
 struct lanczos_initializer {

@@ -4,8 +4,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_LOG1P_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_LOG1P_HPP
 
-#include <cmath>
-
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 

@@ -21,7 +21,7 @@
 #include "vorna/math/special_functions/fpclassify.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/floating_point_modes.hpp"
-#include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/table_probe.hpp"
 
@@ -53,12 +53,12 @@ struct min_shift_initializer {
 template <class T>
 const typename min_shift_initializer<T>::init min_shift_initializer<T>::initializer;
 
-// The value as the arithmetic below takes it; a binary IEEE type needs no
-// change.
+// The value as the stepping arithmetic takes it. A format in which one
+// value has several encodings would first be brought to a canonical one;
+// every finite double has exactly one, so the value passes unchanged (the
+// false tag: double is no such format).
 template <class T>
-inline T normalize_value(const T& val, const false_tag&) {
-  return val;
-}
+inline T normalize_value(const T& val, const false_tag&) { return val; }
 
 // Bits of the calling thread's SSE control and status register: subnormal
 // results are flushed to zero (bit 15), subnormal operands are read as zero
@@ -115,6 +115,9 @@ inline T binade_spacing(int e) {
   return d == 0 ? get_smallest_value<T>() : d;
 }
 
+// The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest and largest
+// values) are known, which the step is built from; double, the only T here,
+// always has them, so the tag selects nothing else.
 template <class T, class Policy>
 T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_next<%1%>(%1%)";

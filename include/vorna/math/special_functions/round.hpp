@@ -8,9 +8,7 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "vorna/math/elementary/routines.hpp"
@@ -43,31 +41,15 @@ using tools::double_of;
 // -1023 for zeros and subnormals.
 inline int unbiased_exponent(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff) - 1023; }
 
-// floor and ceiling of long double, exact.
-inline long double floor_exact(long double x) { return routines::floor(x); }
-inline long double ceil_exact(long double x) { return routines::ceil(x); }
-
-// Halfway cases round away from zero: for x > 0 this is ceiling(x), less
-// one where that is more than one half above x; for x < 0 the floor, plus
-// one where x is more than one half above it. x + 0.5 is never formed:
-// 0.49999999999999994 + 0.5 would round up to 1. Everything in (-0.5, 0.5)
-// gives +0.
-template <class T, class Policy>
-inline T round(const T& x, const Policy& pol, false_tag) {
-  if (!math::isfinite(x))
-    return policies::raise_rounding_error("vorna::math::round<%1%>(%1%)", nullptr, x, x, pol);
-  if (-0.5 < x && x < 0.5) return T(0);
-  if (x > 0) {
-    const T c = ceil_exact(x);
-    return (c - x > 0.5) ? c - 1 : c;
-  }
-  const T f = floor_exact(x);
-  return (x - f > 0.5) ? f + 1 : f;
-}
-
-// The same for double, on the bits: |x| < 0.5 gives +0, [0.5, 1) gives +-1,
-// [1, 2^52) adds the half unit and truncates, and from 2^52 on every
-// double is an integer already.
+// Halfway cases round away from zero, and everything in (-0.5, 0.5) gives
+// +0. On the bits: |x| < 0.5 gives +0, [0.5, 1) gives +-1, [1, 2^52) adds
+// the half unit and truncates, and from 2^52 on every double is an integer
+// already. The sum stays within the exact bits, where x + 0.5 would not:
+// 0.49999999999999994 + 0.5 rounds up to 1.
+//
+// The false tag of round and trunc says that the argument is not of an
+// integer type, which would need no rounding; every type here is floating,
+// so the tag selects nothing else.
 template <class Policy>
 inline double round(const double& x, const Policy& pol, false_tag) {
   const std::uint64_t b = bits_of(x);
@@ -80,12 +62,13 @@ inline double round(const double& x, const Policy& pol, false_tag) {
   return policies::raise_rounding_error("vorna::math::round<%1%>(%1%)", nullptr, x, x, pol);
 }
 
-// Toward zero: the floor of x >= 0 (including -0), the ceiling of x < 0.
+// Toward zero: the floor of x >= 0 (including -0), the ceiling of x < 0,
+// both exact. The long double form, behind itrunc.
 template <class T, class Policy>
 inline T trunc(const T& x, const Policy& pol, const false_tag&) {
   if (!math::isfinite(x))
     return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
-  return (x >= 0) ? floor_exact(x) : ceil_exact(x);
+  return (x >= 0) ? routines::floor(x) : routines::ceil(x);
 }
 
 // For double both are the integral part with the sign of x kept, also on a

@@ -2,7 +2,6 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_SIGN_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_SIGN_HPP
 
-#include <cstring>
 #include <type_traits>
 
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -26,7 +25,12 @@ struct fp_traits_non_native<double, double_precision> {
   static void set_bits(double& x, unsigned long long bits) { x = tools::double_of(bits); }
 };
 
-// Flips bit 63 and keeps every other bit, NaN payloads included.
+// Flips bit 63 and keeps every other bit, NaN payloads included. This is
+// the sign change of copysign's general road; copysign of two doubles, the
+// only pair the library instantiates, selects the sign bit in one operation
+// instead (below), with the same bits, so neither this nor the traits above
+// are compiled into the library. They stay as the sign change that any other
+// pair of argument types takes.
 template <class T>
 inline T changesign_impl(T x, ieee_copy_all_bits_tag) {
   using traits = fp_traits_non_native<T, double_precision>;

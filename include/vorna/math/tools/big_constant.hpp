@@ -1,8 +1,11 @@
 // Coefficients given as decimal text.
 //
-// Each coefficient of a long double table is written once, as a literal
-// with an L suffix: the compiler rounds the decimal text to the nearest
-// long double. The text travels beside it for readers and debuggers only.
+// Each coefficient of a long double table is written once, as its decimal
+// text: the macro makes of it a literal with an L suffix, which the
+// compiler rounds to the nearest long double, and a string of the same
+// digits. make_big_value returns the value and never reads the string, so
+// the compiler drops it: the decimal text is in the source only, and no
+// trace of it reaches the library.
 #ifndef VORNA_MATH_TOOLS_BIG_CONSTANT_HPP
 #define VORNA_MATH_TOOLS_BIG_CONSTANT_HPP
 

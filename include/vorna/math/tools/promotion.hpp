@@ -40,8 +40,9 @@ struct promote_args {
                               typename detail::promote_arg<T6>::type>::type>::type;
 };
 
-// The same computation for the sign functions, which accept any mix of
-// arithmetic arguments.
+// The name under which the sign functions (copysign, changesign) give their
+// result type. It is promote_args itself: their arguments are always
+// arithmetic, so there is nothing to be more permissive about.
 template <class T1, class T2 = float, class T3 = float, class T4 = float,
           class T5 = float, class T6 = float>
 using promote_args_permissive = promote_args<T1, T2, T3, T4, T5, T6>;

@@ -3,8 +3,8 @@
 // Kernel thresholds (where a series takes over, where overflow is declared,
 // when an iteration stops) are built from these values, so each is written
 // exactly: as a hex-float literal wherever the value is not a short decimal.
-#ifndef VORNA_MATH_TOOLS_PRECISION_HPP
-#define VORNA_MATH_TOOLS_PRECISION_HPP
+#ifndef VORNA_MATH_TOOLS_LIMITS_HPP
+#define VORNA_MATH_TOOLS_LIMITS_HPP
 
 #include <limits>
 
@@ -36,7 +36,9 @@ template <> constexpr long double epsilon<long double>() { return std::numeric_l
 // The long double nearest sqrt(2^-63), about 3.2927225399135962e-10.
 // Written as its significand: the 20-digit decimal rounds to a neighbour.
 template <> constexpr long double root_epsilon<long double>() { return 0xB504F333F9DE6484p-95L; }
-// The long double nearest 2^(-63/4), about 1.8145860519450700e-5.
+// The long double nearest 2^(-63/4), the fourth root of epsilon, about
+// 1.8145860519450700e-5. The name keeps its established spelling, "forth"
+// for fourth, the one its callers know it by.
 template <> constexpr long double forth_root_epsilon<long double>() { return 0x9837F0518DB8A96Fp-79L; }
 
 // 11356, the integer part of ln(max_value<long double>()) (about 11356.52).
