@@ -14,11 +14,24 @@ namespace vorna {
 namespace math {
 namespace exports {
 
+// The function an export calls with its parameters taken as values: some
+// adapters (and copysign's policy template) take theirs by const
+// reference, which changes nothing the caller sees.
+template <class F>
+struct by_value;
+template <class R, class... P>
+struct by_value<R (*)(P...)> {
+  using type = R (*)(std::remove_cv_t<std::remove_reference_t<P>>...);
+};
+
+// Adapter: the export's adapter in c_policies, or, for the exports that
+// have none (copysign, fmax, fmin), the function that does the work.
 template <id E, auto Adapter, class... A>
 inline auto call(A... a) {
   constexpr row r = of(E);
   // The adapter takes and returns what the row says the export does.
-  static_assert(std::is_same<decltype(Adapter), typename function_type<r.signature>::type>::value,
+  static_assert(std::is_same<typename by_value<decltype(Adapter)>::type,
+                             typename function_type<r.signature>::type>::value,
                 "the adapter's signature is the one its row of the list gives");
   if constexpr (r.modes == mode_handling::none) {
     return Adapter(a...);

@@ -7,7 +7,7 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline long long llround(T x) {
+inline long long llround(const T& x) {
   return math::llround(x, c_call_policy());
 }
 }  // namespace c_policies

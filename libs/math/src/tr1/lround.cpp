@@ -7,7 +7,7 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline long lround(T x) {
+inline long lround(const T& x) {
   return math::lround(x, c_call_policy());
 }
 }  // namespace c_policies

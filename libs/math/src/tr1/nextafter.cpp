@@ -11,7 +11,7 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T nextafter(T x, T y) {
+inline T nextafter(const T& x, const T& y) {
   return math::nextafter(x, y, c_call_policy());
 }
 }  // namespace c_policies

@@ -7,7 +7,7 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T round(T x) {
+inline T round(const T& x) {
   return math::round(x, c_call_policy());
 }
 }  // namespace c_policies

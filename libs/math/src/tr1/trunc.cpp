@@ -7,7 +7,7 @@ namespace vorna {
 namespace math {
 namespace c_policies {
 template <class T>
-inline T trunc(T x) {
+inline T trunc(const T& x) {
   return math::trunc(x, c_call_policy());
 }
 }  // namespace c_policies
