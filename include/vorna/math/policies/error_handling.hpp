@@ -150,6 +150,17 @@ inline TargetType raise_rounding_error(const char* function, const char* message
 
 namespace detail {
 
+// Whether a narrowed result is zero. For double the bit pattern is read:
+// a floating-point comparison of doubles runs on the SSE unit, whose
+// denormals-are-zero mode would read a subnormal as zero, and the exports
+// guarded for the x87 control word alone leave MXCSR as their caller set it
+// (tools/floating_point_modes.hpp).
+template <class R>
+inline bool narrowed_to_zero(const R& r) {
+  return r == 0;
+}
+inline bool narrowed_to_zero(const double& r) { return (tools::bits_of(r) << 1) == 0; }
+
 // Each check stores the result and returns true when it fires.
 template <class R, class T>
 inline bool check_overflow(T val, R* result, const char* function,
@@ -165,7 +176,7 @@ inline bool check_overflow(T val, R* result, const char* function,
 template <class R, class T>
 inline bool check_underflow(T val, R* result, const char* function,
                             const underflow_error<errno_and_fallback>& sel) {
-  if (val != 0 && static_cast<R>(val) == 0) {
+  if (val != 0 && detail::narrowed_to_zero(static_cast<R>(val))) {
     *result = detail::raise_underflow_error<R>(function, nullptr, sel);  // +0
     return true;
   }
@@ -175,7 +186,7 @@ inline bool check_underflow(T val, R* result, const char* function,
 template <class R, class T>
 inline bool check_denorm(T val, R* result, const char* function,
                          const denorm_error<errno_and_fallback>& sel) {
-  if (std::fabs(val) < tools::min_value<R>() && static_cast<R>(val) != 0) {
+  if (std::fabs(val) < tools::min_value<R>() && !detail::narrowed_to_zero(static_cast<R>(val))) {
     *result = detail::raise_denorm_error<R>(function, nullptr, static_cast<R>(val), sel);
     return true;
   }

@@ -15,6 +15,6 @@ inline T atanh(T x) {
 }  // namespace vorna
 
 extern "C" double vorna_atanh(double x) {
-  return vorna::math::tools::in_library_modes(
+  return vorna::math::tools::in_library_x87_modes(
       [](double v) { return vorna::math::c_policies::atanh<double>(v); }, x);
 }

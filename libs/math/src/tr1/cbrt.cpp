@@ -15,6 +15,6 @@ inline T cbrt(T x) {
 }  // namespace vorna
 
 extern "C" double vorna_cbrt(double x) {
-  return vorna::math::tools::in_library_modes(
+  return vorna::math::tools::in_library_x87_modes(
       [](double v) { return vorna::math::c_policies::cbrt<double>(v); }, x);
 }

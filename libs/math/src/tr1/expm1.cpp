@@ -15,6 +15,6 @@ inline T expm1(T x) {
 }  // namespace vorna
 
 extern "C" double vorna_expm1(double x) {
-  return vorna::math::tools::in_library_modes(
+  return vorna::math::tools::in_library_x87_modes(
       [](double v) { return vorna::math::c_policies::expm1<double>(v); }, x);
 }
