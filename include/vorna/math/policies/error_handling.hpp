@@ -20,6 +20,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/precision.hpp"
+#include "vorna/math/tools/promotion.hpp"
 
 #define VORNA_MATH_COLD __attribute__((cold, noinline))
 
@@ -150,16 +151,18 @@ inline TargetType raise_rounding_error(const char* function, const char* message
 
 namespace detail {
 
-// Whether a narrowed result is zero. For double the bit pattern is read:
-// a floating-point comparison of doubles runs on the SSE unit, whose
-// denormals-are-zero mode would read a subnormal as zero, and the exports
+// Whether a narrowed result is zero. A double is compared on the x87
+// stack: a comparison of doubles would run on the SSE unit, whose
+// denormals-are-zero mode reads a subnormal as zero, and the exports
 // guarded for the x87 control word alone leave MXCSR as their caller set it
-// (tools/floating_point_modes.hpp).
+// (tools/floating_point_modes.hpp). The x87 unit reads every double as it
+// is. (Reading the bit pattern instead, through memory, made erf on
+// [1.5, 2.5) twice as slow on this processor.)
 template <class R>
 inline bool narrowed_to_zero(const R& r) {
   return r == 0;
 }
-inline bool narrowed_to_zero(const double& r) { return (tools::bits_of(r) << 1) == 0; }
+inline bool narrowed_to_zero(const double& r) { return tools::widened_on_x87(r) == 0; }
 
 // Each check stores the result and returns true when it fires.
 template <class R, class T>
