@@ -39,6 +39,8 @@ inline auto call(A... a) {
     auto compute = [](A... v) { return Adapter(v...); };
     if constexpr (r.modes == mode_handling::library)
       return tools::in_library_modes(compute, a...);
+    else if constexpr (r.modes == mode_handling::library_x87)
+      return tools::in_library_x87_modes(compute, a...);
     else
       return tools::in_library_modes_keeping_flush_mode(compute, a...);
   }

@@ -19,6 +19,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/limits.hpp"
+#include "vorna/math/tools/promotion.hpp"
 
 #define VORNA_MATH_COLD __attribute__((cold, noinline))
 
@@ -149,6 +150,19 @@ inline TargetType raise_rounding_error(const char* function, const char* message
 
 namespace detail {
 
+// Whether a narrowed result is zero. A double is compared on the x87
+// stack: a comparison of doubles would run on the SSE unit, whose
+// denormals-are-zero mode reads a subnormal as zero, and the exports
+// guarded for the x87 control word alone leave MXCSR as their caller set it
+// (tools/floating_point_modes.hpp). The x87 unit reads every double as it
+// is. (Reading the bit pattern instead, through memory, made erf on
+// [1.5, 2.5) twice as slow on this processor.)
+template <class R>
+inline bool narrowed_to_zero(const R& r) {
+  return r == 0;
+}
+inline bool narrowed_to_zero(const double& r) { return tools::widened_on_x87(r) == 0; }
+
 // Each check stores the result and returns true when it fires.
 template <class R, class T>
 inline bool check_overflow(T val, R* result, const char* function,
@@ -164,7 +178,7 @@ inline bool check_overflow(T val, R* result, const char* function,
 template <class R, class T>
 inline bool check_underflow(T val, R* result, const char* function,
                             const underflow_error<errno_and_fallback>& sel) {
-  if (val != 0 && static_cast<R>(val) == 0) {
+  if (val != 0 && detail::narrowed_to_zero(static_cast<R>(val))) {
     *result = detail::raise_underflow_error<R>(function, nullptr, sel);  // +0
     return true;
   }
@@ -174,7 +188,7 @@ inline bool check_underflow(T val, R* result, const char* function,
 template <class R, class T>
 inline bool check_denorm(T val, R* result, const char* function,
                          const denorm_error<errno_and_fallback>& sel) {
-  if (std::fabs(val) < tools::min_value<R>() && static_cast<R>(val) != 0) {
+  if (std::fabs(val) < tools::min_value<R>() && !detail::narrowed_to_zero(static_cast<R>(val))) {
     *result = detail::raise_denorm_error<R>(function, nullptr, static_cast<R>(val), sel);
     return true;
   }

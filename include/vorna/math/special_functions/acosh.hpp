@@ -51,7 +51,7 @@ template <class T, class Policy>
 inline typename tools::promote_args<T>::type acosh(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::acosh_imp(static_cast<long double>(x), promoted_call_policy()),
+      detail::acosh_imp(tools::widened_on_x87(x), promoted_call_policy()),
       "vorna::math::acosh<%1%>(%1%)");
 }
 

@@ -64,7 +64,7 @@ template <class T, class Policy>
 inline typename tools::promote_args<T>::type atanh(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::atanh_imp(static_cast<long double>(x), promoted_call_policy()),
+      detail::atanh_imp(tools::widened_on_x87(x), promoted_call_policy()),
       "vorna::math::atanh<%1%>(%1%)");
 }
 

@@ -109,7 +109,7 @@ T cbrt_imp(T z, const Policy& pol) {
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type cbrt(T z, const Policy& pol) {
   using result_type = typename tools::promote_args<T>::type;
-  return static_cast<result_type>(detail::cbrt_imp(static_cast<long double>(z), pol));
+  return static_cast<result_type>(detail::cbrt_imp(tools::widened_on_x87(z), pol));
 }
 
 }  // namespace math

@@ -532,7 +532,7 @@ inline typename tools::promote_args<T>::type erf_entry(T z, bool complement,
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
   erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  const long double r = erf_imp(static_cast<long double>(z), complement,
+  const long double r = erf_imp(tools::widened_on_x87(z), complement,
                                 promoted_call_policy(), tag_type());
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
 }

@@ -145,7 +145,7 @@ inline typename tools::promote_args<T>::type expm1(T x, const Policy&) {
   using tag_type = precision_tag_for<result_type>;
   detail::expm1_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::expm1_imp(static_cast<long double>(x), tag_type(), promoted_call_policy()),
+      detail::expm1_imp(tools::widened_on_x87(x), tag_type(), promoted_call_policy()),
       "vorna::math::expm1<%1%>(%1%)");
 }
 

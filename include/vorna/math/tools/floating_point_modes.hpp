@@ -18,6 +18,12 @@
 // runs, and the caller's environment is loaded back exactly, so that no x87
 // register stays in use and no exception is left pending.
 //
+// An export whose kernel executes no SSE instruction that reads MXCSR
+// (arithmetic, square roots, compares, conversions, roundings) runs through
+// in_library_x87_modes instead, which reads and switches the x87 control
+// word alone: on this processor stmxcsr takes several nanoseconds and
+// fnstcw a fraction of one.
+//
 // Exception flags. Those the caller had raised stay raised. Of those the
 // kernel raises, each is added to the caller's status where the caller has
 // that exception masked (as it would have been raised had the caller's own
@@ -83,11 +89,9 @@ constexpr std::uint32_t recorded_mark = 0x80000000u;
 inline void pass_through(double& v) { asm volatile("" : "+x"(v)); }
 inline void pass_through(long double& v) { asm volatile("" : "+t"(v)); }
 
-// The caller's modes, saved by enter() and loaded back by leave().
-class caller_modes {
+// The caller's x87 modes, saved by enter() and loaded back by leave().
+class caller_x87_modes {
  public:
-  explicit caller_modes(std::uint32_t mxcsr) : mxcsr_(mxcsr) {}
-
   void enter() {
     // fnstenv also masks every x87 exception; fnclex clears the flags (and
     // the summary and busy bits) so that leave() sees the kernel's own. The
@@ -96,31 +100,51 @@ class caller_modes {
     asm volatile(
         "fnstenv %0\n\t"
         "fnclex\n\t"
-        "fldcw %1\n\t"
-        "ldmxcsr %2"
+        "fldcw %1"
         : "=m"(environment_)
-        : "m"(x87_library_word), "m"(mxcsr_library)
+        : "m"(x87_library_word)
         : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   }
 
   void leave() {
     std::uint16_t status;
-    std::uint32_t mxcsr;
-    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr) : : "memory");
+    asm volatile("fnstsw %0" : "=m"(status) : : "memory");
     environment_.status = static_cast<std::uint16_t>(
         environment_.status | (status & environment_.control & exception_flags));
-    const std::uint32_t back = mxcsr_ | (mxcsr & (mxcsr_ >> mxcsr_mask_shift) & exception_flags);
     // Loading the caller's tag word marks every x87 register empty, so no
     // value may live in one across this statement.
-    asm volatile("fldenv %0\n\tldmxcsr %1"
+    asm volatile("fldenv %0"
                  :
-                 : "m"(environment_), "m"(back)
+                 : "m"(environment_)
                  : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                    "st(7)");
   }
 
  private:
   x87_environment environment_;
+};
+
+// The caller's x87 modes and MXCSR, saved by enter() and loaded back by
+// leave().
+class caller_modes {
+ public:
+  explicit caller_modes(std::uint32_t mxcsr) : mxcsr_(mxcsr) {}
+
+  void enter() {
+    x87_.enter();
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr_library) : "memory");
+  }
+
+  void leave() {
+    std::uint32_t mxcsr;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+    const std::uint32_t back = mxcsr_ | (mxcsr & (mxcsr_ >> mxcsr_mask_shift) & exception_flags);
+    x87_.leave();
+    asm volatile("ldmxcsr %0" : : "m"(back) : "memory");
+  }
+
+ private:
+  caller_x87_modes x87_;
   std::uint32_t mxcsr_;
 };
 
@@ -139,18 +163,21 @@ class record_caller_mxcsr {
   std::uint32_t before_;
 };
 
+inline bool x87_in_library_modes_already(std::uint16_t x87) {
+  return (x87 & x87_control_bits) == x87_library_control;
+}
+
 inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
-  return ((x87 & x87_control_bits) == x87_library_control) &
+  return x87_in_library_modes_already(x87) &
          ((mxcsr & ~std::uint32_t(exception_flags)) == mxcsr_library);
 }
 
 // The kernel has one call site, shared by both paths: with two, the
 // compiler keeps it out of line, and the call (a long double argument and
 // result through memory) costs more on the short paths than the check.
-template <class R, class F, class... A>
-inline R run(F& compute, std::uint16_t x87, std::uint32_t mxcsr, A... a) {
-  const bool switching = !__builtin_expect(in_library_modes_already(x87, mxcsr), 1);
-  caller_modes saved(mxcsr);
+template <class R, class Saved, class F, class... A>
+inline R run(F& compute, bool already, Saved& saved, A... a) {
+  const bool switching = !__builtin_expect(already, 1);
   if (switching) saved.enter();
   (pass_through(a), ...);
   R r = compute(a...);
@@ -163,6 +190,20 @@ inline void read_control_words(std::uint16_t& x87, std::uint32_t& mxcsr) {
   asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(mxcsr));
 }
 
+// The section where each x87-only guard records its address, so that a
+// check of the built library (tests/exports/x87_only_check.cpp) can find
+// the exports that carry one and follow their code. It is not loaded.
+#define VORNA_MATH_X87_ONLY_GUARD_SECTION "vorna_x87_only_guards"
+
+inline void read_x87_control_word(std::uint16_t& x87) {
+  asm volatile(
+      "1: fnstcw %0\n\t"
+      ".pushsection " VORNA_MATH_X87_ONLY_GUARD_SECTION ",\"\",@progbits\n\t"
+      ".quad 1b\n\t"
+      ".popsection"
+      : "=m"(x87));
+}
+
 }  // namespace fp_modes
 
 // compute(a...) in the library's floating-point modes, the caller's
@@ -173,19 +214,49 @@ inline double in_library_modes(F compute, A... a) {
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
-  return fp_modes::run<double>(compute, x87, mxcsr, a...);
+  fp_modes::caller_modes saved(mxcsr);
+  return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
+                               a...);
 }
 
-// The same for nextafter and nexttoward, whose step from zero (and below
-// the normal range) follows the caller's FTZ and DAZ: the caller's MXCSR is
-// recorded for caller_mxcsr() while the kernel runs.
+// The same for a kernel that executes no SSE instruction reading MXCSR:
+// its arithmetic and comparisons are the x87 unit's, and the SSE unit only
+// moves the double argument and result (and does bitwise and integer
+// work). MXCSR's rounding direction, flush-to-zero, denormals-are-zero and
+// exception masks then cannot change a result or raise a trap, so only the
+// x87 control word is read (fnstcw, a fraction of the time stmxcsr takes)
+// and only the x87 environment is switched and handed back. The kernel
+// raises no SSE flag, so the caller's MXCSR is left as it was, flags and
+// all. tests/exports/x87_only_check.cpp checks the machine code of every
+// export that uses this guard.
+//
+// With the platform's routines the kernels call code that is not the
+// library's own and is not checked, so that build takes the full guard.
+template <class F, class... A>
+inline double in_library_x87_modes(F compute, A... a) {
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
+  return in_library_modes(compute, a...);
+#else
+  std::uint16_t x87;
+  fp_modes::read_x87_control_word(x87);
+  fp_modes::caller_x87_modes saved;
+  return fp_modes::run<double>(compute, fp_modes::x87_in_library_modes_already(x87), saved,
+                               a...);
+#endif
+}
+
+// The same as in_library_modes for nextafter and nexttoward, whose step
+// from zero (and below the normal range) follows the caller's FTZ and DAZ:
+// the caller's MXCSR is recorded for caller_mxcsr() while the kernel runs.
 template <class F, class... A>
 inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
   const fp_modes::record_caller_mxcsr record(mxcsr);
-  return fp_modes::run<double>(compute, x87, mxcsr, a...);
+  fp_modes::caller_modes saved(mxcsr);
+  return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
+                               a...);
 }
 
 // The calling thread's MXCSR as its caller set it: the recorded value

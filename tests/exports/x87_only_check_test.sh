@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# x87_only_check on the fixture library: it must fail, name each function
+# whose guard hides an MXCSR-reading instruction or code it cannot follow,
+# pass the one that keeps to the x87 unit, and leave the unguarded one
+# unchecked.
+#
+#   x87_only_check_test.sh CHECKER FIXTURE_LIBRARY
+set -uo pipefail
+checker=$1
+fixture=$2
+out=$("$checker" "$fixture")
+status=$?
+echo "$out"
+fail=0
+if [ "$status" -ne 1 ]; then
+  echo "expected exit status 1 (faults found), got $status"; fail=1
+fi
+expect() {
+  local name=$1 pattern=$2
+  if ! grep -qE "^$name +$pattern" <<<"$out"; then
+    echo "expected a line for $name matching: $pattern"; fail=1
+  fi
+}
+expect fixture_x87_arithmetic 'x87 only: reaches no MXCSR-reading instruction'
+expect fixture_double_compare 'x87 only, FAULT'
+expect fixture_rare_branch 'x87 only, FAULT'
+expect fixture_external_call 'x87 only, FAULT'
+expect fixture_indirect_call 'x87 only, FAULT'
+# What each fault is: the compare in the called function, the arithmetic on
+# the rare branch, the call out of the library, the call through a pointer.
+grep -qE '(u?comisd|cmp[a-z]*sd) .* via fixture_double_compare > .*below_one' <<<"$out" ||
+  { echo "the double comparison in below_one was not found"; fail=1; }
+grep -qE '(mulsd|addsd) .* via fixture_rare_branch.* > .*rare_square' <<<"$out" ||
+  { echo "the double arithmetic in rare_square was not found"; fail=1; }
+grep -qE 'a call of cbrt outside the library' <<<"$out" ||
+  { echo "the call of cbrt was not reported"; fail=1; }
+grep -qE 'an indirect call' <<<"$out" ||
+  { echo "the indirect call was not reported"; fail=1; }
+if grep -q '^fixture_unguarded' <<<"$out"; then
+  echo "fixture_unguarded has no guard and must not be checked"; fail=1
+fi
+grep -qE '^5 exports with the x87-only guard checked in .*, 4 faults$' <<<"$out" ||
+  { echo "expected 5 guarded exports and 4 faults"; fail=1; }
+exit $fail

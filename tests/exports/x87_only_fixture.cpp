@@ -1,0 +1,62 @@
+// Functions guarded for the x87 control word alone, for the test of
+// x87_only_check: one whose code keeps to the x87 unit, and one for each
+// way an MXCSR-reading instruction or unchecked code can hide behind the
+// guard. The check must pass the first and name every other; the last,
+// without a guard, is not its business.
+#include <cmath>
+
+#include "vorna/math/tools/floating_point_modes.hpp"
+#include "vorna/math/tools/promotion.hpp"
+
+#define FIXTURE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// A comparison of doubles, whose outcome is an integer: GCC makes it a
+// comisd (or a cmpsd).
+__attribute__((noinline)) int below_one(double x) { return x < 1.0; }
+
+// Double arithmetic kept off the hot path, as GCC places error reports.
+__attribute__((noinline, cold)) double rare_square(double x) { return x * x + 0.5; }
+
+}  // namespace
+
+// Long double arithmetic on the widened argument, narrowed by a store.
+FIXTURE_EXPORT double fixture_x87_arithmetic(double x) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v) {
+        const long double w = vorna::math::tools::widened_on_x87(v);
+        return static_cast<double>(w * 3.0L + 1.0L);
+      },
+      x);
+}
+
+// The double comparison sits in another function, reached by a call.
+FIXTURE_EXPORT double fixture_double_compare(double x) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v) { return below_one(v) ? 1.0 : v; }, x);
+}
+
+// The double arithmetic lies on a branch that is rarely taken.
+FIXTURE_EXPORT double fixture_rare_branch(double x) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v) {
+        const long double w = vorna::math::tools::widened_on_x87(v);
+        if (__builtin_expect(w > 1e300L, 0)) return rare_square(v);
+        return static_cast<double>(w + 2.0L);
+      },
+      x);
+}
+
+// A routine of another library, whose code the check does not follow.
+FIXTURE_EXPORT double fixture_external_call(double x) {
+  return vorna::math::tools::in_library_x87_modes([](double v) { return std::cbrt(v); }, x);
+}
+
+// A call through a pointer, which the check cannot follow.
+FIXTURE_EXPORT double fixture_indirect_call(double x, double (*f)(double)) {
+  return vorna::math::tools::in_library_x87_modes([f](double v) { return f(v); }, x);
+}
+
+// Double arithmetic with no guard at all: not marked, so not checked.
+FIXTURE_EXPORT double fixture_unguarded(double x) { return x * 0.25 + 1.0; }
