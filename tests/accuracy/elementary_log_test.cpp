@@ -18,6 +18,7 @@
 #include "routine_sweep.hpp"
 #include "support/mpfr_reference.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log_extended.hpp"
 
 namespace {
 
