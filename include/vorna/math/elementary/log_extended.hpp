@@ -21,14 +21,114 @@
 #define VORNA_MATH_ELEMENTARY_LOG_EXTENDED_HPP
 
 #include <cstdint>
+#include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/log_tables.hpp"
+#include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
 namespace math {
 namespace elementary {
+
+namespace log_extended_detail {
+
+// The long double nearest 1/3 is T 2^-65 with a 64-bit integer T.
+constexpr std::uint64_t third_significand =
+    static_cast<std::uint64_t>(log_tables::third_hi * 0x1p65) +
+    static_cast<std::uint64_t>(log_tables::third_hi_rest * 0x1p65);
+static_assert(static_cast<long double>(third_significand) * 0x1p-65L ==
+                  static_cast<long double>(log_tables::third_hi) + log_tables::third_hi_rest,
+              "1/3 to 64 bits is T 2^-65 for an integer T");
+
+// The exact product A B of two 64-bit significands (A, B in [2^63, 2^64))
+// as h 2^s + d: h the product rounded to 64 bits, to nearest with ties to
+// even, as the x87 multiplication rounds it (h in [2^63, 2^64)), and the
+// remainder d, |d| <= 2^63, exactly as a long double.
+struct rounded_product {
+  std::uint64_t h;
+  int s;
+  long double d;
+};
+
+inline rounded_product round_product(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  const int s = (p >> 127) != 0 ? 64 : 63;
+  const std::uint64_t h = static_cast<std::uint64_t>(p >> s);
+  const std::uint64_t low = static_cast<std::uint64_t>(p);
+  const std::uint64_t rest = s == 64 ? low : low & ~(std::uint64_t(1) << 63);
+  const std::uint64_t half = std::uint64_t(1) << (s - 1);
+  const bool up = rest > half || (rest == half && (h & 1) != 0);
+  // d = rest - 2^s when rounding up, rest otherwise: modulo 2^64 it is
+  // rest - 2^63 at s = 63 and rest at s = 64, read as a signed number;
+  // that reading is right but for d = +2^63 (a tie kept down at s = 64),
+  // which reads as -2^63 and is negated back.
+  const std::uint64_t wrapped = up && s == 63 ? rest - half * 2 : rest;
+  long double d = static_cast<long double>(static_cast<std::int64_t>(wrapped));
+  if (!up && rest == (std::uint64_t(1) << 63)) d = -d;
+  // h + 1 = 2^64 carries into the next binade, 2^63 at s + 1.
+  if (up && h == ~std::uint64_t(0)) return {std::uint64_t(1) << 63, s + 1, d};
+  return {h + (up ? 1 : 0), s, d};
+}
+
+// +-2^e as a double, from its bit pattern (-1022 <= e <= 1023), or +-0 when
+// zero is set.
+inline double signed_power_of_two(int e, bool negative, bool zero) {
+  const std::uint64_t magnitude = zero ? 0 : static_cast<std::uint64_t>(e + 1023) << 52;
+  return tools::double_of(magnitude | (static_cast<std::uint64_t>(negative) << 63));
+}
+
+// The second parts of r^2, r^3 = r rr_hi and r3_hi/3 as exact products,
+// with rr_hi, r3_hi and r3_hi * third the x87 unit's rounded products.
+struct cube_remainders {
+  long double rr_lo, r3_lo, c3_lo;
+};
+
+// From the integer form of r = m c - 1 = (M C - 2^72) 2^-72, M the
+// significand of x and C = 2^9 c: the three products are formed on the
+// 64-bit significands, whose 128-bit products are exact, instead of by
+// Dekker's splitting, which takes about 30 dependent x87 operations and
+// more live values than the x87 unit holds. The results are the same: an
+// exact product has one rounded value and one remainder.
+inline cube_remainders cube_remainders_of(std::uint64_t significand, const double* c) {
+  // c in [1/2, 1], a multiple of 2^-9, read as an integer. The empty asm
+  // hides that this is the double the reduction loads, so that the compiler
+  // reads it twice (an x87 operand and an integer) instead of moving it
+  // through an SSE register.
+  __asm__("" : "+r"(c));
+  std::uint64_t c_bits;
+  std::memcpy(&c_bits, c, sizeof c_bits);
+  const int c_exponent = static_cast<int>((c_bits >> 52) & 0x7ff) - 1023;
+  const std::uint64_t c_int = ((c_bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) >> (43 - c_exponent);
+  const __int128 big_r = static_cast<__int128>(static_cast<unsigned __int128>(significand) * c_int) -
+                         (static_cast<__int128>(1) << 72);
+  const bool negative = big_r < 0;
+  const unsigned __int128 magnitude = static_cast<unsigned __int128>(negative ? -big_r : big_r);
+  const bool zero = magnitude == 0;
+  // |r| = R 2^q with R in [2^63, 2^64); |r| <= 2^-8 makes magnitude <= 2^64.
+  std::uint64_t big_rn;
+  int q;
+  if ((magnitude >> 64) != 0) {
+    big_rn = std::uint64_t(1) << 63;
+    q = -71;
+  } else {
+    const std::uint64_t m = zero ? std::uint64_t(1) << 63 : static_cast<std::uint64_t>(magnitude);
+    const int shift = __builtin_clzll(m);
+    big_rn = m << shift;
+    q = -72 - shift;
+  }
+  const rounded_product rr = round_product(big_rn, big_rn);   // r^2 = (h 2^s + d) 2^(2q)
+  const rounded_product r3 = round_product(big_rn, rr.h);     // r rr_hi
+  const rounded_product c3 = round_product(r3.h, third_significand);  // r3_hi/3, third = T 2^-65
+  const int e_rr = 2 * q;
+  const int e_r3 = 3 * q + rr.s;
+  const int e_c3 = e_r3 + r3.s - 65;
+  return {rr.d * signed_power_of_two(e_rr, false, zero), r3.d * signed_power_of_two(e_r3, negative, zero),
+          c3.d * signed_power_of_two(e_c3, negative, zero)};
+}
+
+}  // namespace log_extended_detail
 
 // ln x = hi + lo with |lo| <= ulp(hi)/2, within about 2^-87 |ln x|, for
 // x > 0; other x give {log(x), 0}.
@@ -39,12 +139,13 @@ inline extended log_extended(long double x) {
   if (!log_detail::positive_finite(x, significand, field)) return {log_detail::log_special(x), 0};
   const log_detail::reduced v = log_detail::reduce(significand, field);
   const long double r = v.r;
+  const log_extended_detail::cube_remainders e = log_extended_detail::cube_remainders_of(significand, &v.t->c);
   // log1p(r) = r - r^2/2 + r^3/3 + r^4 (-1/4 + r P(r)).
-  const extended rr = two_product(r, r);
-  extended r3 = two_product(r, rr.hi);
+  const extended rr = {r * r, e.rr_lo};
+  extended r3 = {r * rr.hi, e.r3_lo};
   r3.lo = r3.lo + r * rr.lo;
   const long double third = static_cast<long double>(third_hi) + third_hi_rest;  // exact
-  extended c3 = two_product(r3.hi, third);
+  extended c3 = {r3.hi * third, e.c3_lo};
   c3.lo = c3.lo + (r3.hi * third_lo + r3.lo * third);
   const long double p0 = static_cast<long double>(p[0]) + p0_rest;  // exact
   const long double pr = p0 + r * (p[1] + r * (p[2] + r * (p[3] + r * (p[4] + r * p[5]))));
