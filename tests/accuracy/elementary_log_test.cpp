@@ -201,10 +201,11 @@ TEST(ElementaryLogExtended, IntegerProductsAreDekkersProducts) {
   for (const pair& c : cases) {
     const el::log_extended_detail::rounded_product got = el::log_extended_detail::round_product(c.first, c.second);
     const el::extended want = el::two_product(static_cast<long double>(c.first), static_cast<long double>(c.second));
+    const long double d = got.negated != 0 ? -static_cast<long double>(got.d) : static_cast<long double>(got.d);
     ASSERT_EQ(got.h >> 63, 1u) << std::hex << c.first << " * " << c.second;
-    ASSERT_TRUE(std::ldexp(static_cast<long double>(got.h), got.s) == want.hi && got.d == want.lo)
+    ASSERT_TRUE(std::ldexp(static_cast<long double>(got.h), got.s) == want.hi && d == want.lo)
         << std::hex << c.first << " * " << c.second << ": h " << got.h << " 2^" << std::dec << got.s << " + "
-        << static_cast<double>(got.d) << ", Dekker " << static_cast<double>(want.lo);
+        << static_cast<double>(d) << ", Dekker " << static_cast<double>(want.lo);
   }
 }
 

@@ -45,38 +45,48 @@ static_assert(static_cast<long double>(third_significand) * 0x1p-65L ==
 // The exact product A B of two 64-bit significands (A, B in [2^63, 2^64))
 // as h 2^s + d: h the product rounded to 64 bits, to nearest with ties to
 // even, as the x87 multiplication rounds it (h in [2^63, 2^64)), and the
-// remainder d, |d| <= 2^63, exactly as a long double.
+// remainder d, |d| <= 2^63. d is held as a 64-bit two's complement number,
+// which is exact but for d = +2^63 (a tie kept down at s = 64): that reads
+// as -2^63, and negated says to take it with the other sign.
+//
+// Everything is computed without branches: the binade of the product, the
+// rounding direction and the sign of r are as good as random in the
+// power's arguments, and a mispredicted branch costs more than the
+// arithmetic.
 struct rounded_product {
   std::uint64_t h;
   int s;
-  long double d;
+  std::int64_t d;
+  std::uint64_t negated;  // 0 or 1
 };
 
 inline rounded_product round_product(std::uint64_t a, std::uint64_t b) {
   const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  const int s = (p >> 127) != 0 ? 64 : 63;
-  const std::uint64_t h = static_cast<std::uint64_t>(p >> s);
+  const std::uint64_t top = static_cast<std::uint64_t>(p >> 64);
   const std::uint64_t low = static_cast<std::uint64_t>(p);
-  const std::uint64_t rest = s == 64 ? low : low & ~(std::uint64_t(1) << 63);
-  const std::uint64_t half = std::uint64_t(1) << (s - 1);
-  const bool up = rest > half || (rest == half && (h & 1) != 0);
-  // d = rest - 2^s when rounding up, rest otherwise: modulo 2^64 it is
-  // rest - 2^63 at s = 63 and rest at s = 64, read as a signed number;
-  // that reading is right but for d = +2^63 (a tie kept down at s = 64),
-  // which reads as -2^63 and is negated back.
-  const std::uint64_t wrapped = up && s == 63 ? rest - half * 2 : rest;
-  long double d = static_cast<long double>(static_cast<std::int64_t>(wrapped));
-  if (!up && rest == (std::uint64_t(1) << 63)) d = -d;
+  const std::uint64_t wide = top >> 63;  // 1: p >= 2^127 and s = 64; 0: s = 63
+  const std::uint64_t narrow = wide ^ 1;
+  const std::uint64_t h = (top << narrow) | ((low >> 63) & narrow);
+  const std::uint64_t rest = low & (~std::uint64_t(0) >> narrow);
+  const std::uint64_t half = std::uint64_t(1) << (62 + wide);
+  const std::uint64_t up =
+      static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & (h & 1));
+  // d = rest - 2^s when rounding up, rest otherwise: modulo 2^64 that is
+  // rest - 2^63 at s = 63 and rest at s = 64.
+  const std::uint64_t wrapped = rest - ((up & narrow) << 63);
   // h + 1 = 2^64 carries into the next binade, 2^63 at s + 1.
-  if (up && h == ~std::uint64_t(0)) return {std::uint64_t(1) << 63, s + 1, d};
-  return {h + (up ? 1 : 0), s, d};
+  const std::uint64_t sum = h + up;
+  const std::uint64_t carry = static_cast<std::uint64_t>(sum == 0);
+  const std::uint64_t negated = (up ^ 1) & static_cast<std::uint64_t>(rest == (std::uint64_t(1) << 63));
+  return {sum | (carry << 63), 63 + static_cast<int>(wide + carry), static_cast<std::int64_t>(wrapped), negated};
 }
 
-// +-2^e as a double, from its bit pattern (-1022 <= e <= 1023), or +-0 when
-// zero is set.
-inline double signed_power_of_two(int e, bool negative, bool zero) {
+// d 2^e exactly, with the sign flipped where negative is 1, or 0 where
+// zero is set (-1022 <= e <= 1023). The power of two is a double made from
+// its bit pattern.
+inline long double scaled(std::int64_t d, int e, std::uint64_t negative, bool zero) {
   const std::uint64_t magnitude = zero ? 0 : static_cast<std::uint64_t>(e + 1023) << 52;
-  return tools::double_of(magnitude | (static_cast<std::uint64_t>(negative) << 63));
+  return static_cast<long double>(d) * tools::double_of(magnitude | (negative << 63));
 }
 
 // The second parts of r^2, r^3 = r rr_hi and r3_hi/3 as exact products,
@@ -103,29 +113,26 @@ inline cube_remainders cube_remainders_of(std::uint64_t significand, const doubl
   const std::uint64_t c_int = ((c_bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) >> (43 - c_exponent);
   const __int128 big_r = static_cast<__int128>(static_cast<unsigned __int128>(significand) * c_int) -
                          (static_cast<__int128>(1) << 72);
-  const bool negative = big_r < 0;
-  const unsigned __int128 magnitude = static_cast<unsigned __int128>(negative ? -big_r : big_r);
-  const bool zero = magnitude == 0;
-  // |r| = R 2^q with R in [2^63, 2^64); |r| <= 2^-8 makes magnitude <= 2^64.
-  std::uint64_t big_rn;
-  int q;
-  if ((magnitude >> 64) != 0) {
-    big_rn = std::uint64_t(1) << 63;
-    q = -71;
-  } else {
-    const std::uint64_t m = zero ? std::uint64_t(1) << 63 : static_cast<std::uint64_t>(magnitude);
-    const int shift = __builtin_clzll(m);
-    big_rn = m << shift;
-    q = -72 - shift;
-  }
-  const rounded_product rr = round_product(big_rn, big_rn);   // r^2 = (h 2^s + d) 2^(2q)
-  const rounded_product r3 = round_product(big_rn, rr.h);     // r rr_hi
+  // |big_r| <= 2^64 (|r| <= 2^-8), by its sign mask.
+  const unsigned __int128 sign_mask = static_cast<unsigned __int128>(big_r >> 127);
+  const unsigned __int128 magnitude = (static_cast<unsigned __int128>(big_r) ^ sign_mask) - sign_mask;
+  const std::uint64_t negative = static_cast<std::uint64_t>(sign_mask) & 1;
+  const std::uint64_t above = static_cast<std::uint64_t>(magnitude >> 64);  // 1 only for |r| = 2^-8
+  const std::uint64_t below = static_cast<std::uint64_t>(magnitude);
+  const bool zero = (above | below) == 0;
+  // |r| = R 2^q with R in [2^63, 2^64); magnitudes 0 and 2^64 both give R = 2^63.
+  const std::uint64_t m = below != 0 ? below : std::uint64_t(1) << 63;
+  const int shift = __builtin_clzll(m);
+  const std::uint64_t big_rn = m << shift;
+  const int q = -72 - shift + static_cast<int>(above);
+  const rounded_product rr = round_product(big_rn, big_rn);           // r^2 = (h 2^s + d) 2^(2q)
+  const rounded_product r3 = round_product(big_rn, rr.h);             // r rr_hi
   const rounded_product c3 = round_product(r3.h, third_significand);  // r3_hi/3, third = T 2^-65
   const int e_rr = 2 * q;
   const int e_r3 = 3 * q + rr.s;
   const int e_c3 = e_r3 + r3.s - 65;
-  return {rr.d * signed_power_of_two(e_rr, false, zero), r3.d * signed_power_of_two(e_r3, negative, zero),
-          c3.d * signed_power_of_two(e_c3, negative, zero)};
+  return {scaled(rr.d, e_rr, rr.negated, zero), scaled(r3.d, e_r3, negative ^ r3.negated, zero),
+          scaled(c3.d, e_c3, negative ^ c3.negated, zero)};
 }
 
 }  // namespace log_extended_detail
