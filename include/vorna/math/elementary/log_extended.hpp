@@ -25,8 +25,8 @@
 
 #include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log_extended_tables.hpp"
 #include "vorna/math/elementary/log_tables.hpp"
-#include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
 namespace math {
@@ -81,12 +81,14 @@ inline rounded_product round_product(std::uint64_t a, std::uint64_t b) {
   return {sum | (carry << 63), 63 + static_cast<int>(wide + carry), static_cast<std::int64_t>(wrapped), negated};
 }
 
-// d 2^e exactly, with the sign flipped where negative is 1, or 0 where
-// zero is set (-1022 <= e <= 1023). The power of two is a double made from
-// its bit pattern.
-inline long double scaled(std::int64_t d, int e, std::uint64_t negative, bool zero) {
-  const std::uint64_t magnitude = zero ? 0 : static_cast<std::uint64_t>(e + 1023) << 52;
-  return static_cast<long double>(d) * tools::double_of(magnitude | (negative << 63));
+// d 2^e exactly, with the sign flipped where negative is 1: the power of
+// two from the table (a store of its bit pattern and a reload would stall).
+// e lies in [-344, -142]: |r| = R 2^q with q in [-135, -71] gives the scales
+// 2^(2q), 2^(3q + s) and 2^(3q + s + s' - 65) for s, s' in {63, 64}.
+static_assert(log_extended_tables::first_power == 142 && log_extended_tables::last_power == 344,
+              "the table covers the remainders' scales");
+inline long double scaled(std::int64_t d, int e, std::uint64_t negative) {
+  return static_cast<long double>(d) * log_extended_tables::powers_of_two[negative][-e - log_extended_tables::first_power];
 }
 
 // The second parts of r^2, r^3 = r rr_hi and r3_hi/3 as exact products,
@@ -119,8 +121,8 @@ inline cube_remainders cube_remainders_of(std::uint64_t significand, const doubl
   const std::uint64_t negative = static_cast<std::uint64_t>(sign_mask) & 1;
   const std::uint64_t above = static_cast<std::uint64_t>(magnitude >> 64);  // 1 only for |r| = 2^-8
   const std::uint64_t below = static_cast<std::uint64_t>(magnitude);
-  const bool zero = (above | below) == 0;
-  // |r| = R 2^q with R in [2^63, 2^64); magnitudes 0 and 2^64 both give R = 2^63.
+  // |r| = R 2^q with R in [2^63, 2^64); magnitudes 0 and 2^64 both give
+  // R = 2^63 (for r = 0 every product is then exact, and every remainder +0).
   const std::uint64_t m = below != 0 ? below : std::uint64_t(1) << 63;
   const int shift = __builtin_clzll(m);
   const std::uint64_t big_rn = m << shift;
@@ -131,8 +133,8 @@ inline cube_remainders cube_remainders_of(std::uint64_t significand, const doubl
   const int e_rr = 2 * q;
   const int e_r3 = 3 * q + rr.s;
   const int e_c3 = e_r3 + r3.s - 65;
-  return {scaled(rr.d, e_rr, rr.negated, zero), scaled(r3.d, e_r3, negative ^ r3.negated, zero),
-          scaled(c3.d, e_c3, negative ^ c3.negated, zero)};
+  return {scaled(rr.d, e_rr, rr.negated), scaled(r3.d, e_r3, negative ^ r3.negated),
+          scaled(c3.d, e_c3, negative ^ c3.negated)};
 }
 
 }  // namespace log_extended_detail
