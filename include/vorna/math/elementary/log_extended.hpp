@@ -14,9 +14,17 @@
 // enough below 2^-87. k ln 2 + t_i carries about 103 bits, its leading part
 // k ln2_hi + t_hi exact. hi + lo is within about 2^-87 relative.
 //
-// Only +, -, *, / in a fixed order, integer operations on the bit pattern
-// and the constant tables of log_tables.hpp; errno is never read or
-// written. The routine assumes round to nearest at 64-bit precision.
+// The exact products: the x87 unit rounds each (the hi parts), and the
+// remainders come from the integer form of r, whose 64-bit significand
+// multiplies exactly into 128 bits; rounding that integer as the x87 unit
+// does leaves the remainder, converted exactly. This takes far fewer
+// dependent x87 operations and live 80-bit values than Dekker's splitting,
+// and the pairs are the same, since an exact product has one.
+//
+// Only +, -, *, / in a fixed order, integer operations on the bit patterns
+// and the constant tables of log_tables.hpp and log_extended_tables.hpp;
+// errno is never read or written. The routine assumes round to nearest at
+// 64-bit precision.
 #ifndef VORNA_MATH_ELEMENTARY_LOG_EXTENDED_HPP
 #define VORNA_MATH_ELEMENTARY_LOG_EXTENDED_HPP
 
