@@ -13,11 +13,13 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "routine_sweep.hpp"
 #include "mpfr_reference.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log_extended.hpp"
 
 namespace {
 
@@ -173,6 +175,38 @@ TEST(ElementaryLogExtended, WithinItsBoundAndNormalised) {
                          positive_pattern_set(routine_samples(1500000), 404) + interval_ends() +
                              powers_of_two(-16445, 16383, 1),
                          measure);
+}
+
+// log_extended forms its exact products on the integer significands: each
+// must be the x87 product, rounded to nearest with ties to even, and the
+// exact remainder, as Dekker's product gives them. The pairs hold the
+// rounding's awkward cases: ties kept down and rounded up in both binades
+// of the product (the one at 2^127 leaves a remainder of +2^63, the edge of
+// a signed 64-bit number), the carry of 2^64 - 1 rounded up into the next
+// binade, exact products, and random significands.
+TEST(ElementaryLogExtended, IntegerProductsAreDekkersProducts) {
+  using pair = std::pair<std::uint64_t, std::uint64_t>;
+  constexpr std::uint64_t top = std::uint64_t(1) << 63;
+  std::vector<pair> cases = {
+      {0xfffffffffffffffeULL, 3 * (top >> 1)},   // 2^127 binade, tie kept down: d = +2^63
+      {0xfffffffffffffffaULL, 3 * (top >> 1)},   // 2^127 binade, tie rounded up: d = -2^63
+      {(top | (top >> 32)), (top | (top >> 32))},  // 2^126 binade, tie kept down (h even)
+      {top | (top >> 32), top + 3 * (top >> 32)},  // 2^126 binade, tie rounded up (h odd)
+      {0xfffffffffffffffeULL, top + 1},          // 2^127 - 2: h = 2^64 - 1 rounds up and carries
+      {top, top},                                // exact
+      {0xffffffffffffffffULL, 0xffffffffffffffffULL},
+      {top, 0xaaaaaaaaaaaaaaabULL}};
+  std::mt19937_64 g(405);
+  for (int i = 0; i < 200000; ++i) cases.push_back({g() | top, g() | top});
+  for (const pair& c : cases) {
+    const el::log_extended_detail::rounded_product got = el::log_extended_detail::round_product(c.first, c.second);
+    const el::extended want = el::two_product(static_cast<long double>(c.first), static_cast<long double>(c.second));
+    const long double d = got.negated != 0 ? -static_cast<long double>(got.d) : static_cast<long double>(got.d);
+    ASSERT_EQ(got.h >> 63, 1u) << std::hex << c.first << " * " << c.second;
+    ASSERT_TRUE(std::ldexp(static_cast<long double>(got.h), got.s) == want.hi && d == want.lo)
+        << std::hex << c.first << " * " << c.second << ": h " << got.h << " 2^" << std::dec << got.s << " + "
+        << static_cast<double>(d) << ", Dekker " << static_cast<double>(want.lo);
+  }
 }
 
 // The same bits as the C library (NaN as any NaN) at the special values.

@@ -1,5 +1,6 @@
-// The natural logarithm in long double: ln x, ln(1 + x), the double
-// ln(1 + x), and ln x as an unevaluated sum hi + lo for the power function.
+// The natural logarithm in long double: ln x, ln(1 + x) and the double
+// ln(1 + x). (ln x as an unevaluated sum, for the power function, is in
+// log_extended.hpp, on the same reduction.)
 //
 // Method. A positive x is split from its bit pattern into 2^e m with m in
 // [1, 2) (subnormals normalised first), exactly. The leading 8 fraction
@@ -34,9 +35,6 @@
 //   (a long double at a double's rounding midpoint is moved by the sign of
 //   lo first), so the result is correctly rounded but where the exact value
 //   lies within about 2^-70 relative of a midpoint.
-// - log_extended: log1p(r) = r - r^2/2 + r^3/3 + r^4 (-1/4 + r P(r)) with
-//   the first three terms in error-free arithmetic and P a degree-5 fit
-//   (r^5 P within 2^-88.4 |r|); hi + lo within about 2^-87 relative.
 //
 // Everything uses only +, -, *, / in a fixed order, integer operations on
 // the bit pattern and constant tables (log_tables.hpp, generated with
@@ -199,35 +197,6 @@ inline double log1p(double x) {
   log_detail::positive_finite(u.hi, significand, field);
   const long double d = u.lo == 0 ? 0.0L : u.lo / u.hi;
   return log_detail::round_to_double(log_detail::log_sum(log_detail::reduce(significand, field), d));
-}
-
-// ln x = hi + lo with |lo| <= ulp(hi)/2, within about 2^-87 |ln x|, for
-// x > 0; other x give {log(x), 0}.
-inline extended log_extended(long double x) {
-  using namespace log_tables;
-  std::uint64_t significand;
-  int field;
-  if (!log_detail::positive_finite(x, significand, field)) return {log_detail::log_special(x), 0};
-  const log_detail::reduced v = log_detail::reduce(significand, field);
-  const long double r = v.r;
-  // log1p(r) = r - r^2/2 + r^3/3 + r^4 (-1/4 + r P(r)).
-  const extended rr = two_product(r, r);
-  extended r3 = two_product(r, rr.hi);
-  r3.lo = r3.lo + r * rr.lo;
-  const long double third = static_cast<long double>(third_hi) + third_hi_rest;  // exact
-  extended c3 = two_product(r3.hi, third);
-  c3.lo = c3.lo + (r3.hi * third_lo + r3.lo * third);
-  const long double p0 = static_cast<long double>(p[0]) + p0_rest;  // exact
-  const long double pr = p0 + r * (p[1] + r * (p[2] + r * (p[3] + r * (p[4] + r * p[5]))));
-  const long double tail = (rr.hi * rr.hi) * (-0.25L + r * pr);
-  const extended a = fast_two_sum(r, -0.5L * rr.hi);
-  const extended b = fast_two_sum(a.hi, c3.hi);
-  const long double p_lo = (a.lo + b.lo) + ((-0.5L * rr.lo + c3.lo) + tail);
-  // k ln 2 + t + log1p(r).
-  const long double h = v.k * ln2_hi + v.t->t_hi;
-  const extended s = fast_two_sum(h, b.hi);
-  const long double lo = s.lo + (((v.k * ln2_lo) + v.t->t_lo) + p_lo);
-  return fast_two_sum(s.hi, lo);
 }
 
 }  // namespace elementary

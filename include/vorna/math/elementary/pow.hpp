@@ -34,7 +34,7 @@
 
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/extended.hpp"
-#include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log_extended.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
 
 namespace vorna {
