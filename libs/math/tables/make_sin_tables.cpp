@@ -18,6 +18,7 @@
 namespace {
 
 using vorna_tables::d_literal;
+using vorna_tables::halves_and_rest;
 using vorna_tables::ld_literal;
 using vorna_tables::ld_pair;
 using vorna_tables::log2_of;
@@ -35,17 +36,6 @@ constexpr int cos_terms = 4;    // r^2 .. r^8
 // integer, e <= 16320.
 constexpr int leading_zero_words = 2;
 constexpr int inverse_words = 261;
-
-// v as three doubles: v rounded to 64 bits is the exact sum of the first
-// two, each of at most 32 significant bits; the third is the rest, rounded.
-std::string halves_and_rest(mpfr_ptr v) {
-  mp v64(64), h32(32), l32(64), rest;
-  mpfr_set(v64, v, MPFR_RNDN);
-  mpfr_set(h32, v64, MPFR_RNDN);
-  mpfr_sub(l32, v64, h32, MPFR_RNDN);  // exact, at most 32 bits
-  mpfr_sub(rest, v, v64, MPFR_RNDN);
-  return d_literal(h32) + ", " + d_literal(l32) + ", " + d_literal(rest);
-}
 
 }  // namespace
 
