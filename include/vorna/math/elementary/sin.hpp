@@ -48,6 +48,7 @@
 #include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/nearest_integer.hpp"
 #include "vorna/math/elementary/sin_tables.hpp"
 
 namespace vorna {
@@ -102,9 +103,10 @@ inline const sin_tables::point* reread(const sin_tables::point* p) {
 // in 80 bits.
 __attribute__((always_inline)) inline long double kernel(long double hi, long double lo) {
   if (hi < identity_limit) return hi + lo;
-  // The nearest point; rounding hi to a double first only moves the choice
-  // where hi is within 2^-47 of a midpoint, and either neighbour serves.
-  const int j = static_cast<int>(static_cast<double>(hi) * sin_tables::divisions_over_pi + 0.5);
+  // The nearest point, j the integer nearest hi 64/pi, on the x87 unit; 64/pi
+  // rounded to a double only moves the choice where hi is within 2^-50 of a
+  // midpoint, and either neighbour serves.
+  const int j = shifted_integer(hi * sin_tables::divisions_over_pi + integer_shifter);
   const sin_tables::point& p = sin_tables::points[j];
   // r = r1 + r2: r1 exact, r2 = lo - A_lo below 2^-63 a_j. The polynomials
   // take r1 alone, and r2 enters through its first-order terms
@@ -196,7 +198,7 @@ inline reduced_argument reduce(long double x) {
 
 // sin x: within 0.51 ulp on [0, pi/2]; odd; NaN for NaN and +-infinity.
 inline long double sin(long double x) {
-  const long double ax = x < 0 ? -x : x;
+  const long double ax = __builtin_fabsl(x);  // one instruction, not a compare and a move
   if (ax < sin_detail::identity_limit) return x;  // keeps the sign of zero
   extended y = {ax, 0.0L};
   bool negative = x < 0;
