@@ -77,12 +77,17 @@ int main() {
     mpfr_set_prec(coeff[m], 53);
     mpfr_set(coeff[m], t, MPFR_RNDN);
   }
-  // The polynomial up to r^degree at r.
+  // 1/6 to 64 bits as well: e^x - 1 takes it so, since rounded to a double
+  // it would move results near 0 by up to 2^-76 relative.
+  mp sixth(64);
+  mpfr_set_ui(sixth, 1, MPFR_RNDN);
+  mpfr_div_ui(sixth, sixth, 6, MPFR_RNDN);
+  // The polynomial up to r^degree at r, with 1/6 in 64 bits for degree 7.
   auto evaluate = [&](mpfr_ptr p, mpfr_ptr r, int degree) {
     mpfr_set(p, coeff[degree], MPFR_RNDN);
     for (int m = degree - 1; m >= 0; --m) {
       mpfr_mul(p, p, r, MPFR_RNDN);
-      mpfr_add(p, p, coeff[m], MPFR_RNDN);
+      mpfr_add(p, p, m == 3 && degree == poly_degree ? sixth.v : coeff[m].v, MPFR_RNDN);
     }
   };
   mp rmax;
@@ -141,14 +146,16 @@ int main() {
   std::printf(
       "// 1/m! for m = 2 .. %d rounded to doubles, c[m - 2] = 1/m!:\n"
       "// 1 + r + c[0] r^2 + ... + c[%d] r^%d is e^r within 2^%.1f relative on\n"
-      "// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[%d] r^%d is e^r - 1 within\n"
-      "// 2^%.1f relative (measured on %d points, with these rounded\n"
-      "// coefficients).\n",
+      "// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[%d] r^%d, with sixth for\n"
+      "// c[1], is e^r - 1 within 2^%.1f relative (measured on %d points, with\n"
+      "// these rounded coefficients).\n",
       poly_degree, exp_degree - 2, exp_degree, poly_error, poly_degree - 2, poly_degree, poly_error_m1,
       points + 1);
   std::printf("constexpr double taylor[%d] = {\n", poly_degree - 1);
   for (int m = 2; m <= poly_degree; ++m) std::printf("    %s,\n", d_literal(coeff[m]).c_str());
-  std::printf("};\n\n");
+  std::printf("};\n");
+  std::printf("// 1/6 rounded to 64 bits, in place of c[1] for e^x - 1.\n");
+  std::printf("constexpr long double sixth = %s;\n\n", ld_literal(sixth).c_str());
   std::printf(
       "// 2^(j/N) for j = 0 .. N-1 as three doubles: the value rounded to 64 bits\n"
       "// is hi32 + lo32 exactly, two halves of at most 32 bits, and lo is the rest\n"

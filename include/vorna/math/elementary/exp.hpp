@@ -18,8 +18,8 @@
 //   double, together within 2^-118 relative.
 // - e^r = 1 + r + r^2 (1/2 + r/6 + ... + r^5/5040): the Taylor
 //   polynomial, its coefficients rounded to doubles, is within 2^-79 of e^r
-//   to degree 6, which e^x takes, and within 2^-75 of e^r - 1, relative, to
-//   degree 7, which expm1 needs; on |r| <= ln2/(2N) a minimax fit would gain
+//   to degree 6, which e^x takes, and (with 1/6 in 64 bits) within 2^-81 of
+//   e^r - 1, relative, to degree 7, which expm1 needs; on |r| <= ln2/(2N) a minimax fit would gain
 //   nothing that shows. It is evaluated in Estrin's form (see expansion):
 //   on the x87 unit each dependent step costs a full operation's latency,
 //   and the routine is one chain of them.
@@ -133,7 +133,9 @@ inline terms expansion(long double t_hi, long double t_lo, const reduced_argumen
   const double* c = exp_tables::taylor;
   const long double rh = r.r_hi;
   const long double rr = rh * rh;
-  const long double low = c[0] + rh * c[1];
+  // e^x - 1 takes 1/6 in 64 bits: as a double it would move results near 0
+  // by up to 2^-76 relative.
+  const long double low = degree == 6 ? c[0] + rh * c[1] : c[0] + rh * exp_tables::sixth;
   const long double middle = c[2] + rh * c[3];
   const long double upper = degree == 6 ? middle + rr * c[4] : middle + rr * (c[4] + rh * c[5]);
   const long double trr = t_hi * rr;

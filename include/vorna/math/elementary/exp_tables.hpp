@@ -24,9 +24,9 @@ constexpr long double step_lo = -0x1.8432a1b0e2633fep-51L;
 
 // 1/m! for m = 2 .. 7 rounded to doubles, c[m - 2] = 1/m!:
 // 1 + r + c[0] r^2 + ... + c[4] r^6 is e^r within 2^-79.0 relative on
-// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[5] r^7 is e^r - 1 within
-// 2^-75.6 relative (measured on 20001 points, with these rounded
-// coefficients).
+// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[5] r^7, with sixth for
+// c[1], is e^r - 1 within 2^-81.9 relative (measured on 20001 points, with
+// these rounded coefficients).
 constexpr double taylor[6] = {
     0x1p-1,
     0x1.5555555555555p-3,
@@ -35,6 +35,8 @@ constexpr double taylor[6] = {
     0x1.6c16c16c16c17p-10,
     0x1.a01a01a01a01ap-13,
 };
+// 1/6 rounded to 64 bits, in place of c[1] for e^x - 1.
+constexpr long double sixth = 0x1.5555555555555556p-3L;
 
 // 2^(j/N) for j = 0 .. N-1 as three doubles: the value rounded to 64 bits
 // is hi32 + lo32 exactly, two halves of at most 32 bits, and lo is the rest
