@@ -16,15 +16,17 @@
 
 namespace {
 
+using vorna_tables::d_literal;
+using vorna_tables::halves_and_rest;
 using vorna_tables::ld_literal;
-using vorna_tables::ld_pair;
 using vorna_tables::log2_of;
 using vorna_tables::mp;
 using vorna_tables::pair_error;
 
 constexpr int table_bits = 8;  // N = 256 points per octave
 constexpr int table_size = 1 << table_bits;
-constexpr int poly_degree = 7;
+constexpr int poly_degree = 7;  // e^x - 1
+constexpr int exp_degree = 6;   // e^x
 // Bits kept in the leading part of ln2/N: the reduced index n stays below
 // 2^23 in magnitude for every argument that reaches the reduction, so
 // n * (ln2/N)_hi has at most 63 bits and is exact.
@@ -55,24 +57,39 @@ int main() {
     mpfr_set_si(v, j, MPFR_RNDN);
     mpfr_div_ui(v, v, table_size, MPFR_RNDN);
     mpfr_exp2(v, v, MPFR_RNDN);
-    const double e = pair_error(v);
+    const double e = pair_error(v, 53);
     if (e > table_error) table_error = e;
-    const auto p = ld_pair(v);
-    rows += "    {" + p.hi + ", " + p.lo + "},\n";
+    rows += "    {" + halves_and_rest(v) + "},\n";
   }
 
-  // Taylor coefficients 1/m!, m = 2 .. degree, rounded to 64 bits; the
-  // error of 1 + r + c2 r^2 + ... + c6 r^6 against e^r, relative, on
-  // |r| <= (ln2/2N)(1 + 2^-50) (the rounded reduction may exceed the half
-  // step by a few ulps), measured on 20001 points with the rounded
-  // coefficients.
+  // Taylor coefficients 1/m!, m = 2 .. degree, rounded to doubles (the x87
+  // unit takes a double operand straight from memory; 1/6 so rounded moves
+  // its term by less than 2^-85). Their errors, with the rounded
+  // coefficients, on |r| <= (ln2/2N)(1 + 2^-50) (the rounded reduction may
+  // exceed the half step by a few ulps), measured on 20001 points: of
+  // 1 + r + c2 r^2 + ... + c6 r^6 against e^r, relative (the exponential
+  // stops at r^6), and of r + c2 r^2 + ... + c7 r^7 against e^r - 1,
+  // relative (e^x - 1 takes every term).
   mp coeff[poly_degree + 1];
   for (int m = 0; m <= poly_degree; ++m) {
     mpfr_fac_ui(t, m, MPFR_RNDN);
     mpfr_ui_div(t, 1, t, MPFR_RNDN);
-    mpfr_set_prec(coeff[m], 64);
+    mpfr_set_prec(coeff[m], 53);
     mpfr_set(coeff[m], t, MPFR_RNDN);
   }
+  // 1/6 to 64 bits as well: e^x - 1 takes it so, since rounded to a double
+  // it would move results near 0 by up to 2^-76 relative.
+  mp sixth(64);
+  mpfr_set_ui(sixth, 1, MPFR_RNDN);
+  mpfr_div_ui(sixth, sixth, 6, MPFR_RNDN);
+  // The polynomial up to r^degree at r, with 1/6 in 64 bits for degree 7.
+  auto evaluate = [&](mpfr_ptr p, mpfr_ptr r, int degree) {
+    mpfr_set(p, coeff[degree], MPFR_RNDN);
+    for (int m = degree - 1; m >= 0; --m) {
+      mpfr_mul(p, p, r, MPFR_RNDN);
+      mpfr_add(p, p, m == 3 && degree == poly_degree ? sixth.v : coeff[m].v, MPFR_RNDN);
+    }
+  };
   mp rmax;
   mpfr_div_ui(rmax, step, 2, MPFR_RNDN);
   mpfr_mul_d(rmax, rmax, 1.0 + 0x1p-50, MPFR_RNDN);
@@ -82,12 +99,13 @@ int main() {
     mp r, p, e;
     mpfr_mul_si(r, rmax, 2 * i - points, MPFR_RNDN);
     mpfr_div_ui(r, r, points, MPFR_RNDN);
-    mpfr_set(p, coeff[poly_degree], MPFR_RNDN);
-    for (int m = poly_degree - 1; m >= 0; --m) {
-      mpfr_mul(p, p, r, MPFR_RNDN);
-      mpfr_add(p, p, coeff[m], MPFR_RNDN);
-    }
+    evaluate(p, r, exp_degree);
     mpfr_exp(e, r, MPFR_RNDN);
+    mpfr_sub(p, p, e, MPFR_RNDN);
+    mpfr_div(p, p, e, MPFR_RNDN);
+    const double err = log2_of(p);
+    if (err > poly_error) poly_error = err;
+    evaluate(p, r, poly_degree);
     mpfr_sub(p, p, e, MPFR_RNDN);
     mp m1;
     mpfr_expm1(m1, r, MPFR_RNDN);
@@ -96,9 +114,6 @@ int main() {
       const double err_m1 = log2_of(m1);
       if (err_m1 > poly_error_m1) poly_error_m1 = err_m1;
     }
-    mpfr_div(p, p, e, MPFR_RNDN);
-    const double err = log2_of(p);
-    if (err > poly_error) poly_error = err;
   }
 
   std::printf(
@@ -109,8 +124,6 @@ int main() {
       "// exponential.\n"
       "#ifndef VORNA_MATH_ELEMENTARY_EXP_TABLES_HPP\n"
       "#define VORNA_MATH_ELEMENTARY_EXP_TABLES_HPP\n"
-      "\n"
-      "#include \"vorna/math/elementary/extended.hpp\"\n"
       "\n"
       "namespace vorna {\n"
       "namespace math {\n"
@@ -131,19 +144,30 @@ int main() {
   std::printf("constexpr long double step_hi = %s;\n", ld_literal(hi40).c_str());
   std::printf("constexpr long double step_lo = %s;\n\n", ld_literal(lo64).c_str());
   std::printf(
-      "// 1/m! for m = 2 .. %d: 1 + r + c[2] r^2 + ... + c[%d] r^%d is e^r within\n"
-      "// 2^%.1f relative on |r| <= ln2/(2N), and its part beyond 1 is e^r - 1\n"
-      "// within 2^%.1f relative (measured on %d points, with these rounded\n"
-      "// coefficients). c[0] and c[1] are 1 and unused.\n",
-      poly_degree, poly_degree, poly_degree, poly_error, poly_error_m1, points + 1);
-  std::printf("constexpr long double taylor[%d] = {\n", poly_degree + 1);
-  for (int m = 0; m <= poly_degree; ++m) std::printf("    %s,\n", ld_literal(coeff[m]).c_str());
-  std::printf("};\n\n");
+      "// 1/m! for m = 2 .. %d rounded to doubles, c[m - 2] = 1/m!:\n"
+      "// 1 + r + c[0] r^2 + ... + c[%d] r^%d is e^r within 2^%.1f relative on\n"
+      "// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[%d] r^%d, with sixth for\n"
+      "// c[1], is e^r - 1 within 2^%.1f relative (measured on %d points, with\n"
+      "// these rounded coefficients).\n",
+      poly_degree, exp_degree - 2, exp_degree, poly_error, poly_degree - 2, poly_degree, poly_error_m1,
+      points + 1);
+  std::printf("constexpr double taylor[%d] = {\n", poly_degree - 1);
+  for (int m = 2; m <= poly_degree; ++m) std::printf("    %s,\n", d_literal(coeff[m]).c_str());
+  std::printf("};\n");
+  std::printf("// 1/6 rounded to 64 bits, in place of c[1] for e^x - 1.\n");
+  std::printf("constexpr long double sixth = %s;\n\n", ld_literal(sixth).c_str());
   std::printf(
-      "// 2^(j/N) for j = 0 .. N-1 as hi + lo: hi is the value rounded to 64 bits,\n"
-      "// lo the rest rounded; each pair is within 2^%.1f relative of 2^(j/N).\n",
+      "// 2^(j/N) for j = 0 .. N-1 as three doubles: the value rounded to 64 bits\n"
+      "// is hi32 + lo32 exactly, two halves of at most 32 bits, and lo is the rest\n"
+      "// rounded; the sums are within 2^%.1f relative of 2^(j/N). Doubles, since\n"
+      "// the x87 unit loads them far faster than 80-bit values.\n",
       table_error);
-  std::printf("constexpr extended exp2_points[%d] = {\n%s};\n\n", table_size, rows.c_str());
+  std::printf(
+      "struct point {\n"
+      "  double hi32, lo32, lo;\n"
+      "};\n"
+      "constexpr point exp2_points[%d] = {\n%s};\n\n",
+      table_size, rows.c_str());
   vorna_tables::print_header_end("exp_tables");
   return 0;
 }

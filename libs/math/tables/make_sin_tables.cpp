@@ -18,6 +18,7 @@
 namespace {
 
 using vorna_tables::d_literal;
+using vorna_tables::halves_and_rest;
 using vorna_tables::ld_literal;
 using vorna_tables::ld_pair;
 using vorna_tables::log2_of;
@@ -26,6 +27,7 @@ using vorna_tables::pair_error;
 
 constexpr int divisions = 64;  // points a_j = j pi/64
 constexpr int last_point = 32;  // a_32 = pi/2
+constexpr int step_bits = 58;   // of pi/64's leading part
 constexpr int sin_terms = 4;    // r^3 .. r^9
 constexpr int cos_terms = 4;    // r^2 .. r^8
 // The bits of 2/pi for the reduction of large arguments: two words of zeros
@@ -36,43 +38,43 @@ constexpr int cos_terms = 4;    // r^2 .. r^8
 constexpr int leading_zero_words = 2;
 constexpr int inverse_words = 261;
 
-// v as three doubles: v rounded to 64 bits is the exact sum of the first
-// two, each of at most 32 significant bits; the third is the rest, rounded.
-std::string halves_and_rest(mpfr_ptr v) {
-  mp v64(64), h32(32), l32(64), rest;
-  mpfr_set(v64, v, MPFR_RNDN);
-  mpfr_set(h32, v64, MPFR_RNDN);
-  mpfr_sub(l32, v64, h32, MPFR_RNDN);  // exact, at most 32 bits
-  mpfr_sub(rest, v, v64, MPFR_RNDN);
-  return d_literal(h32) + ", " + d_literal(l32) + ", " + d_literal(rest);
-}
-
 }  // namespace
 
 int main() {
   mp pi, t;
   mpfr_const_pi(pi, MPFR_RNDN);
 
-  // Each point holds its long parts as long doubles and the rest as doubles:
-  // the x87 unit multiplies and adds a double straight from memory, which
-  // is much cheaper than loading an 80-bit value.
-  double point_error = -1e9, value_error = -1e9;
+  // Each point holds its values as doubles: the x87 unit multiplies and
+  // adds a double straight from memory, which is much cheaper than loading
+  // an 80-bit value.
+  double value_error = -1e9;
   std::string rows;
   for (int j = 0; j <= last_point; ++j) {
-    mp a, s, c;
-    mpfr_mul_si(a, pi, j, MPFR_RNDN);
-    mpfr_div_ui(a, a, divisions, MPFR_RNDN);
+    mp s, c;
     // sin and cos of j pi/64 itself (not of a rounded a_j): cos(pi/2) is 0.
     mp jj;
     mpfr_set_si(jj, j, MPFR_RNDN);
     mpfr_sinu(s, jj, 2 * divisions, MPFR_RNDN);
     mpfr_cosu(c, jj, 2 * divisions, MPFR_RNDN);
-    for (double e : {pair_error(a, 53)})
-      if (e > point_error) point_error = e;
     for (double e : {pair_error(s, 53), pair_error(c, 53)})
       if (e > value_error) value_error = e;
-    rows += "    {" + halves_and_rest(a) + ",\n     " + halves_and_rest(s) + ",\n     " + halves_and_rest(c) + "},\n";
+    rows += "    {" + halves_and_rest(s) + ",\n     " + halves_and_rest(c) + "},\n";
   }
+
+  // The step pi/64 = step_hi + step_lo: step_hi to step_bits bits, so that
+  // j step_hi is exact for every j <= 32 (at most 6 bits), step_lo the
+  // rest rounded to 64 bits.
+  mp step, step_hi(step_bits), step_rest, step_lo(64);
+  mpfr_div_ui(step, pi, divisions, MPFR_RNDN);
+  mpfr_set(step_hi, step, MPFR_RNDN);
+  mpfr_sub(step_rest, step, step_hi, MPFR_RNDN);
+  mpfr_set(step_lo, step_rest, MPFR_RNDN);
+  mpfr_sub(step_rest, step_rest, step_lo, MPFR_RNDN);
+  mpfr_div(step_rest, step_rest, step, MPFR_RNDN);
+  const double step_error = log2_of(step_rest);
+  mp step_lo_abs;
+  mpfr_abs(step_lo_abs, step_lo, MPFR_RNDN);
+  const double step_lo_size = log2_of(step_lo_abs);
 
   // Taylor coefficients: s[i] = (-1)^(i+1)/(2i+3)!, c[i] =
   // (-1)^(i+1)/(2i+2)!; -1/6 rounded to 64 bits, the others (whose terms
@@ -205,16 +207,20 @@ int main() {
   for (int i = 0; i < cos_terms; ++i) std::printf("    %s,\n", d_literal(cc[i]).c_str());
   std::printf("};\n\n");
   std::printf(
-      "// For j = 0 .. %d: a_j = j pi/%d, sin a_j and cos a_j, each as three\n"
+      "// pi/%d = step_hi + step_lo within 2^%.1f relative: step_hi has %d bits,\n"
+      "// so that j step_hi is exact for j <= %d, and |step_lo| is 2^%.1f.\n",
+      divisions, step_error, step_bits, last_point, step_lo_size);
+  std::printf("constexpr long double step_hi = %s;\n", ld_literal(step_hi).c_str());
+  std::printf("constexpr long double step_lo = %s;\n\n", ld_literal(step_lo).c_str());
+  std::printf(
+      "// For j = 0 .. %d: sin a_j and cos a_j, a_j = j pi/%d, each as three\n"
       "// doubles: the value rounded to 64 bits is hi32 + lo32 exactly, two halves\n"
       "// of at most 32 bits, and lo is the rest rounded. The sums are within\n"
-      "// 2^%.1f relative for a_j, 2^%.1f for sin a_j and cos a_j. Doubles, since\n"
-      "// the x87 unit takes them straight from memory, and halves, so that\n"
-      "// cos_hi32 times 32 bits of r is exact.\n",
-      last_point, divisions, point_error, value_error);
+      "// 2^%.1f relative. Doubles, since the x87 unit takes them straight from\n"
+      "// memory, and halves, so that cos_hi32 times 32 bits of r is exact.\n",
+      last_point, divisions, value_error);
   std::printf(
       "struct point {\n"
-      "  double a_hi32, a_lo32, a_lo;\n"
       "  double sin_hi32, sin_lo32, sin_lo;\n"
       "  double cos_hi32, cos_lo32, cos_lo;\n"
       "};\n"

@@ -69,6 +69,18 @@ inline std::string ld_literal(mpfr_srcptr v) { return hex_literal(v, 64, "L"); }
 // v rounded once to a double.
 inline std::string d_literal(mpfr_srcptr v) { return hex_literal(v, 53, ""); }
 
+// v as three doubles, written "hi32, lo32, rest": v rounded to 64 bits is
+// the exact sum of the first two, each of at most 32 significant bits; the
+// third is the rest, rounded.
+inline std::string halves_and_rest(mpfr_ptr v) {
+  mp v64(64), h32(32), l32(64), rest;
+  mpfr_set(v64, v, MPFR_RNDN);
+  mpfr_set(h32, v64, MPFR_RNDN);
+  mpfr_sub(l32, v64, h32, MPFR_RNDN);  // exact, at most 32 bits
+  mpfr_sub(rest, v, v64, MPFR_RNDN);
+  return d_literal(h32) + ", " + d_literal(l32) + ", " + d_literal(rest);
+}
+
 // A value as a pair hi + lo: hi is v rounded to 64 bits, lo the rest
 // rounded to 64 bits, so hi + lo holds v to about 2^-128 relative.
 struct pair_text {

@@ -4,16 +4,19 @@
 // distance d <= 1/2 to the nearest integer, the result is within 0.51 ulp:
 //
 // - x = a_j + r with a_j = j pi/64, j the integer nearest x 64/pi, and
-//   |r| <= pi/128 (about 0.0245). The table holds a_j, sin a_j = S and
-//   cos a_j = C, each as a 64-bit part (A_hi, S_hi, C_hi) and the rest,
-//   together to about 2^-118. r1 = x - A_hi is exact (Sterbenz: for j >= 1,
-//   x lies within a factor 2 of a_j), and r2 = -A_lo (plus the second part
-//   of the argument, for the reduction below) is below 2^-63 a_j, so the
-//   reduction loses nothing even where r1 is tiny.
+//   |r| <= pi/128 (about 0.0245). The step pi/64 is split into step_hi, of
+//   58 bits, and step_lo: r1 = x - j step_hi is exact (the product has at
+//   most 64 bits; Sterbenz: for j >= 1, x lies within a factor 2 of it) and
+//   needs no table, and r2 = -j step_lo (plus the second part of the
+//   argument, for the reduction below) is below 2^-59, so the reduction
+//   loses nothing even where r1 is tiny. The table holds sin a_j = S and
+//   cos a_j = C, each as a 64-bit part (S_hi, C_hi) and the rest, together
+//   to about 2^-118.
 // - sin(a_j + r) = S + C r + (S (cos r - 1) + C (sin r - r)). The degree-9
 //   odd Taylor polynomial gives sin r - r and the degree-8 even one
 //   cos r - 1, both far below an ulp in error (see the table header); they
-//   are evaluated at r1, and r2 enters through (C - S r1) r2.
+//   are evaluated at r1, and r2 enters through (C - S r1) r2 and
+//   C r2 (cos r1 - 1).
 // - y = S_hi + C_hi r1 + rest is rounded once: the product C_hi r1 is
 //   formed as an exact leading part plus a tail below 2^-31 of it, the sum
 //   of that part with S_hi exactly (fast_two_sum, valid since S_hi >=
@@ -48,6 +51,7 @@
 #include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/nearest_integer.hpp"
 #include "vorna/math/elementary/sin_tables.hpp"
 
 namespace vorna {
@@ -102,17 +106,23 @@ inline const sin_tables::point* reread(const sin_tables::point* p) {
 // in 80 bits.
 __attribute__((always_inline)) inline long double kernel(long double hi, long double lo) {
   if (hi < identity_limit) return hi + lo;
-  // The nearest point; rounding hi to a double first only moves the choice
-  // where hi is within 2^-47 of a midpoint, and either neighbour serves.
-  const int j = static_cast<int>(static_cast<double>(hi) * sin_tables::divisions_over_pi + 0.5);
-  const sin_tables::point& p = sin_tables::points[j];
-  // r = r1 + r2: r1 exact, r2 = lo - A_lo below 2^-63 a_j. The polynomials
-  // take r1 alone, and r2 enters through its first-order terms
-  // (C - S r1) r2; the terms it leaves out are below 2^-75 of the result.
-  // The sum is y = lead + (small + rest): lead exact, small and rest below
-  // 2^-11 of it.
-  const long double r1 = (hi - p.a_hi32) - p.a_lo32;  // both steps exact
-  const long double r2 = lo - p.a_lo;
+  // The nearest point, j the integer nearest hi 64/pi, as a long double
+  // and an int, on the x87 unit; 64/pi rounded to a double only moves the
+  // choice where hi is within 2^-50 of a midpoint, and either neighbour
+  // serves.
+  const long double shifted = hi * sin_tables::divisions_over_pi + integer_shifter;
+  const long double jd = shifted - integer_shifter;
+  const sin_tables::point& p = sin_tables::points[shifted_integer(shifted)];
+  // r = r1 + r2 = hi + lo - j pi/64: r1 = hi - j step_hi is exact (the
+  // product has at most 64 bits, and for j >= 1 hi is within a factor 2 of
+  // it), and it does not wait for the table. r2 = lo - j step_lo is below
+  // 2^-59. The polynomials take r1 alone, and r2 enters through
+  // cos(a_j + r1) r2 ~ (C - S r1) r2 + C r2 (cos r1 - 1), the last term
+  // through the factor of cos r1 - 1 below; the terms left out are below
+  // 2^-76 of the result. The sum is y = lead + (small + rest): lead exact,
+  // small and rest below 2^-11 of it.
+  const long double r1 = hi - jd * sin_tables::step_hi;
+  const long double r2 = lo - jd * sin_tables::step_lo;
   // First what does not wait for the polynomials. C_hi r1 = lead_product +
   // product_tail: with r1 split into halves of 32 bits, cos_hi32 times the
   // upper half is exact, and the two other products, below 2^-31 of it,
@@ -125,17 +135,17 @@ __attribute__((always_inline)) inline long double kernel(long double hi, long do
   const long double cos_hi = static_cast<long double>(p.cos_hi32) + p.cos_lo32;  // exact
   const long double small = computed_here(
       lead.lo + (product_tail + ((cos_hi - sin_hi * r1) * r2 + (r1 * p.cos_lo + p.sin_lo))));
-  // Then the polynomials, in Estrin's form: the two halves of each in
-  // parallel.
+  // Then the polynomials, in Estrin's form, each multiplied by its factor,
+  // (S + C r2) r^2 or C r^3, while its own pieces are formed.
   const long double rr = r1 * r1;
   const long double rr2 = rr * rr;
   const double* s = sin_tables::sin_taylor;
   const double* c = sin_tables::cos_taylor;
-  const long double sin_minus_r = (r1 * rr) * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
-  const long double cos_minus_1 = rr * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3]));
   const sin_tables::point* q = reread(&p);
-  const long double rest = (static_cast<long double>(q->sin_hi32) + q->sin_lo32) * cos_minus_1 +
-                           (static_cast<long double>(q->cos_hi32) + q->cos_lo32) * sin_minus_r;
+  const long double cos_factor = ((static_cast<long double>(q->sin_hi32) + q->sin_lo32) + q->cos_hi32 * r2) * rr;
+  const long double sin_factor = (static_cast<long double>(q->cos_hi32) + q->cos_lo32) * (r1 * rr);
+  const long double rest = cos_factor * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3])) +
+                           sin_factor * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
   return lead.hi + (small + rest);
 }
 
@@ -196,7 +206,7 @@ inline reduced_argument reduce(long double x) {
 
 // sin x: within 0.51 ulp on [0, pi/2]; odd; NaN for NaN and +-infinity.
 inline long double sin(long double x) {
-  const long double ax = x < 0 ? -x : x;
+  const long double ax = __builtin_fabsl(x);  // one instruction, not a compare and a move
   if (ax < sin_detail::identity_limit) return x;  // keeps the sign of zero
   extended y = {ax, 0.0L};
   bool negative = x < 0;
