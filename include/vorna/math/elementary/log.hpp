@@ -61,7 +61,6 @@ namespace elementary {
 namespace log_detail {
 
 using long_double_bits = tools::detail::extended_bits;
-using tools::detail::bits_of;
 
 // ln x = k ln 2 + t + log1p(r), r exact.
 struct reduced {
@@ -140,10 +139,30 @@ inline extended log1p_small(long double r) {
   return {r, p.near + p.far};
 }
 
+// The significand and the sign and exponent field of an x computed in a
+// register, read from its 80-bit image by an 8-byte load of the first
+// eight bytes and a 2-byte load of the last two. Read as a struct of 16
+// bytes, the last two come with an 8-byte load that reaches past the ten
+// bytes an x87 store writes, which the processor cannot serve from the
+// pending store: it waits for the store to complete (about 6 ns of the
+// long double log1p's 60 outside the polynomial's range). The 2-byte load
+// is written out so that the compiler cannot widen it. Inside the gamma
+// kernels the same form for log's and pow's argument measured no better
+// overall and slower on lgamma's reflection, so positive_finite keeps the
+// plain read.
+inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
+  typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
+  std::memcpy(&significand, &x, sizeof significand);
+  unsigned sign_exponent;
+  const auto* last_two = reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
+  asm("movzwl %1, %0" : "=r"(sign_exponent) : "m"(*last_two));
+  field = static_cast<int>(sign_exponent);
+}
+
 // The significand and field of a positive finite nonzero x with a valid
 // encoding (subnormals normalised); false for anything else.
 inline bool positive_finite(long double x, std::uint64_t& significand, int& field) {
-  const long_double_bits b = bits_of(x);
+  const long_double_bits b = tools::detail::bits_of(x);
   significand = b.significand;
   field = b.sign_exponent;
   if (field - 1u < 0x7ffeu && (significand >> 63) != 0) return true;
@@ -166,9 +185,13 @@ inline long double log_special(long double x) {
   return std::numeric_limits<long double>::quiet_NaN();
 }
 
+// log1p at x <= -1, +inf and NaN, kept out of line: with it inline the
+// compiler passes every result of log1p through an 80-bit store and load.
+__attribute__((noinline, cold)) inline long double log1p_special(long double x) { return log_special(1 + x); }
+
 // 1 + x = u + v exactly, for x > -1.
 inline extended one_plus(long double x) {
-  return x < 1 ? fast_two_sum(1, x) : fast_two_sum(x, 1);
+  return two_sum(1, x);  // no branch on the order of magnitudes: u alone is on the chain
 }
 
 // The double nearest hi + lo, for |lo| <= ulp(hi) and a sum in the normal
@@ -180,18 +203,21 @@ inline double round_to_double(extended v) {
   // Converted straight from the register: the bit test below reads a copy
   // in memory, but the common result does not wait for it.
   const double nearest = static_cast<double>(s.hi);
-  long_double_bits b = bits_of(s.hi);
-  if (__builtin_expect((b.significand & 0x7ffu) == 0x400u && s.lo != 0, 0)) {
+  std::uint64_t significand;
+  int field;
+  stored_bits(s.hi, significand, field);
+  if (__builtin_expect((significand & 0x7ffu) == 0x400u && s.lo != 0, 0)) {
     const bool away = (s.lo > 0) == (s.hi > 0);
-    b.significand = away ? b.significand + 1 : b.significand - 1;
-    return static_cast<double>(tools::detail::long_double_of(b));
+    const long_double_bits moved = {away ? significand + 1 : significand - 1, static_cast<std::uint16_t>(field)};
+    return static_cast<double>(tools::detail::long_double_of(moved));
   }
   return nearest;
 }
 
-// The double log1p's ranges by the bit pattern of |x|: below 2^-24 the
-// series to x^3; [-2^-9, 2^-8) the polynomial alone (the long double
+// The double log1p's ranges by the bit pattern of |x|: below 2^-54 x
+// itself, below 2^-24 the series to x^3; [-2^-9, 2^-8) the polynomial alone (the long double
 // log1p's range); up to 1 below 0 and 2^63 above, 1 + x exact.
+constexpr std::uint64_t double_bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
 constexpr std::uint64_t double_bits_tiny = 0x3e70000000000000u;         // 2^-24
 constexpr std::uint64_t double_bits_small_below = 0x3f60000000000001u;  // next above 2^-9
 constexpr std::uint64_t double_bits_small_above = 0x3f70000000000000u;  // 2^-8
@@ -201,8 +227,6 @@ constexpr std::uint64_t double_bits_infinity = 0x7ff0000000000000u;
 
 // log1p(x) = x - x^2/2 + x^3/3 for |x| < 2^-24, as hi + lo: the terms
 // left out are below 2^-74 |x|, 1/3 as a double errs by 2^-54 of x^3/3.
-// Zeros and subnormals pass through: x^2 is a normal long double and
-// hi + lo rounds back to x.
 inline extended log1p_tiny(long double x) {
   return {x, (x * x) * (x * log_tables::third_hi - 0.5L)};
 }
@@ -246,16 +270,17 @@ inline long double log(long double x) {
 
 // ln(1 + x): -inf at -1, NaN below -1 and for NaN, +inf at +inf.
 inline long double log1p(long double x) {
+  extended v;
   if (x >= -0x1p-9L && x < 0x1p-8L) {
-    const extended v = log_detail::log1p_small(x);
-    return v.hi + v.lo;
+    v = log_detail::log1p_small(x);
+  } else {
+    if (!(x > -1) || x == std::numeric_limits<long double>::infinity()) return log_detail::log1p_special(x);
+    const extended u = log_detail::one_plus(x);
+    std::uint64_t significand;
+    int field;
+    log_detail::stored_bits(u.hi, significand, field);  // u.hi >= 2^-64 is normal
+    v = log_detail::log_sum(log_detail::reduce(significand, field), u.lo / u.hi);
   }
-  if (!(x > -1) || x == std::numeric_limits<long double>::infinity()) return log_detail::log_special(1 + x);
-  const extended u = log_detail::one_plus(x);
-  std::uint64_t significand;
-  int field;
-  log_detail::positive_finite(u.hi, significand, field);  // u.hi >= 2^-64 is normal
-  const extended v = log_detail::log_sum(log_detail::reduce(significand, field), u.lo / u.hi);
   return v.hi + v.lo;
 }
 
@@ -269,6 +294,9 @@ inline double log1p(double x) {
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   const bool negative = (bits >> 63) != 0;
   const long double xl = x;
+  // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) = x (1 - x/2 + ...)
+  // rounds to x.
+  if (magnitude < double_bits_rounds_to_x) return x;
   if (magnitude < double_bits_tiny) return round_to_double(log1p_tiny(xl));
   if (magnitude < (negative ? double_bits_small_below : double_bits_small_above))
     return round_to_double(log1p_small(xl));
@@ -285,7 +313,7 @@ inline double log1p(double x) {
   const extended u = fast_two_sum(xl, 1);
   std::uint64_t significand;
   int field;
-  positive_finite(u.hi, significand, field);
+  stored_bits(u.hi, significand, field);
   return round_to_double(log_sum(reduce(significand, field), u.lo / u.hi));
 }
 
