@@ -16,21 +16,24 @@
 //
 // r is exact: m c_i - 1 is a multiple of 2^-72 below 2^-8 in magnitude, so
 // it has at most 64 significant bits. It is formed without a fused
-// multiply-add by cutting m after 55 bits, m = m_hi + m_lo: m_hi c_i and
-// m_lo c_i are exact products, m_hi c_i - 1 is exact, and their sum is the
-// representable r. ln 2 = ln2_hi + ln2_lo and t_i = t_hi + t_lo carry about
+// multiply-add by cutting m after 55 bits, m = m_hi + m_lo: m_hi c_i - 1
+// and m_lo c_i are integers times powers of two, taken from integer
+// products, and their sum is the representable r. ln 2 = ln2_hi + ln2_lo and t_i = t_hi + t_lo carry about
 // 103 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact.
 // All constants are doubles (64-bit values as exact pairs of them): 80-bit
 // loads cost several times more.
 //
 // - log: hi + lo = (k ln2_hi + t_hi) + r exactly (a fast two-sum), plus
 //   (k ln2_lo + t_lo) + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2
-//   (error 2^-71, so r^2 Q within 2^-79 of |r|), by Estrin's scheme. The one rounding of
-//   hi + lo dominates; the rest is about 2^-71 relative at most.
+//   (error 2^-71, so r^2 Q within 2^-79 of |r|), as four products side by
+//   side. The one rounding of hi + lo dominates; the rest is about 2^-71
+//   relative at most.
 // - log1p: near 0 (-2^-9 <= x < 2^-8) r = x and the polynomial alone;
 //   elsewhere 1 + x = u + v exactly and ln(1 + x) = ln u + v/u, the term
 //   v/u joining the small ones.
-// - double log1p: the same sum kept as hi + lo and rounded once to double
+// - double log1p: the same sum (1 + x exact, formed from x's bits for
+//   -1 < x < 2^63; x - x^2/2 + x^3/3 for |x| < 2^-24) kept as hi + lo and
+//   rounded once to double
 //   (a long double at a double's rounding midpoint is moved by the sign of
 //   lo first), so the result is correctly rounded but where the exact value
 //   lies within about 2^-70 relative of a midpoint.
