@@ -148,6 +148,26 @@ TEST(ElementaryLog1pDouble, WithinItsBoundEverywhere) {
                          mapped(crowding_set(0, 60, routine_samples(4000000), 302),
                                 [](long double x) { return static_cast<double>(x); }),
                          measure);
+  // The doubles next to where the argument's bit pattern picks another
+  // method (every power of two, both signs above -1) and next to where
+  // 1 + x reaches a power of two (x = 2^k - 1), 16 doubles either side.
+  std::vector<routine_input> edges;
+  const auto around = [&edges](double at) {
+    double below = at, above = at;
+    for (int i = 0; i < 16; ++i) {
+      below = std::nextafter(below, -INFINITY);
+      above = std::nextafter(above, INFINITY);
+      for (double x : {below, above})
+        if (x > -1) edges.push_back({x});
+    }
+    if (at > -1) edges.push_back({at});
+  };
+  for (int k = -70; k <= 1023; ++k) {
+    around(std::ldexp(1.0, k));
+    around(-std::ldexp(1.0, k));
+    if (k >= 1) around(std::ldexp(1.0, k) - 1);
+  }
+  routine_sweep_measured(routine::log1p_of_double, "every 2^k and 2^k - 1, 16 doubles either side", edges, measure);
   routine_sweep_measured(routine::log1p_of_double, "near -1: -1 + |u| 2^-j, j = 1..53",
                          mapped(crowding_set(0, 53, routine_samples(1000000), 303),
                                 [](long double d) {

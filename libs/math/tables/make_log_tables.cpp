@@ -12,7 +12,7 @@
 //   [1/2, 1] (c_0 = 1, c_255 = 1/2 exactly), such that |m c_i - 1| < 2^-8
 //   on the whole interval, which makes m c_i - 1 exactly representable;
 //   and -ln c_i (for i >= 106, where m is treated as 2 (m/2), -ln(2 c_i))
-//   as hi + lo, hi a multiple of 2^-48;
+//   as hi + lo, hi a multiple of 2^-48; and c_i 2^9 as an integer;
 // - the polynomials in r = m c_i - 1 on |r| <= rmax (the largest |r| over
 //   all intervals): Q(r) ~ (log1p(r) - r)/r^2 of degree 7 for the fast
 //   logarithm, and P(r) ~ (log1p(r) - r + r^2/2 - r^3/3 + r^4/4)/r^5 of
@@ -340,6 +340,17 @@ int main() {
     std::printf("    {%s, %s, %s},\n", double_literal(table[i].c).c_str(), double_literal(table[i].t_hi).c_str(),
                 double_literal(table[i].t_lo).c_str());
   std::printf("};\n\n");
+  std::printf(
+      "// c_i 2^9 for entry i, an integer in [256, 512]: the reduction forms\n"
+      "// m c_i - 1 in integer arithmetic from the significand of m.\n"
+      "constexpr unsigned short c_units[%d] = {",
+      intervals);
+  for (int i = 0; i < intervals; ++i) {
+    const double units = table[i].c * 512;
+    if (units != std::floor(units) || units < 256 || units > 512) fail("c_i 2^9 not an integer in [256, 512]");
+    std::printf("%s%d%s", i % 16 == 0 ? "\n    " : " ", static_cast<int>(units), i + 1 < intervals ? "," : "");
+  }
+  std::printf("\n};\n\n");
   std::printf(
       "// Q(r) = sum q[k] r^k ~ (log1p(r) - r)/r^2 on |r| <= %a: the degree-%d\n"
       "// interpolant at the Chebyshev nodes, rounded to doubles but q[1], the\n"
