@@ -57,16 +57,15 @@ int main(int argc, char** argv) {
   const command_line line = initialize(argc, argv, "--share=");
   const char* const share_path = line.file;
 
-  for_each_selected_case(
-      line.cases, [](const export_case& e, const range& r, any_function lib,
-                     std::shared_ptr<const inputs> in) {
-        for (mode m : {mode::throughput, mode::latency}) {
-          register_pass(bench_name(e, r, "vorna", m), in->x.size(),
-                        make_pass(lib, e.library_signature, m, in));
-          register_pass(bench_name(e, r, "platform", m), in->x.size(),
-                        make_pass(e.platform, e.platform_signature, m, in));
-        }
-      });
+  for_each_selected_case(line.cases, [](const export_case& e, const range& r, any_function lib,
+                                        std::shared_ptr<const inputs> in) {
+    for (mode m : {mode::throughput, mode::latency}) {
+      register_pass(bench_name(e, r, "vorna", m), in->x.size(),
+                    make_pass(lib, e.library_signature, m, in));
+      register_pass(bench_name(e, r, "platform", m), in->x.size(),
+                    make_pass(e.platform, e.platform_signature, m, in));
+    }
+  });
 
   collecting_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -74,8 +73,8 @@ int main(int argc, char** argv) {
 
   const auto shares = share_path ? read_shares(share_path) : std::map<std::string, share>();
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> header = {"export", "range", "thr vorna", "thr glibc", "ratio",
-                                     "lat vorna", "lat glibc", "ratio"};
+  std::vector<std::string> header = {"export", "range",     "thr vorna", "thr glibc",
+                                     "ratio",  "lat vorna", "lat glibc", "ratio"};
   if (share_path) {
     for (const char* h : {"routines per call", "routines thr", "rest thr", "routines lat",
                           "rest lat", "glibc's routines lat"})
@@ -91,10 +90,9 @@ int main(int argc, char** argv) {
       if (!vt && !pt && !vl && !pl) continue;
       const std::string label =
           e.platform_name == e.name ? e.name : e.name + " (vs " + e.platform_name + ")";
-      std::vector<std::string> row = {label,         r.name,
-                                      time_cell(vt), time_cell(pt),
-                                      ratio_cell(vt, pt), time_cell(vl),
-                                      time_cell(pl), ratio_cell(vl, pl)};
+      std::vector<std::string> row = {
+          label,         r.name,        time_cell(vt),     time_cell(pt), ratio_cell(vt, pt),
+          time_cell(vl), time_cell(pl), ratio_cell(vl, pl)};
       if (share_path) {
         const auto s = shares.find(e.name + "|" + r.name);
         if (s == shares.end()) {

@@ -22,7 +22,9 @@ std::string bench_name(const export_case& e, const range& r, const char* build, 
 
 std::string cell(const double* v) { return v ? fixed(*v, 2) : "-"; }
 std::string ratio(const double* a, const double* b) { return a && b ? fixed(*a / *b, 3) : "-"; }
-std::string difference(const double* a, const double* b) { return a && b ? fixed(*a - *b, 2) : "-"; }
+std::string difference(const double* a, const double* b) {
+  return a && b ? fixed(*a - *b, 2) : "-";
+}
 
 }  // namespace
 }  // namespace vorna_bench

@@ -27,9 +27,8 @@ extern "C" int vorna_bench_isnormal(double);
 namespace vorna_bench {
 namespace {
 
-
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double root_eps = 3.2927225399135962e-10;    // sqrt(2^-63)
+constexpr double root_eps = 3.2927225399135962e-10;        // sqrt(2^-63)
 constexpr double forth_root_eps = 1.8145860519450700e-05;  // 2^-15.75
 
 draw U(double lo, double hi, int sign = 1) { return {draw::uniform, lo, hi, sign}; }
@@ -56,12 +55,13 @@ struct listed_export {
 };
 #define VORNA_BENCH_LIBRARY_c(name) vorna_##name
 #define VORNA_BENCH_LIBRARY_tr1(name) vorna::math::tr1::name<double>
-#define VORNA_BENCH_PLATFORM_c(name, sig) \
-  fn(static_cast<vorna::math::exports::function_type<vorna::math::exports::signature::sig>::type>(&::name))
+#define VORNA_BENCH_PLATFORM_c(name, sig)                                                          \
+  fn(static_cast<vorna::math::exports::function_type<vorna::math::exports::signature::sig>::type>( \
+      &::name))
 #define VORNA_BENCH_PLATFORM_tr1(name, sig) nullptr
 const listed_export listed_exports[] = {
-#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                   \
-  {#name, #symbol, signature::sig, fn(&VORNA_BENCH_LIBRARY_##link(name)),                 \
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)   \
+  {#name, #symbol, signature::sig, fn(&VORNA_BENCH_LIBRARY_##link(name)), \
    VORNA_BENCH_PLATFORM_##link(name, sig)},
 #include "exports.def"
 };
@@ -79,7 +79,8 @@ const listed_export& listed(const char* name) {
 
 export_case c_export(const char* name, std::vector<range> ranges) {
   const listed_export& l = listed(name);
-  return {name, std::string(l.symbol), l.sig, l.library, l.platform, l.sig, name, std::move(ranges)};
+  return {name, std::string(l.symbol), l.sig, l.library, l.platform, l.sig,
+          name, std::move(ranges)};
 }
 
 // The classification templates, compared with glibc's out-of-line routines,
@@ -264,7 +265,8 @@ double draw_one(const draw& d, std::mt19937_64& g) {
     case draw::classes: {
       const double picks[] = {1.5, 3e-310, 0.0, -0.0, inf, -inf, std::nan("")};
       v = picks[std::uniform_int_distribution<int>(0, 6)(g)];
-      if (v == 1.5) v = std::ldexp(1.0 + unit(g), std::uniform_int_distribution<int>(-1000, 1000)(g));
+      if (v == 1.5)
+        v = std::ldexp(1.0 + unit(g), std::uniform_int_distribution<int>(-1000, 1000)(g));
       break;
     }
   }
@@ -317,16 +319,24 @@ std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature 
     return [g, x, n, in](std::uint64_t mask) { return latency_pass(g, x, n, mask); };
   };
   auto binary = [&](auto g, auto* second) -> std::function<std::uint64_t(std::uint64_t)> {
-    if (thr) return [g, x, second, n, in](std::uint64_t) { return throughput_pass(g, x, second, n); };
-    return [g, x, second, n, in](std::uint64_t mask) { return latency_pass(g, x, second, n, mask); };
+    if (thr)
+      return [g, x, second, n, in](std::uint64_t) { return throughput_pass(g, x, second, n); };
+    return
+        [g, x, second, n, in](std::uint64_t mask) { return latency_pass(g, x, second, n, mask); };
   };
   switch (sig) {
-    case signature::d_d: return unary(reinterpret_cast<double (*)(double)>(f));
-    case signature::l_d: return unary(reinterpret_cast<long (*)(double)>(f));
-    case signature::ll_d: return unary(reinterpret_cast<long long (*)(double)>(f));
-    case signature::b_d: return unary(reinterpret_cast<bool (*)(double)>(f));
-    case signature::i_d: return unary(reinterpret_cast<int (*)(double)>(f));
-    case signature::d_dd: return binary(reinterpret_cast<double (*)(double, double)>(f), y);
+    case signature::d_d:
+      return unary(reinterpret_cast<double (*)(double)>(f));
+    case signature::l_d:
+      return unary(reinterpret_cast<long (*)(double)>(f));
+    case signature::ll_d:
+      return unary(reinterpret_cast<long long (*)(double)>(f));
+    case signature::b_d:
+      return unary(reinterpret_cast<bool (*)(double)>(f));
+    case signature::i_d:
+      return unary(reinterpret_cast<int (*)(double)>(f));
+    case signature::d_dd:
+      return binary(reinterpret_cast<double (*)(double, double)>(f), y);
     case signature::d_dld:
       return binary(reinterpret_cast<double (*)(double, long double)>(f), yl);
   }

@@ -48,11 +48,11 @@ struct range {
 };
 
 struct export_case {
-  std::string name;            // the export without its prefix, e.g. "erf"
-  std::string symbol;          // the library's symbol
+  std::string name;    // the export without its prefix, e.g. "erf"
+  std::string symbol;  // the library's symbol
   signature library_signature;
-  any_function library;        // the library's function
-  any_function platform;       // the platform function it is compared with
+  any_function library;   // the library's function
+  any_function platform;  // the platform function it is compared with
   signature platform_signature;
   std::string platform_name;
   std::vector<range> ranges;

@@ -52,8 +52,7 @@ void register_pass(const std::string& name, std::size_t calls,
 
 void collecting_reporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-      continue;
+    if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
     const std::string& name = run.run_name.function_name;
     const auto calls = calls_per_iteration().find(name);
     if (calls == calls_per_iteration().end()) continue;

@@ -17,10 +17,10 @@ std::vector<platform_call>& recorded() {
   return calls;
 }
 
-const char* const names[] = {"expl",  "powl",  "sinl",  "logl",   "log1pl", "expm1l",
-                             "floorl", "ceill", "ldexpl", "scalbnl", "frexpl", "sqrtl",
-                             "exp",   "pow",   "log",   "log1p",  "floor",  "ceil",
-                             "ldexp", "scalbn", "frexp", "sqrt"};
+const char* const names[] = {"expl",   "powl",   "sinl",   "logl",    "log1pl", "expm1l",
+                             "floorl", "ceill",  "ldexpl", "scalbnl", "frexpl", "sqrtl",
+                             "exp",    "pow",    "log",    "log1p",   "floor",  "ceil",
+                             "ldexp",  "scalbn", "frexp",  "sqrt"};
 static_assert(sizeof names / sizeof names[0] == static_cast<int>(routine::count), "names");
 
 void note(routine r, long double a, long double b = 0, int n = 0) {
@@ -71,10 +71,10 @@ using vorna_bench::note;
 using vorna_bench::real;
 using R = vorna_bench::routine;
 
-#define VORNA_BENCH_UNARY(T, name)                        \
-  T name(T x) {                                           \
-    note(R::name, x);                                     \
-    return real<T (*)(T)>(R::name)(x);                    \
+#define VORNA_BENCH_UNARY(T, name)     \
+  T name(T x) {                        \
+    note(R::name, x);                  \
+    return real<T (*)(T)>(R::name)(x); \
   }
 
 extern "C" {

@@ -15,9 +15,29 @@ namespace vorna_bench {
 
 enum class routine {
   // long double
-  expl, powl, sinl, logl, log1pl, expm1l, floorl, ceill, ldexpl, scalbnl, frexpl, sqrtl,
+  expl,
+  powl,
+  sinl,
+  logl,
+  log1pl,
+  expm1l,
+  floorl,
+  ceill,
+  ldexpl,
+  scalbnl,
+  frexpl,
+  sqrtl,
   // double
-  exp, pow, log, log1p, floor, ceil, ldexp, scalbn, frexp, sqrt,
+  exp,
+  pow,
+  log,
+  log1p,
+  floor,
+  ceil,
+  ldexp,
+  scalbn,
+  frexp,
+  sqrt,
   count,
   // Not math routines, and not replayed: noted to count them.
   errno_access,  // __errno_location: every read or write of errno

@@ -70,21 +70,29 @@ std::shared_ptr<replay_data> make_replay(routine r, const std::vector<platform_c
 void* own_counterpart(routine r) {
   const own_routines& own = default_build_routines();
   switch (r) {
-    case routine::expl: return reinterpret_cast<void*>(own.exp);
-    case routine::expm1l: return reinterpret_cast<void*>(own.expm1);
-    case routine::logl: return reinterpret_cast<void*>(own.log);
-    case routine::log1pl: return reinterpret_cast<void*>(own.log1p);
-    case routine::log1p: return reinterpret_cast<void*>(own.log1p_double);
-    case routine::powl: return reinterpret_cast<void*>(own.pow);
-    case routine::sinl: return reinterpret_cast<void*>(own.sin);
-    default: return nullptr;
+    case routine::expl:
+      return reinterpret_cast<void*>(own.exp);
+    case routine::expm1l:
+      return reinterpret_cast<void*>(own.expm1);
+    case routine::logl:
+      return reinterpret_cast<void*>(own.log);
+    case routine::log1pl:
+      return reinterpret_cast<void*>(own.log1p);
+    case routine::log1p:
+      return reinterpret_cast<void*>(own.log1p_double);
+    case routine::powl:
+      return reinterpret_cast<void*>(own.pow);
+    case routine::sinl:
+      return reinterpret_cast<void*>(own.sin);
+    default:
+      return nullptr;
   }
 }
 
 // The replay of the recorded calls of d against f: the platform routine
 // itself or the library's own.
-std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_data> d,
-                                                        mode m, void* f) {
+std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_data> d, mode m,
+                                                        void* f) {
   const std::size_t n = d->size();
   const bool thr = m == mode::throughput;
   auto run = [d, thr, n](auto g, auto* x, auto y) -> std::function<std::uint64_t(std::uint64_t)> {
@@ -98,9 +106,11 @@ std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_d
   };
   using LD = long double;
   switch (d->which) {
-    case routine::powl: return run(reinterpret_cast<LD (*)(LD, LD)>(f), d->a.data(), d->b.data());
+    case routine::powl:
+      return run(reinterpret_cast<LD (*)(LD, LD)>(f), d->a.data(), d->b.data());
     case routine::ldexpl:
-    case routine::scalbnl: return run(reinterpret_cast<LD (*)(LD, int)>(f), d->a.data(), d->n.data());
+    case routine::scalbnl:
+      return run(reinterpret_cast<LD (*)(LD, int)>(f), d->a.data(), d->n.data());
     case routine::frexpl:
       return run(reinterpret_cast<LD (*)(LD, int*)>(f), d->a.data(), d->out.data());
     case routine::pow:
@@ -111,7 +121,8 @@ std::function<std::uint64_t(std::uint64_t)> replay_pass(std::shared_ptr<replay_d
     case routine::frexp:
       return run(reinterpret_cast<double (*)(double, int*)>(f), d->da.data(), d->out.data());
     default:
-      if (is_long_double(d->which)) return run(reinterpret_cast<LD (*)(LD)>(f), d->a.data(), nullptr);
+      if (is_long_double(d->which))
+        return run(reinterpret_cast<LD (*)(LD)>(f), d->a.data(), nullptr);
       return run(reinterpret_cast<double (*)(double)>(f), d->da.data(), nullptr);
   }
 }
@@ -132,8 +143,7 @@ int main(int argc, char** argv) {
 
   std::vector<traced> traces;
   for_each_selected_case(line.cases, [&traces](const export_case& e, const range& r,
-                                               any_function lib,
-                                               std::shared_ptr<const inputs> in) {
+                                               any_function lib, std::shared_ptr<const inputs> in) {
     const auto pass = make_pass(lib, e.library_signature, mode::throughput, in);
     pass(0);  // fills the tables a first call fills
     start_recording();
@@ -181,7 +191,8 @@ int main(int argc, char** argv) {
         other << routine_name(which) << " x" << fixed(per_input, 3);
         continue;
       }
-      const std::string base = "replay|" + t.e->name + "|" + t.r->name + "|" + routine_name(which) + "|";
+      const std::string base =
+          "replay|" + t.e->name + "|" + t.r->name + "|" + routine_name(which) + "|";
       const double* bt = reporter.best(base + "thr");
       const double* bl = reporter.best(base + "lat");
       if (!bt || !bl) {
@@ -207,7 +218,8 @@ int main(int argc, char** argv) {
       traced_calls[which] += calls_made;
       if (calls.tellp() > 0) calls << ", ";
       calls << routine_name(which);
-      if (per_input != 1) calls << " x" << fixed(per_input, per_input == std::floor(per_input) ? 0 : 2);
+      if (per_input != 1)
+        calls << " x" << fixed(per_input, per_input == std::floor(per_input) ? 0 : 2);
     }
     if (!complete) continue;
     const std::string list = calls.tellp() == 0 ? "none" : calls.str();
@@ -232,13 +244,14 @@ int main(int argc, char** argv) {
 
   // A build that calls no platform routine, reads no errno and fills no
   // table on any timed path says so in one line.
-  if (traced_ns.empty() &&
-      std::all_of(rows.begin() + 1, rows.end(), [](const auto& row) { return row.back() == "none"; })) {
+  if (traced_ns.empty() && std::all_of(rows.begin() + 1, rows.end(),
+                                       [](const auto& row) { return row.back() == "none"; })) {
     std::cout << "On every range of every export (" << rows.size() - 1
               << " ranges): no platform routine called, no errno access, no table fill.\n";
     return 0;
   }
-  std::cout << "Platform routines, per call:\n\n" << format_table(routine_rows) << '\n'
+  std::cout << "Platform routines, per call:\n\n"
+            << format_table(routine_rows) << '\n'
             << "Platform routines each path calls, per call of the export:\n\n"
             << format_table(rows);
   return 0;

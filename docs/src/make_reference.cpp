@@ -15,8 +15,8 @@
 // contract names a case in words and the arguments that stand for it, and
 // the program checks that all of them give the same result and errno, so a
 // case cannot claim more than the library does.
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "format.hpp"
 #include "export_list.hpp"
+#include "format.hpp"
 #include "functions.hpp"
 #include "vorna/math_c99.h"
 
@@ -57,31 +57,38 @@ struct function_doc {
 };
 
 // Inputs every one-argument table shows, after the function's own.
-const char* const common_inputs[] = {"0",         "-0",        "inf", "-inf",
-                                     "nan",       "0x1p-1074", "-0x1p-1074",
-                                     "0x1p-1022", "1.7976931348623157e308",
+const char* const common_inputs[] = {"0",
+                                     "-0",
+                                     "inf",
+                                     "-inf",
+                                     "nan",
+                                     "0x1p-1074",
+                                     "-0x1p-1074",
+                                     "0x1p-1022",
+                                     "1.7976931348623157e308",
                                      "-1.7976931348623157e308"};
-const char* const common_pairs[] = {"0 0", "-0 0", "0 -0", "inf 1", "1 inf", "-inf 1",
-                                    "nan 1", "1 nan", "nan nan"};
+const char* const common_pairs[] = {"0 0",    "-0 0",  "0 -0",  "inf 1",  "1 inf",
+                                    "-inf 1", "nan 1", "1 nan", "nan nan"};
 
 const char* const predicates_domain = "every double; nothing is reported.";
 
 std::vector<function_doc> docs() {
   return {
-      {"acosh", "x ≥ 1.",
+      {"acosh",
+       "x ≥ 1.",
        "The inverse hyperbolic cosine, ≥ 0.",
-       {{"x < 1, −inf", {"0.999", "-1", "-inf"}},
-        {"NaN", {"nan"}},
-        {"+inf", {"inf"}}},
+       {{"x < 1, −inf", {"0.999", "-1", "-inf"}}, {"NaN", {"nan"}}, {"+inf", {"inf"}}},
        {"1", "0x1.0000000000001p+0", "1.5", "3e9", "4e9"}},
-      {"asinh", "every x except NaN.",
+      {"asinh",
+       "every x except NaN.",
        "The inverse hyperbolic sine, odd in x.",
        {{"NaN", {"nan"}},
         {"+inf", {"inf"}},
         {"−inf", {"-inf"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
        {"0.5", "-0.5", "1e-5", "4e9"}},
-      {"atanh", "−1 < x < 1.",
+      {"atanh",
+       "−1 < x < 1.",
        "The inverse hyperbolic tangent, odd in x.",
        {{"x > 1, +inf", {"1.5", "inf"}},
         {"x < −1, −inf", {"-1.5", "-inf"}},
@@ -90,49 +97,59 @@ std::vector<function_doc> docs() {
         {"x = −1", {"-1"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
        {"0.5", "0x1.fffffffffffffp-1", "-0x1.fffffffffffffp-1"}},
-      {"cbrt", "every x except NaN.",
+      {"cbrt",
+       "every x except NaN.",
        "The real cube root, odd in x. No result is ever narrowed with a check, so "
        "no argument sets ERANGE.",
        {{"NaN", {"nan"}}},
        {"27", "-8", "1000", "0.001", "0.3"}},
-      {"copysign", "every x and y.",
+      {"copysign",
+       "every x and y.",
        "x with the sign bit of y; every other bit of x, a NaN's payload included, is kept. "
        "Nothing is reported.",
        {},
        {"3 -0", "-3 0", "nan -1", "-0 5", "inf -1", "-nan 1"}},
-      {"erf", "every x except NaN.",
+      {"erf",
+       "every x except NaN.",
        "The error function, in [−1, 1]; exactly 1 from x = 5.80000019073486328125 on, and "
        "exactly −1 from its negation down.",
        {{"NaN", {"nan"}},
-        {"x whose erf is below the smallest normal double", {"0x1p-1074", "-0x1p-1030"},
+        {"x whose erf is below the smallest normal double",
+         {"0x1p-1074", "-0x1p-1030"},
          same::subnormal}},
        {"0.5", "-0.5", "1e-11", "1.5", "2.5", "4.5", "5.8", "5.80000019073486328125"}},
-      {"erfc", "every x except NaN.",
+      {"erfc",
+       "every x except NaN.",
        "The complementary error function 1 − erf(x), in [0, 2]; exactly 0 from x = 28 on.",
        {{"NaN", {"nan"}},
         {"26.55 ≤ x < 27.23 (about): erfc(x) below the smallest normal double",
-         {"26.55", "27", "27.22"}, same::subnormal},
+         {"26.55", "27", "27.22"},
+         same::subnormal},
         {"27.23 ≤ x < 28 (about): erfc(x) rounds to zero", {"27.23", "27.5", "27.99"}},
         {"x ≥ 28, +inf", {"28", "inf"}}},
        {"0.5", "-0.5", "-1", "5.8", "-6"}},
-      {"expm1", "every x.",
+      {"expm1",
+       "every x.",
        "e^x − 1, accurate near 0; −1 for x ≤ −11356 and −inf.",
        {{"x ≥ 709.7827128933841: e^x − 1 above the largest double; +inf",
          {"709.7827128933841", "1000", "inf"}},
         {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x},
         {"NaN", {"nan"}}},
        {"0.5", "0.5000000000000001", "1e-20", "-1000", "709.782712893384"}},
-      {"fmax", "every x and y.",
+      {"fmax",
+       "every x and y.",
        "The larger of x and y; a NaN counts as missing. When neither is less than the other "
        "(equal values, +0 and −0 in either order) the result is x. Nothing is reported.",
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
-      {"fmin", "every x and y.",
+      {"fmin",
+       "every x and y.",
        "The smaller of x and y; a NaN counts as missing. When neither is less than the other "
        "the result is x. Nothing is reported.",
        {},
        {"nan 2", "2 nan", "-inf 1", "0 -0", "-0 0"}},
-      {"hypot", "every x and y.",
+      {"hypot",
+       "every x and y.",
        "sqrt(x² + y²) without overflow or underflow on the way, computed in double; a "
        "result at the top of the range is formed once more in long double, so that only a "
        "hypotenuse that rounds beyond the largest double overflows.",
@@ -141,7 +158,8 @@ std::vector<function_doc> docs() {
         {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
        {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308",
         "0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023"}},
-      {"lgamma", "every x except 0, the negative integers and NaN.",
+      {"lgamma",
+       "every x except 0, the negative integers and NaN.",
        "log |Γ(x)|; the sign of Γ(x) is not reported.",
        {{"x = ±0", {"0", "-0"}},
         {"x a negative integer, −inf", {"-1", "-2", "-1e300", "-inf"}},
@@ -149,24 +167,26 @@ std::vector<function_doc> docs() {
         {"x > 2.55e305 (about): log |Γ(x)| above the largest double", {"2.6e305", "1e306"}},
         {"NaN", {"nan"}}},
        {"1", "2", "3", "0.5", "-0.5", "-1.5", "1e-10", "-1e-10", "100"}},
-      {"llround", "−2^63 − 0.5 < x < 2^63.",
+      {"llround",
+       "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
         {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
-      {"log1p", "x > −1.",
+      {"log1p",
+       "x > −1.",
        "ln(1 + x), accurate near 0, computed in double by the platform's log1p once the "
        "arguments it should not see are reported.",
-       {{"x = −1", {"-1"}},
-        {"x < −1, −inf", {"-1.5", "-inf"}},
-        {"NaN", {"nan"}}},
+       {{"x = −1", {"-1"}}, {"x < −1, −inf", {"-1.5", "-inf"}}, {"NaN", {"nan"}}},
        {"-0x1.fffffffffffffp-1", "1", "1e-300"}},
-      {"lround", "−2^63 − 0.5 < x < 2^63.",
+      {"lround",
+       "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
         {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
-      {"nextafter", "every x except NaN, any y.",
+      {"nextafter",
+       "every x except NaN, any y.",
        "The double next to x in the direction of y; x itself when x == y. The step from zero "
        "is the smallest subnormal, or the smallest normal double while the calling thread "
        "flushes subnormals (MXCSR FTZ or DAZ).",
@@ -188,13 +208,15 @@ std::vector<function_doc> docs() {
         {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
         {"x = +inf, y finite", {"inf 0"}}},
        {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000"}},
-      {"round", "every finite x.",
+      {"round",
+       "every finite x.",
        "x rounded to the nearest integral value, halfway cases away from zero; a result of "
        "zero is +0, also for negative x.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
        {"0.5", "-0.5", "2.5", "-2.5", "0.49999999999999994", "-0.3", "0x1.0000000000001p52"}},
       {"tgamma",
-       "every x except 0, the negative integers and NaN.", "Γ(x).",
+       "every x except 0, the negative integers and NaN.",
+       "Γ(x).",
        {{"x = ±0, a negative integer, −inf", {"0", "-0", "-1", "-2", "-inf"}},
         {"+inf", {"inf"}},
         {"x > 171.62 (about): Γ(x) above the largest double", {"171.7", "172", "1000"}},
@@ -203,24 +225,27 @@ std::vector<function_doc> docs() {
         {"NaN", {"nan"}}},
        {"1", "5", "0.5", "3.5", "169", "170", "171", "-0.5", "-1.5", "-19.5", "-20.5", "-1e-30",
         "1e-5"}},
-      {"trunc", "every finite x.",
+      {"trunc",
+       "every finite x.",
        "x rounded toward zero to an integral value; the sign of a zero result is kept.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
        {"2.7", "-2.7", "-0.5", "1e19"}},
-      {"fpclassify", predicates_domain,
+      {"fpclassify",
+       predicates_domain,
        "The platform's classification code: FP_NAN, FP_INFINITE, FP_ZERO, FP_SUBNORMAL or "
        "FP_NORMAL (on glibc 0, 1, 2, 3 and 4).",
        {},
        {"1", "-nan"}},
-      {"isfinite", predicates_domain,
-       "true when x is neither infinite nor NaN.", {}, {"1"}},
-      {"isinf", predicates_domain,
-       "true when x is +inf or −inf.", {}, {"1"}},
-      {"isnan", predicates_domain,
-       "true when x is a NaN, whatever its sign.", {}, {"1", "-nan"}},
-      {"isnormal", predicates_domain,
-       "true when x is finite, not zero and not subnormal.", {}, {"1"}},
-      {"signbit", predicates_domain,
+      {"isfinite", predicates_domain, "true when x is neither infinite nor NaN.", {}, {"1"}},
+      {"isinf", predicates_domain, "true when x is +inf or −inf.", {}, {"1"}},
+      {"isnan", predicates_domain, "true when x is a NaN, whatever its sign.", {}, {"1", "-nan"}},
+      {"isnormal",
+       predicates_domain,
+       "true when x is finite, not zero and not subnormal.",
+       {},
+       {"1"}},
+      {"signbit",
+       predicates_domain,
        "true when the sign bit of x is set: for −0 and a negative NaN as well.",
        {},
        {"1", "-1", "-nan"}},
@@ -341,7 +366,8 @@ std::string words_for(same agree) {
 
 // The result and errno of one contract case, checked to be the same for
 // every call that stands for it.
-std::pair<std::string, std::string> contract_outcome(const function_doc& d, const contract_case& c) {
+std::pair<std::string, std::string> contract_outcome(const function_doc& d,
+                                                     const contract_case& c) {
   const function_entry& f = entry(d.name);
   const outcome first = run(f, c.calls.front());
   for (const char* call : c.calls) {
@@ -383,9 +409,10 @@ void print_contract_rows(const function_doc& d, bool with_name) {
 void print_contract_table() {
   std::printf("| Export | Argument | Result | errno |\n|---|---|---|---|\n");
   for (const function_doc& d : docs()) print_contract_rows(d, true);
-  std::printf("\nEvery other argument gives the function's value and leaves errno as it was; "
-              "fmax, fmin, copysign and the six classification functions report nothing for "
-              "any argument.\n");
+  std::printf(
+      "\nEvery other argument gives the function's value and leaves errno as it was; "
+      "fmax, fmin, copysign and the six classification functions report nothing for "
+      "any argument.\n");
 }
 
 // Rows of the accuracy report's tables whose first cell names this function,
@@ -490,14 +517,16 @@ void print_reference(const char* accuracy_report) {
       VORNA_MATH_C99_VERSION_STRING);
   const bool have_report = accuracy_report && std::ifstream(accuracy_report).good();
   if (have_report)
-    std::printf("The accuracy lines are those of the [accuracy report](accuracy.md), measured "
-                "against correctly rounded results from MPFR.\n\n");
+    std::printf(
+        "The accuracy lines are those of the [accuracy report](accuracy.md), measured "
+        "against correctly rounded results from MPFR.\n\n");
   else
     std::printf("Measured accuracy: see the [accuracy report](accuracy.md).\n\n");
 
   std::printf("| Export | Signature |\n|---|---|\n");
   for (const function_doc& d : docs())
-    std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name, signature_of(d.name).c_str());
+    std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name,
+                signature_of(d.name).c_str());
   std::printf("\n");
 
   for (const function_doc& d : docs()) {
@@ -526,7 +555,6 @@ void print_reference(const char* accuracy_report) {
     std::printf("\n");
   }
 }
-
 
 // The one-line description of the NAME section of each manual page.
 const char* summary(const char* name) {
@@ -569,9 +597,9 @@ std::string roff(const std::string& text) {
   static const struct {
     const char* utf8;
     const char* glyph;
-  } glyphs[] = {{"−", "\\-"},    {"≥", "\\(>="},  {"≤", "\\(<="},  {"Γ", "\\(*G"}, {"²", "\\(S2"},
-                {"×", "\\(mu"},  {"π", "\\(*p"},  {"√", "\\(sr"},  {"±", "\\(+-"}, {"…", "..."},
-                {"—", "\\(em"},  {"–", "\\(en"},  {"≈", "\\(~~"}};
+  } glyphs[] = {{"−", "\\-"},   {"≥", "\\(>="}, {"≤", "\\(<="}, {"Γ", "\\(*G"}, {"²", "\\(S2"},
+                {"×", "\\(mu"}, {"π", "\\(*p"}, {"√", "\\(sr"}, {"±", "\\(+-"}, {"…", "..."},
+                {"—", "\\(em"}, {"–", "\\(en"}, {"≈", "\\(~~"}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     bool matched = false;
@@ -608,11 +636,12 @@ std::string upper(std::string s) {
 }
 
 void man_header(const std::string& page, const std::string& name_line) {
-  std::printf(".\\\" Written by docs/src/make_reference.cpp; the test docs.reference fails when this\n"
-              ".\\\" page and the program's output differ. To rewrite it:\n"
-              ".\\\" cmake --build build --target reference-docs\n");
-  std::printf(".TH %s 3 \"\" \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n", upper(page).c_str(),
-              VORNA_MATH_C99_VERSION_STRING);
+  std::printf(
+      ".\\\" Written by docs/src/make_reference.cpp; the test docs.reference fails when this\n"
+      ".\\\" page and the program's output differ. To rewrite it:\n"
+      ".\\\" cmake --build build --target reference-docs\n");
+  std::printf(".TH %s 3 \"\" \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n",
+              upper(page).c_str(), VORNA_MATH_C99_VERSION_STRING);
   std::printf(".SH NAME\n%s\n", name_line.c_str());
 }
 
@@ -647,24 +676,29 @@ void man_see_also(const char* self) {
   std::printf(".SH SEE ALSO\n");
   bool first = true;
   for (const function_doc& d : docs()) {
-    const std::string page = is_predicate(d.name) ? "vorna_math_tr1" : std::string("vorna_") + d.name;
+    const std::string page =
+        is_predicate(d.name) ? "vorna_math_tr1" : std::string("vorna_") + d.name;
     if (page == self || (is_predicate(d.name) && d.name != std::string("fpclassify"))) continue;
     std::printf("%s.BR %s (3)", first ? "" : ",\n", page.c_str());
     first = false;
   }
-  std::printf(",\n.BR vorna\\-math (1),\n.BR vorna\\-accuracy (1)\n.PP\n"
-              "The reference, the differences from C99 and glibc and the accuracy report, in\n"
-              ".IR /usr/share/doc/vorna_math_c99/\n"
-              "(under the installation prefix): reference.md, c99\\-differences.md, accuracy.md.\n");
+  std::printf(
+      ",\n.BR vorna\\-math (1),\n.BR vorna\\-accuracy (1)\n.PP\n"
+      "The reference, the differences from C99 and glibc and the accuracy report, in\n"
+      ".IR /usr/share/doc/vorna_math_c99/\n"
+      "(under the installation prefix): reference.md, c99\\-differences.md, accuracy.md.\n");
 }
 
 void print_function_page(const function_doc& d) {
   const std::string page = std::string("vorna_") + d.name;
   man_header(page, page + " \\- " + roff(summary(d.name)));
-  std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n.B %s;\n.fi\n.PP\n"
-              "Link with\n.IR \\-lvorna_math_c99 ,\nor with the flags of\n.BR \"pkg\\-config \\-\\-libs vorna_math_c99\" .\n",
-              roff(signature_of(d.name)).c_str());
-  std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(), roff(d.domain).c_str());
+  std::printf(
+      ".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n.B %s;\n.fi\n.PP\n"
+      "Link with\n.IR \\-lvorna_math_c99 ,\nor with the flags of\n.BR \"pkg\\-config \\-\\-libs "
+      "vorna_math_c99\" .\n",
+      roff(signature_of(d.name)).c_str());
+  std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(),
+              roff(d.domain).c_str());
   std::printf(".SH RETURN VALUE\n");
   if (d.contract.empty()) {
     std::printf("The value above, for every argument; no argument is an error.\n");
@@ -686,8 +720,9 @@ void print_function_page(const function_doc& d) {
   if (!edom && !erange) std::printf("None.\n");
   if (edom) std::printf(".TP\n.B EDOM\nAn argument outside the domain, or a pole (see above).\n");
   if (erange)
-    std::printf(".TP\n.B ERANGE\nA result too large, too small, subnormal or not representable in the "
-                "result type (see above).\n");
+    std::printf(
+        ".TP\n.B ERANGE\nA result too large, too small, subnormal or not representable in the "
+        "result type (see above).\n");
   std::printf("%s", man_errno_note);
   std::printf(".SH SPECIAL INPUTS\nWith\n.I errno\ncleared before each call:\n.PP\n");
   man_special_inputs(d, true);
@@ -702,14 +737,16 @@ void print_predicates_page() {
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) std::printf(".B %s;\n", roff(signature_of(d.name)).c_str());
   std::printf(".fi\n.PP\nC++ only. Link with\n.IR \\-lvorna_math_c99 .\n");
-  std::printf(".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
-              "only. A call with any other argument type, float included, does not compile: "
-              "the header refuses it with a message that names double. Convert other types "
-              "with static_cast<double>.\n");
+  std::printf(
+      ".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
+      "only. A call with any other argument type, float included, does not compile: "
+      "the header refuses it with a message that names double. Convert other types "
+      "with static_cast<double>.\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) std::printf(".TP\n.B %s\n%s\n", d.name, roff(d.result).c_str());
-  std::printf(".SH RETURN VALUE\nThe values above, for every double: NaN, infinities and subnormals "
-              "included.\n.SH ERRORS\nNone; errno is never written.\n");
+  std::printf(
+      ".SH RETURN VALUE\nThe values above, for every double: NaN, infinities and subnormals "
+      "included.\n.SH ERRORS\nNone; errno is never written.\n");
   std::printf(".SH SPECIAL INPUTS\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) {

@@ -40,24 +40,33 @@ int main() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
 
-  expect("vorna_hypot(3, 4)", [] { return vorna_hypot(3.0, 4.0); }, 5.0, 0);
-  expect("vorna_lgamma(1)", [] { return vorna_lgamma(1.0); }, 0.0, 0);
-  expect("vorna_erfc(inf)", [&] { return vorna_erfc(inf); }, 0.0, 0);
+  expect(
+      "vorna_hypot(3, 4)", [] { return vorna_hypot(3.0, 4.0); }, 5.0, 0);
+  expect(
+      "vorna_lgamma(1)", [] { return vorna_lgamma(1.0); }, 0.0, 0);
+  expect(
+      "vorna_erfc(inf)", [&] { return vorna_erfc(inf); }, 0.0, 0);
   // Poles and domain errors: NaN and EDOM.
-  expect("vorna_lgamma(0)", [] { return vorna_lgamma(0.0); }, nan, EDOM);
-  expect("vorna_atanh(2)", [] { return vorna_atanh(2.0); }, nan, EDOM);
+  expect(
+      "vorna_lgamma(0)", [] { return vorna_lgamma(0.0); }, nan, EDOM);
+  expect(
+      "vorna_atanh(2)", [] { return vorna_atanh(2.0); }, nan, EDOM);
   // Results too large or too small: ERANGE and the fallback.
-  expect("vorna_tgamma(172)", [] { return vorna_tgamma(172.0); }, inf, ERANGE);
-  expect("vorna_atanh(1)", [] { return vorna_atanh(1.0); }, inf, ERANGE);
-  expect("vorna_trunc(nan)", [&] { return vorna_trunc(nan); },
-         -std::numeric_limits<double>::max(), ERANGE);
+  expect(
+      "vorna_tgamma(172)", [] { return vorna_tgamma(172.0); }, inf, ERANGE);
+  expect(
+      "vorna_atanh(1)", [] { return vorna_atanh(1.0); }, inf, ERANGE);
+  expect(
+      "vorna_trunc(nan)", [&] { return vorna_trunc(nan); }, -std::numeric_limits<double>::max(),
+      ERANGE);
 
   // The classification functions are C++ only and report nothing.
   const bool classified = vorna::math::tr1::isnan(nan) && vorna::math::tr1::isinf(-inf) &&
                           vorna::math::tr1::signbit(-0.0) &&
                           vorna::math::tr1::fpclassify(5e-324) == FP_SUBNORMAL &&
                           !vorna::math::tr1::isnormal(0.0) && vorna::math::tr1::isfinite(1.0);
-  std::printf("%-26s   %s\n", "tr1 classification", classified ? "as documented" : "<-- not as documented");
+  std::printf("%-26s   %s\n", "tr1 classification",
+              classified ? "as documented" : "<-- not as documented");
   if (!classified) ++failures;
 
   return failures == 0 ? 0 : 1;

@@ -58,14 +58,16 @@ namespace tr1 {
  * compilation with a message that names double, instead of leaving an
  * undefined reference for the linker. Convert other types explicitly.
  */
-#define VORNA_MATH_C99_TR1_PREDICATE(result, name)                              \
-  template <class T> result name(T) {                                          \
-    static_assert(std::is_same<T, double>::value,                               \
-                  "vorna::math::tr1::" #name " takes a double only: convert "   \
-                  "the argument with static_cast<double>");                     \
-    return result();                                                            \
-  }                                                                             \
-  template <> VORNA_MATH_C99_API result name<double>(double x);
+#define VORNA_MATH_C99_TR1_PREDICATE(result, name)                                          \
+  template <class T>                                                                        \
+  result name(T) {                                                                          \
+    static_assert(std::is_same<T, double>::value, "vorna::math::tr1::" #name                \
+                                                  " takes a double only: convert "          \
+                                                  "the argument with static_cast<double>"); \
+    return result();                                                                        \
+  }                                                                                         \
+  template <>                                                                               \
+  VORNA_MATH_C99_API result name<double>(double x);
 VORNA_MATH_C99_TR1_PREDICATE(bool, signbit)
 VORNA_MATH_C99_TR1_PREDICATE(int, fpclassify)
 VORNA_MATH_C99_TR1_PREDICATE(bool, isfinite)

@@ -38,9 +38,14 @@ struct row {
 };
 
 inline constexpr row list[] = {
-#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                 \
-  {#name, exports::linkage::link, exports::signature::sig, exports::mode_handling::modes, \
-   exports::errno_use::errors, #node, #symbol},
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol) \
+  {#name,                                                               \
+   exports::linkage::link,                                              \
+   exports::signature::sig,                                             \
+   exports::mode_handling::modes,                                       \
+   exports::errno_use::errors,                                          \
+   #node,                                                               \
+   #symbol},
 #include "exports.def"
 };
 
@@ -57,14 +62,36 @@ constexpr const row* find(std::string_view name) {
 }
 
 // The function pointer type of each signature.
-template <signature S> struct function_type;
-template <> struct function_type<signature::d_d> { using type = double (*)(double); };
-template <> struct function_type<signature::d_dd> { using type = double (*)(double, double); };
-template <> struct function_type<signature::d_dld> { using type = double (*)(double, long double); };
-template <> struct function_type<signature::l_d> { using type = long (*)(double); };
-template <> struct function_type<signature::ll_d> { using type = long long (*)(double); };
-template <> struct function_type<signature::b_d> { using type = bool (*)(double); };
-template <> struct function_type<signature::i_d> { using type = int (*)(double); };
+template <signature S>
+struct function_type;
+template <>
+struct function_type<signature::d_d> {
+  using type = double (*)(double);
+};
+template <>
+struct function_type<signature::d_dd> {
+  using type = double (*)(double, double);
+};
+template <>
+struct function_type<signature::d_dld> {
+  using type = double (*)(double, long double);
+};
+template <>
+struct function_type<signature::l_d> {
+  using type = long (*)(double);
+};
+template <>
+struct function_type<signature::ll_d> {
+  using type = long long (*)(double);
+};
+template <>
+struct function_type<signature::b_d> {
+  using type = bool (*)(double);
+};
+template <>
+struct function_type<signature::i_d> {
+  using type = int (*)(double);
+};
 
 }  // namespace exports
 }  // namespace math

@@ -74,7 +74,8 @@ std::vector<function_entry> build() {
                 {"log(x + sqrt(x^2 + 1)), 0.5 <= |x| <= 2^31.5, near its start", 0.5, 16.0},
                 {"log(x + sqrt(x^2 + 1)), 0.5 <= |x| <= 2^31.5", 0.5, inv_root_eps},
                 {"log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", inv_root_eps, big}},
-               points({root_eps, forth_root_eps, 0.5, inv_root_eps, -root_eps, -forth_root_eps, -0.5, -inv_root_eps}),
+               points({root_eps, forth_root_eps, 0.5, inv_root_eps, -root_eps, -forth_root_eps,
+                       -0.5, -inv_root_eps}),
                symmetry::odd,
                -inf,
                inf});
@@ -105,49 +106,50 @@ std::vector<function_entry> build() {
                 {"moderate, |x| < 1000", -1000.0, 1000.0}},
                // frexp binades begin at powers of two; the scaling by 2^q switches
                // from a shifted integer to ldexp at |q| = 64, i.e. e = +-192.
-               points({0.5, 1.0, 2.0, 4.0, 8.0, 0x1p-1022, 0x1p-1074, 0x1p+191, 0x1p+192, 0x1p-192, 0x1p-193, 0x1p-194,
-                       0x1p-195, big, -1.0, -0.5}),
+               points({0.5, 1.0, 2.0, 4.0, 8.0, 0x1p-1022, 0x1p-1074, 0x1p+191, 0x1p+192, 0x1p-192,
+                       0x1p-193, 0x1p-194, 0x1p-195, big, -1.0, -0.5}),
                symmetry::odd,
                -inf,
                inf});
   c.push_back({function::erf,
-                 1,
-                 vorna_erf,
-                 ::erf,
-                 nullptr,
-                 nullptr,
-                 no_error,
-                 {{"z (1.125 + c), z < 1e-10", -1e-10, 1e-10},
-                  {"z (Y + P(z^2)/Q(z^2)), z < 0.5", -0.5, 0.5},
-                  {"1 - erfc, [0.5, 1.5)", 0.5, 1.5},
-                  {"1 - erfc, [1.5, 2.5)", 1.5, 2.5},
-                  {"1 - erfc, [2.5, 4.5)", 2.5, 4.5},
-                  {"1 - erfc, [4.5, 5.8)", 4.5, 5.80000019073486328125},
-                  {"negative, (-5.8, -0.5]", -5.8, -0.5}},
-                 points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 0x1p-1022, -1e-10, -0.5, -1.5, -2.5, -4.5,
-                         -5.80000019073486328125}),
-                 symmetry::odd,
-                 -inf,
-                 inf});
+               1,
+               vorna_erf,
+               ::erf,
+               nullptr,
+               nullptr,
+               no_error,
+               {{"z (1.125 + c), z < 1e-10", -1e-10, 1e-10},
+                {"z (Y + P(z^2)/Q(z^2)), z < 0.5", -0.5, 0.5},
+                {"1 - erfc, [0.5, 1.5)", 0.5, 1.5},
+                {"1 - erfc, [1.5, 2.5)", 1.5, 2.5},
+                {"1 - erfc, [2.5, 4.5)", 2.5, 4.5},
+                {"1 - erfc, [4.5, 5.8)", 4.5, 5.80000019073486328125},
+                {"negative, (-5.8, -0.5]", -5.8, -0.5}},
+               points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 0x1p-1022, -1e-10, -0.5,
+                       -1.5, -2.5, -4.5, -5.80000019073486328125}),
+               symmetry::odd,
+               -inf,
+               inf});
   c.push_back({function::erfc,
-                 1,
-                 vorna_erfc,
-                 ::erfc,
-                 nullptr,
-                 nullptr,
-                 no_error,
-                 {{"1 - erf, [0, 0.5)", 0.0, 0.5},
-                  {"1 + erf(-z), [-0.5, 0)", -0.5, 0.0},
-                  {"2 - erfc(-z), z < -0.5", -6.0, -0.5},
-                  {"exp(-z^2)/z (Y + R), [0.5, 1.5)", 0.5, 1.5},
-                  {"exp(-z^2)/z (Y + R), [1.5, 2.5)", 1.5, 2.5},
-                  {"exp(-z^2)/z (Y + R), [2.5, 4.5)", 2.5, 4.5},
-                  {"exp(-z^2)/z (Y + R(1/z)), [4.5, 26.5)", 4.5, 26.5},
-                  {"subnormal results, [26.5, 28)", 26.5, 28.0}},
-                 points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 26.5, 27.0, 27.25, 28.0, -1e-10, -0.5}),
-                 symmetry::none,
-                 -inf,
-                 inf});
+               1,
+               vorna_erfc,
+               ::erfc,
+               nullptr,
+               nullptr,
+               no_error,
+               {{"1 - erf, [0, 0.5)", 0.0, 0.5},
+                {"1 + erf(-z), [-0.5, 0)", -0.5, 0.0},
+                {"2 - erfc(-z), z < -0.5", -6.0, -0.5},
+                {"exp(-z^2)/z (Y + R), [0.5, 1.5)", 0.5, 1.5},
+                {"exp(-z^2)/z (Y + R), [1.5, 2.5)", 1.5, 2.5},
+                {"exp(-z^2)/z (Y + R), [2.5, 4.5)", 2.5, 4.5},
+                {"exp(-z^2)/z (Y + R(1/z)), [4.5, 26.5)", 4.5, 26.5},
+                {"subnormal results, [26.5, 28)", 26.5, 28.0}},
+               points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 26.5, 27.0, 27.25, 28.0,
+                       -1e-10, -0.5}),
+               symmetry::none,
+               -inf,
+               inf});
   c.push_back({function::expm1,
                1,
                vorna_expm1,
@@ -197,49 +199,52 @@ std::vector<function_entry> build() {
                symmetry::none,
                -inf,
                inf});
-  c.push_back({function::tgamma,
-                 1,
-                 vorna_tgamma,
-                 ::tgamma,
-                 nullptr,
-                 nullptr,
-                 gamma_pole,
-                 {{"1/z - euler, 0 < z < 2^-31.5", 0.0, root_eps},
-                  {"Lanczos, (0, 1)", root_eps, 1.0},
-                  {"Lanczos, [1, 20]", 1.0, 20.0},
-                  {"Lanczos, [20, 171.6]", 20.0, 171.62},
-                  {"shift by 1/z, (-1, 0)", -1.0, 0.0},
-                  {"shift by 1/z, (-20, -1)", -20.0, -1.0},
-                  {"reflection, [-171, -20]", -171.0, -20.0},
-                  {"reflection, subnormal and underflowing results, [-190, -171]", -190.0, -171.0}},
-                 points({root_eps, 1.0,   2.0,  3.0,  10.0,  20.0,   169.0,  170.0,  171.0,  171.62437695630271,
-                         -20.0,    -19.0, -1.0, -2.0, -21.0, -170.0, -171.0, -177.0, -184.0, -185.0}),
-                 symmetry::none,
-                 -inf,
-                 inf});
-  c.push_back({function::lgamma,
-                 1,
-                 vorna_lgamma,
-                 ::lgamma,
-                 nullptr,
-                 nullptr,
-                 gamma_pole,
-                 {{"-log|1/z - euler|, |z| < 2^-31.5", -root_eps, root_eps},
-                  {"recurrence from (0, 1) into [1, 1.5]", root_eps, 1.0},
-                  {"(z-1)(z-2)(Y + R(z - 1)), [1, 1.5]", 1.0, 1.5},
-                  {"(z-1)(z-2)(Y + R(2 - z)), (1.5, 2)", 1.5, 2.0},
-                  {"(z-2)(z+1)(Y + R(z - 2)), [2, 3)", 2.0, 3.0},
-                  {"recurrence down into [2, 3), [3, 15)", 3.0, 15.0},
-                  {"log(tgamma(z)), [15, 100)", 15.0, 100.0},
-                  {"Lanczos, log form, [100, 1e6]", 100.0, 1e6},
-                  {"Lanczos, log form, [1e6, 1e305]", 1e6, 1e305},
-                  {"reflection, (-1, 0)", -1.0, -root_eps},
-                  {"reflection, (-20, -1)", -20.0, -1.0},
-                  {"reflection, (-1e6, -20)", -1e6, -20.0}},
-                 points({-root_eps, root_eps, 0x1p-63, 1.0, 1.5, 2.0, 3.0, 15.0, 100.0, -1.0, -2.0, -3.0}),
-                 symmetry::none,
-                 -inf,
-                 inf});
+  c.push_back(
+      {function::tgamma,
+       1,
+       vorna_tgamma,
+       ::tgamma,
+       nullptr,
+       nullptr,
+       gamma_pole,
+       {{"1/z - euler, 0 < z < 2^-31.5", 0.0, root_eps},
+        {"Lanczos, (0, 1)", root_eps, 1.0},
+        {"Lanczos, [1, 20]", 1.0, 20.0},
+        {"Lanczos, [20, 171.6]", 20.0, 171.62},
+        {"shift by 1/z, (-1, 0)", -1.0, 0.0},
+        {"shift by 1/z, (-20, -1)", -20.0, -1.0},
+        {"reflection, [-171, -20]", -171.0, -20.0},
+        {"reflection, subnormal and underflowing results, [-190, -171]", -190.0, -171.0}},
+       points(
+           {root_eps, 1.0,   2.0,  3.0,  10.0,  20.0,   169.0,  170.0,  171.0,  171.62437695630271,
+            -20.0,    -19.0, -1.0, -2.0, -21.0, -170.0, -171.0, -177.0, -184.0, -185.0}),
+       symmetry::none,
+       -inf,
+       inf});
+  c.push_back(
+      {function::lgamma,
+       1,
+       vorna_lgamma,
+       ::lgamma,
+       nullptr,
+       nullptr,
+       gamma_pole,
+       {{"-log|1/z - euler|, |z| < 2^-31.5", -root_eps, root_eps},
+        {"recurrence from (0, 1) into [1, 1.5]", root_eps, 1.0},
+        {"(z-1)(z-2)(Y + R(z - 1)), [1, 1.5]", 1.0, 1.5},
+        {"(z-1)(z-2)(Y + R(2 - z)), (1.5, 2)", 1.5, 2.0},
+        {"(z-2)(z+1)(Y + R(z - 2)), [2, 3)", 2.0, 3.0},
+        {"recurrence down into [2, 3), [3, 15)", 3.0, 15.0},
+        {"log(tgamma(z)), [15, 100)", 15.0, 100.0},
+        {"Lanczos, log form, [100, 1e6]", 100.0, 1e6},
+        {"Lanczos, log form, [1e6, 1e305]", 1e6, 1e305},
+        {"reflection, (-1, 0)", -1.0, -root_eps},
+        {"reflection, (-20, -1)", -20.0, -1.0},
+        {"reflection, (-1e6, -20)", -1e6, -20.0}},
+       points({-root_eps, root_eps, 0x1p-63, 1.0, 1.5, 2.0, 3.0, 15.0, 100.0, -1.0, -2.0, -3.0}),
+       symmetry::none,
+       -inf,
+       inf});
   // The gamma functions change method at every integer: the factorial table
   // for tgamma's positive integers, the poles and the sign changes of Γ at
   // the negative ones.
@@ -264,10 +269,13 @@ void check_against_the_list(const std::vector<function_entry>& c) {
   namespace exports = vorna::math::exports;
   for (const function_entry& e : c) {
     const exports::row* r = exports::find(name(e.f));
-    const exports::signature expected = e.arity == 2 ? exports::signature::d_dd : exports::signature::d_d;
+    const exports::signature expected =
+        e.arity == 2 ? exports::signature::d_dd : exports::signature::d_d;
     if (!r || r->signature != expected) {
-      std::fprintf(stderr, "accuracy catalogue: %s is not an export of the list with %d double argument(s)\n",
-                   name(e.f), e.arity);
+      std::fprintf(
+          stderr,
+          "accuracy catalogue: %s is not an export of the list with %d double argument(s)\n",
+          name(e.f), e.arity);
       std::abort();
     }
   }
@@ -289,8 +297,9 @@ const function_entry* find(function f) {
 }
 
 bool function_by_name(const std::string& s, function& f) {
-  for (function g : {function::acosh, function::asinh, function::atanh, function::cbrt, function::erf, function::erfc,
-                     function::expm1, function::log1p, function::hypot, function::tgamma, function::lgamma})
+  for (function g : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma})
     if (s == name(g)) {
       f = g;
       return true;
@@ -406,7 +415,8 @@ void parallel_for(std::size_t n, unsigned threads, const std::function<void(std:
   if (progress) progress(n);
 }
 
-std::vector<double> measure(const function_entry& e, const std::vector<input>& inputs, bool libm, unsigned threads) {
+std::vector<double> measure(const function_entry& e, const std::vector<input>& inputs, bool libm,
+                            unsigned threads) {
   std::vector<double> err(inputs.size());
   parallel_for(inputs.size(), threads, [&](std::size_t i) {
     const input& in = inputs[i];
@@ -438,7 +448,8 @@ bool parse_value(const std::string& text, double& v) {
 
 }  // namespace
 
-std::vector<input> hard_cases(const function_entry& e, const std::string& default_dir, bool& found) {
+std::vector<input> hard_cases(const function_entry& e, const std::string& default_dir,
+                              bool& found) {
   std::vector<input> out;
   std::ifstream file(hard_case_dir(default_dir) + "/" + name(e.f) + ".wc");
   found = static_cast<bool>(file);
@@ -449,7 +460,8 @@ std::vector<input> hard_cases(const function_entry& e, const std::string& defaul
     if (e.arity == 2) {
       const std::size_t comma = line.find(',');
       if (comma == std::string::npos) continue;
-      if (!parse_value(line.substr(0, comma), in.x) || !parse_value(line.substr(comma + 1), in.y)) continue;
+      if (!parse_value(line.substr(0, comma), in.x) || !parse_value(line.substr(comma + 1), in.y))
+        continue;
       // hypot is even in each argument and symmetric: every sign and order.
       for (double a : {in.x, -in.x})
         for (double b : {in.y, -in.y}) {
@@ -467,7 +479,8 @@ std::vector<input> hard_cases(const function_entry& e, const std::string& defaul
   // and reported errors belong to the error-contract tests.
   std::vector<input> kept;
   for (const input& in : out)
-    if (std::isnan(in.x) || ((in.x >= e.domain_lo && in.x <= e.domain_hi) && !e.reported_error(in.x)))
+    if (std::isnan(in.x) ||
+        ((in.x >= e.domain_lo && in.x <= e.domain_hi) && !e.reported_error(in.x)))
       kept.push_back(in);
   return kept;
 }

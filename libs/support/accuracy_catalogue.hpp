@@ -79,7 +79,8 @@ std::vector<input> threshold_neighbours(const function_entry& e, int k = 4);
 // The error in ulps (ulps() of the reference) of the export, or of the
 // platform's function when `libm` is set, at each input; computed on
 // `threads` threads (0: every core).
-std::vector<double> measure(const function_entry& e, const std::vector<input>& inputs, bool libm, unsigned threads = 0);
+std::vector<double> measure(const function_entry& e, const std::vector<input>& inputs, bool libm,
+                            unsigned threads = 0);
 // Runs body(i) for i in [0, n) on `threads` threads (0: every core), each
 // index once; `progress`, when given, is called now and then from one
 // thread with the count done.

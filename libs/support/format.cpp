@@ -40,7 +40,9 @@ std::string value_text(const result& r) {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 template <class T>
 bool parse_number(const std::string& text, T& out, T (*convert)(const char*, char**),
@@ -61,8 +63,9 @@ bool parse_number(const std::string& text, T& out, T (*convert)(const char*, cha
   // type (rounded, as every decimal is); what is worth a note is a decimal
   // that became an infinity or a zero.
   if (out_of_range && range_note && (std::isinf(out) || out == 0)) {
-    *range_note = "'" + number + "' is " + (std::isinf(out) ? "beyond" : "below") + " the range of " +
-                  type + ": read as " + (std::isinf(out) ? (out < 0 ? "-inf" : "inf") : (std::signbit(out) ? "-0" : "0"));
+    *range_note = "'" + number + "' is " + (std::isinf(out) ? "beyond" : "below") +
+                  " the range of " + type + ": read as " +
+                  (std::isinf(out) ? (out < 0 ? "-inf" : "inf") : (std::signbit(out) ? "-0" : "0"));
   }
   return true;
 }

@@ -13,41 +13,68 @@ namespace {
 namespace exports = vorna::math::exports;
 
 // Telling arguments for the table, per function.
-constexpr const char* rounding_samples[] = {"2.5", "-2.5", "0.49999999999999994", "-0.3",
-                                        "inf", "nan", "1e19", nullptr};
+constexpr const char* rounding_samples[] = {
+    "2.5", "-2.5", "0.49999999999999994", "-0.3", "inf", "nan", "1e19", nullptr};
 constexpr const char* sign_samples[] = {"3", "-0", "-3", "0", "nan", "-1", nullptr};
 constexpr const char* minmax_samples[] = {"nan", "2", "0", "-0", "-inf", "1", "2", "nan", nullptr};
 constexpr const char* log1p_samples[] = {"1e-300", "-1", "-1.5", "1", "inf", "nan", nullptr};
-constexpr const char* expm1_samples[] = {"0.5", "0.5000000000000001", "-0", "1e-310",
-                                     "709.782712893384", "709.7827128933841", "-1000", "inf",
-                                     "-inf", "nan", nullptr};
-constexpr const char* acosh_samples[] = {"1", "1.0000000000000002", "1.5", "4e9", "0.999",
-                                     "inf", "nan", nullptr};
-constexpr const char* asinh_samples[] = {"-0", "1e-310", "1e-5", "0.49999999999999994", "0.5",
-                                     "-3", "-inf", "nan", nullptr};
-constexpr const char* atanh_samples[] = {"1e-310", "0.5", "0.9999999999999999", "1", "-1", "1.5",
-                                     "nan", nullptr};
-constexpr const char* erf_samples[] = {"-0", "1e-11", "4.9e-324", "0.5", "-1.5", "5.8",
-                                   "5.800000190734863", "-inf", "nan", nullptr};
-constexpr const char* erfc_samples[] = {"-0", "0.49999999999999994", "-0.5", "4.5", "27", "27.5",
-                                    "28", "-inf", "nan", nullptr};
-constexpr const char* tgamma_samples[] = {"0.5", "5", "169", "170", "171", "172", "-0.5",
-                                     "-19.5", "-20.5", "-200.5", "1e-5", "4.9e-324", "0", "-0",
-                                     "-1", "inf", "-inf", "nan", nullptr};
-constexpr const char* lgamma_samples[] = {"1", "2", "0.5", "2.5", "1.25", "1.75", "14.5", "15", "100",
-                                     "1e306", "-0.5", "-2.5", "1e-10", "-1e-10", "0", "-1",
-                                     "inf", "-inf", "nan", nullptr};
-constexpr const char* classify_samples[] = {"-0", "4.9e-324", "2.2250738585072014e-308", "inf",
-                                        "nan", nullptr};
-constexpr const char* cbrt_samples[] = {"27", "-8", "0.3", "-0", "4.9e-324", "1.7976931348623157e308",
-                                    "-inf", "nan", nullptr};
-constexpr const char* hypot_samples[] = {"3", "4", "1e-200", "1e-200", "1.5e308", "1.5e308",
-                                     "1", "1e-17", "inf", "nan", "nan", "1", nullptr};
-constexpr const char* next_samples[] = {"1", "2", "1", "0", "0", "-0", "-0", "1", "1e-300", "1",
-                                    "2.2250738585072014e-308", "0", "1.7976931348623157e308",
-                                    "inf", "inf", "0", "1", "nan", "nan", "1", nullptr};
-constexpr const char* nexttoward_samples[] = {"1", "1.0000000000000000001", "1", "1", "0",
-                                          "1e-4000", "-0", "-1e-4000", "nan", "0", nullptr};
+constexpr const char* expm1_samples[] = {"0.5",
+                                         "0.5000000000000001",
+                                         "-0",
+                                         "1e-310",
+                                         "709.782712893384",
+                                         "709.7827128933841",
+                                         "-1000",
+                                         "inf",
+                                         "-inf",
+                                         "nan",
+                                         nullptr};
+constexpr const char* acosh_samples[] = {
+    "1", "1.0000000000000002", "1.5", "4e9", "0.999", "inf", "nan", nullptr};
+constexpr const char* asinh_samples[] = {
+    "-0", "1e-310", "1e-5", "0.49999999999999994", "0.5", "-3", "-inf", "nan", nullptr};
+constexpr const char* atanh_samples[] = {"1e-310", "0.5",  "0.9999999999999999", "1", "-1", "1.5",
+                                         "nan",    nullptr};
+constexpr const char* erf_samples[] = {
+    "-0", "1e-11", "4.9e-324", "0.5", "-1.5", "5.8", "5.800000190734863", "-inf", "nan", nullptr};
+constexpr const char* erfc_samples[] = {
+    "-0", "0.49999999999999994", "-0.5", "4.5", "27", "27.5", "28", "-inf", "nan", nullptr};
+constexpr const char* tgamma_samples[] = {
+    "0.5",  "5",        "169", "170", "171", "172", "-0.5", "-19.5", "-20.5", "-200.5",
+    "1e-5", "4.9e-324", "0",   "-0",  "-1",  "inf", "-inf", "nan",   nullptr};
+constexpr const char* lgamma_samples[] = {"1",  "2",   "0.5",   "2.5",  "1.25", "1.75",  "14.5",
+                                          "15", "100", "1e306", "-0.5", "-2.5", "1e-10", "-1e-10",
+                                          "0",  "-1",  "inf",   "-inf", "nan",  nullptr};
+constexpr const char* classify_samples[] = {"-0",  "4.9e-324", "2.2250738585072014e-308",
+                                            "inf", "nan",      nullptr};
+constexpr const char* cbrt_samples[] = {
+    "27", "-8", "0.3", "-0", "4.9e-324", "1.7976931348623157e308", "-inf", "nan", nullptr};
+constexpr const char* hypot_samples[] = {"3",       "4", "1e-200", "1e-200", "1.5e308",
+                                         "1.5e308", "1", "1e-17",  "inf",    "nan",
+                                         "nan",     "1", nullptr};
+constexpr const char* next_samples[] = {"1",
+                                        "2",
+                                        "1",
+                                        "0",
+                                        "0",
+                                        "-0",
+                                        "-0",
+                                        "1",
+                                        "1e-300",
+                                        "1",
+                                        "2.2250738585072014e-308",
+                                        "0",
+                                        "1.7976931348623157e308",
+                                        "inf",
+                                        "inf",
+                                        "0",
+                                        "1",
+                                        "nan",
+                                        "nan",
+                                        "1",
+                                        nullptr};
+constexpr const char* nexttoward_samples[] = {
+    "1", "1.0000000000000000001", "1", "1", "0", "1e-4000", "-0", "-1e-4000", "nan", "0", nullptr};
 
 // The order of the table, which groups functions that behave alike, with
 // their arguments.
@@ -56,15 +83,32 @@ struct shown_function {
   const char* const* samples;
 };
 constexpr shown_function table_order[] = {
-    {"copysign", sign_samples},     {"fmax", minmax_samples},       {"fmin", minmax_samples},
-    {"llround", rounding_samples},  {"log1p", log1p_samples},       {"lround", rounding_samples},
-    {"round", rounding_samples},    {"trunc", rounding_samples},    {"fpclassify", classify_samples},
-    {"isfinite", classify_samples}, {"isinf", classify_samples},    {"isnan", classify_samples},
-    {"isnormal", classify_samples}, {"signbit", classify_samples},  {"cbrt", cbrt_samples},
-    {"hypot", hypot_samples},       {"nextafter", next_samples},    {"nexttoward", nexttoward_samples},
-    {"expm1", expm1_samples},       {"acosh", acosh_samples},       {"asinh", asinh_samples},
-    {"atanh", atanh_samples},       {"erf", erf_samples},           {"erfc", erfc_samples},
-    {"tgamma", tgamma_samples},     {"lgamma", lgamma_samples},
+    {"copysign", sign_samples},
+    {"fmax", minmax_samples},
+    {"fmin", minmax_samples},
+    {"llround", rounding_samples},
+    {"log1p", log1p_samples},
+    {"lround", rounding_samples},
+    {"round", rounding_samples},
+    {"trunc", rounding_samples},
+    {"fpclassify", classify_samples},
+    {"isfinite", classify_samples},
+    {"isinf", classify_samples},
+    {"isnan", classify_samples},
+    {"isnormal", classify_samples},
+    {"signbit", classify_samples},
+    {"cbrt", cbrt_samples},
+    {"hypot", hypot_samples},
+    {"nextafter", next_samples},
+    {"nexttoward", nexttoward_samples},
+    {"expm1", expm1_samples},
+    {"acosh", acosh_samples},
+    {"asinh", asinh_samples},
+    {"atanh", atanh_samples},
+    {"erf", erf_samples},
+    {"erfc", erfc_samples},
+    {"tgamma", tgamma_samples},
+    {"lgamma", lgamma_samples},
 };
 
 // The table shows every export of the list once, and nothing else.
@@ -105,8 +149,8 @@ std::vector<function_entry> make_entries() {
   for (const shown_function& f : table_order)
     for (const listed_call& c : listed_calls)
       if (c.name == f.name)
-        v.push_back({f.name.data(), arity(c.sig), c.call, f.samples,
-                     c.sig == exports::signature::d_dld});
+        v.push_back(
+            {f.name.data(), arity(c.sig), c.call, f.samples, c.sig == exports::signature::d_dld});
   v.push_back({nullptr, 0, nullptr, nullptr, false});
   return v;
 }

@@ -34,7 +34,8 @@ struct number : mpfr_number {
 // previous range back on exit.
 class exponent_range {
  public:
-  exponent_range(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+  exponent_range(mpfr_exp_t emin, mpfr_exp_t emax)
+      : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
     mpfr_set_emin(emin);
     mpfr_set_emax(emax);
   }
@@ -53,16 +54,26 @@ class exponent_range {
 // ternary value as MPFR returns it.
 int evaluate(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
   switch (f) {
-    case function::acosh: return mpfr_acosh(r, x, rnd);
-    case function::asinh: return mpfr_asinh(r, x, rnd);
-    case function::atanh: return mpfr_atanh(r, x, rnd);
-    case function::cbrt: return mpfr_cbrt(r, x, rnd);
-    case function::erf: return mpfr_erf(r, x, rnd);
-    case function::erfc: return mpfr_erfc(r, x, rnd);
-    case function::expm1: return mpfr_expm1(r, x, rnd);
-    case function::log1p: return mpfr_log1p(r, x, rnd);
-    case function::hypot: return mpfr_hypot(r, x, y, rnd);
-    case function::tgamma: return mpfr_gamma(r, x, rnd);
+    case function::acosh:
+      return mpfr_acosh(r, x, rnd);
+    case function::asinh:
+      return mpfr_asinh(r, x, rnd);
+    case function::atanh:
+      return mpfr_atanh(r, x, rnd);
+    case function::cbrt:
+      return mpfr_cbrt(r, x, rnd);
+    case function::erf:
+      return mpfr_erf(r, x, rnd);
+    case function::erfc:
+      return mpfr_erfc(r, x, rnd);
+    case function::expm1:
+      return mpfr_expm1(r, x, rnd);
+    case function::log1p:
+      return mpfr_log1p(r, x, rnd);
+    case function::hypot:
+      return mpfr_hypot(r, x, y, rnd);
+    case function::tgamma:
+      return mpfr_gamma(r, x, rnd);
     case function::lgamma: {
       int sign = 0;
       return mpfr_lgamma(r, &sign, x, rnd);
@@ -75,7 +86,8 @@ int evaluate(function f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rn
 // argument of exp_of_sum (e^(x + y), the sum formed exactly) and of pow.
 int evaluate(routine f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
   switch (f) {
-    case routine::exp: return mpfr_exp(r, x, rnd);
+    case routine::exp:
+      return mpfr_exp(r, x, rnd);
     case routine::exp_of_sum: {
       // The sum rounded to 256 bits: for |x + y| below 2^14 (beyond,
       // e^(x + y) overflows or underflows anyway) that moves e^(x + y) by
@@ -84,13 +96,18 @@ int evaluate(routine f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd
       mpfr_add(sum, x, y, MPFR_RNDN);
       return mpfr_exp(r, sum, rnd);
     }
-    case routine::expm1: return mpfr_expm1(r, x, rnd);
-    case routine::sin: return mpfr_sin(r, x, rnd);
+    case routine::expm1:
+      return mpfr_expm1(r, x, rnd);
+    case routine::sin:
+      return mpfr_sin(r, x, rnd);
     case routine::log:
-    case routine::log_extended: return mpfr_log(r, x, rnd);
+    case routine::log_extended:
+      return mpfr_log(r, x, rnd);
     case routine::log1p:
-    case routine::log1p_of_double: return mpfr_log1p(r, x, rnd);
-    case routine::pow: return mpfr_pow(r, x, y, rnd);
+    case routine::log1p_of_double:
+      return mpfr_log1p(r, x, rnd);
+    case routine::pow:
+      return mpfr_pow(r, x, y, rnd);
   }
   throw std::invalid_argument("vorna::testing: unknown routine");
 }
@@ -162,7 +179,8 @@ double non_finite_error(F f, T result, T x, T y, mpfr_srcptr exact) {
   if (mpfr_nan_p(exact))
     cr = std::numeric_limits<T>::quiet_NaN();
   else if (mpfr_inf_p(exact))
-    cr = mpfr_sgn(exact) > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+    cr = mpfr_sgn(exact) > 0 ? std::numeric_limits<T>::infinity()
+                             : -std::numeric_limits<T>::infinity();
   else if constexpr (std::is_same<T, double>::value)
     cr = correctly_rounded(f, x, y);
   else
@@ -184,7 +202,8 @@ double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
   set_exactly(mx, x);
   set_exactly(my, y);
   evaluate(f, exact, mx, my, MPFR_RNDN);
-  if (!mpfr_number_p(exact) || !std::isfinite(result)) return non_finite_error(f, result, x, y, exact);
+  if (!mpfr_number_p(exact) || !std::isfinite(result))
+    return non_finite_error(f, result, x, y, exact);
   number r(precision);
   set_exactly(r, result);
   return error_in_ulps(exact, r, precision, least_ulp_exponent);
@@ -194,32 +213,52 @@ double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
 
 const char* name(routine f) {
   switch (f) {
-    case routine::exp: return "exp";
-    case routine::exp_of_sum: return "exp_extended";
-    case routine::expm1: return "expm1";
-    case routine::sin: return "sin";
-    case routine::log: return "log";
-    case routine::log_extended: return "log_extended";
-    case routine::log1p: return "log1p";
-    case routine::log1p_of_double: return "log1p(double)";
-    case routine::pow: return "pow";
+    case routine::exp:
+      return "exp";
+    case routine::exp_of_sum:
+      return "exp_extended";
+    case routine::expm1:
+      return "expm1";
+    case routine::sin:
+      return "sin";
+    case routine::log:
+      return "log";
+    case routine::log_extended:
+      return "log_extended";
+    case routine::log1p:
+      return "log1p";
+    case routine::log1p_of_double:
+      return "log1p(double)";
+    case routine::pow:
+      return "pow";
   }
   return "?";
 }
 
 const char* name(function f) {
   switch (f) {
-    case function::acosh: return "acosh";
-    case function::asinh: return "asinh";
-    case function::atanh: return "atanh";
-    case function::cbrt: return "cbrt";
-    case function::erf: return "erf";
-    case function::erfc: return "erfc";
-    case function::expm1: return "expm1";
-    case function::log1p: return "log1p";
-    case function::hypot: return "hypot";
-    case function::tgamma: return "tgamma";
-    case function::lgamma: return "lgamma";
+    case function::acosh:
+      return "acosh";
+    case function::asinh:
+      return "asinh";
+    case function::atanh:
+      return "atanh";
+    case function::cbrt:
+      return "cbrt";
+    case function::erf:
+      return "erf";
+    case function::erfc:
+      return "erfc";
+    case function::expm1:
+      return "expm1";
+    case function::log1p:
+      return "log1p";
+    case function::hypot:
+      return "hypot";
+    case function::tgamma:
+      return "tgamma";
+    case function::lgamma:
+      return "lgamma";
   }
   return "?";
 }
@@ -233,7 +272,8 @@ double correctly_rounded(function f, double x, double y) {
 }
 
 long double correctly_rounded_long(function f, long double x) {
-  if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
+  if (f == function::hypot)
+    throw std::invalid_argument("vorna::testing: no long double hypot reference");
   return long_double_rounded(f, x, x);
 }
 
@@ -242,7 +282,8 @@ double ulps(function f, double result, double x, double y) {
 }
 
 double ulps_long(function f, long double result, long double x) {
-  if (f == function::hypot) throw std::invalid_argument("vorna::testing: no long double hypot reference");
+  if (f == function::hypot)
+    throw std::invalid_argument("vorna::testing: no long double hypot reference");
   return error_of<long double>(f, result, x, x, exact_bits);
 }
 

@@ -53,7 +53,8 @@ long double correctly_rounded_long(routine f, long double x, long double y = 0.0
 double ulps_long(routine f, long double result, long double x, long double y = 0.0L);
 // The error of the unevaluated sum hi + lo, taken exactly, in the same
 // ulps (a routine returning ln x as hi + lo shows a small fraction of one).
-double ulps_long_of_sum(routine f, long double hi, long double lo, long double x, long double y = 0.0L);
+double ulps_long_of_sum(routine f, long double hi, long double lo, long double x,
+                        long double y = 0.0L);
 
 }  // namespace testing
 }  // namespace vorna

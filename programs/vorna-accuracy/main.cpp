@@ -114,7 +114,8 @@ options parse(int argc, char** argv) {
     }
   }
   if (!o.hard_case_dir.empty() && !o.maxima) usage("--hard-cases needs --maxima");
-  if (o.maxima && (o.intervals || !o.plot_dir.empty())) usage("--maxima goes with neither --intervals nor --plot");
+  if (o.maxima && (o.intervals || !o.plot_dir.empty()))
+    usage("--maxima goes with neither --intervals nor --plot");
   return o;
 }
 
@@ -224,11 +225,13 @@ class progress_line {
     // On a terminal one line redrawn five times a second; into a file or a
     // pipe a line every ten seconds.
     const auto now = std::chrono::steady_clock::now();
-    if (done < total && now - last_ < (tty_ ? std::chrono::milliseconds(200) : std::chrono::milliseconds(10000)))
+    if (done < total &&
+        now - last_ < (tty_ ? std::chrono::milliseconds(200) : std::chrono::milliseconds(10000)))
       return;
     if (!tty_ && done == total) return;
     last_ = now;
-    std::fprintf(stderr, tty_ ? "\r%-40s %10zu / %zu" : "%s %zu / %zu\n", what.c_str(), done, total);
+    std::fprintf(stderr, tty_ ? "\r%-40s %10zu / %zu" : "%s %zu / %zu\n", what.c_str(), done,
+                 total);
     std::fflush(stderr);
   }
   void clear() {
@@ -243,8 +246,9 @@ class progress_line {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-std::vector<double> measure_with_progress(const function_entry& e, const std::vector<input>& in, bool libm,
-                                          unsigned threads, progress_line& line, const std::string& what) {
+std::vector<double> measure_with_progress(const function_entry& e, const std::vector<input>& in,
+                                          bool libm, unsigned threads, progress_line& line,
+                                          const std::string& what) {
   std::vector<double> err(in.size());
   parallel_for(
       in.size(), threads,
@@ -340,13 +344,16 @@ bool plot(const function_entry& e, const options& o, progress_line& line) {
        << "set output '" << o.plot_dir << "/" << f << ".png'\n"
        << "set multiplot layout 2,1 title '" << f << ": error in ulps of the exact value at " << n
        << " uniform arguments"
-       << (clipped ? ", " + std::to_string(clipped) + " points clipped at the top" : std::string()) << "'\n"
+       << (clipped ? ", " + std::to_string(clipped) + " points clipped at the top" : std::string())
+       << "'\n"
        << "set xrange [" << pr->lo << ":" << pr->hi << "]\nset yrange [0:" << top << "]\n"
        << "set ylabel 'error (ulps)'\nset grid\nset key top right opaque box\n"
        << "set format x ''\nset tmargin 1.5\nset bmargin 0.5\n"
-       << "plot '" << data << "' using 1:2 with points pt 7 ps 0.25 lc rgb '#1b9e77' title 'libvorna_math_c99'\n"
+       << "plot '" << data
+       << "' using 1:2 with points pt 7 ps 0.25 lc rgb '#1b9e77' title 'libvorna_math_c99'\n"
        << "set format x '%g'\nset xlabel '" << pr->xlabel << "'\nset tmargin 0.5\nset bmargin 3\n"
-       << "plot '" << data << "' using 1:3 with points pt 7 ps 0.25 lc rgb '#d95f02' title 'platform libm'\n"
+       << "plot '" << data
+       << "' using 1:3 with points pt 7 ps 0.25 lc rgb '#d95f02' title 'platform libm'\n"
        << "unset multiplot\n";
   }
   const int rc = std::system(("gnuplot '" + script + "'").c_str());
@@ -374,13 +381,15 @@ void take_maximum(known_maximum& m, const measurement& set, const std::vector<do
 }
 
 // --maxima: the table of the accuracy report.
-int print_maxima(const std::vector<const function_entry*>& chosen, const options& o, progress_line& line) {
+int print_maxima(const std::vector<const function_entry*>& chosen, const options& o,
+                 progress_line& line) {
   // The catalogue reads the folder from VORNA_HARDCASES_DIR before the one
   // it is given, so a folder named on the command line is put there.
   if (!o.hard_case_dir.empty()) setenv("VORNA_HARDCASES_DIR", o.hard_case_dir.c_str(), 1);
   const std::string dir = hard_case_dir("");
-  std::printf("| function | vorna max | from | worst input | vorna mean | vorna CR | libm max | from | "
-              "worst input | libm mean | libm CR |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| function | vorna max | from | worst input | vorna mean | vorna CR | libm max | from | "
+      "worst input | libm mean | libm CR |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::vector<std::string> missing;
   for (const function_entry* e : chosen) {
     const std::string f = name(e->f);
@@ -396,8 +405,10 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
     known_maximum mv, ml;
     summary sample_v, sample_l;
     for (const measurement& set : sets) {
-      const auto ev = measure_with_progress(*e, set.inputs, false, o.threads, line, f + ": " + set.name + ", vorna");
-      const auto el = measure_with_progress(*e, set.inputs, true, o.threads, line, f + ": " + set.name + ", libm");
+      const auto ev = measure_with_progress(*e, set.inputs, false, o.threads, line,
+                                            f + ": " + set.name + ", vorna");
+      const auto el = measure_with_progress(*e, set.inputs, true, o.threads, line,
+                                            f + ": " + set.name + ", libm");
       take_maximum(mv, set, ev);
       take_maximum(ml, set, el);
       if (&set == &sets.front()) {
@@ -413,13 +424,15 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
                     s.count ? 100.0 * s.correctly_rounded / s.count : 0.0);
       return std::string(buf);
     };
-    std::printf("| %-6s | %s | %s |\n", f.c_str(), cells(mv, sample_v).c_str(), cells(ml, sample_l).c_str());
+    std::printf("| %-6s | %s | %s |\n", f.c_str(), cells(mv, sample_v).c_str(),
+                cells(ml, sample_l).c_str());
     std::fflush(stdout);
   }
-  std::printf("\nsample: %zu inputs per function, seed %llu; thresholds: the neighbours of every branch "
-              "threshold; hard cases: %s.\n",
-              o.samples, static_cast<unsigned long long>(o.seed),
-              dir.empty() ? "none (no --hard-cases DIR and no VORNA_HARDCASES_DIR)" : dir.c_str());
+  std::printf(
+      "\nsample: %zu inputs per function, seed %llu; thresholds: the neighbours of every branch "
+      "threshold; hard cases: %s.\n",
+      o.samples, static_cast<unsigned long long>(o.seed),
+      dir.empty() ? "none (no --hard-cases DIR and no VORNA_HARDCASES_DIR)" : dir.c_str());
   if (!dir.empty() && !missing.empty()) {
     std::string list;
     for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
@@ -456,10 +469,12 @@ int main(int argc, char** argv) {
 
   progress_line line;
   if (o.maxima) return print_maxima(chosen, o, line);
-  std::printf("vorna-accuracy: %zu samples per function, seed %llu; errors in ulps of the exact value (MPFR)\n\n",
-              o.samples, static_cast<unsigned long long>(o.seed));
-  std::printf("%-8s | %10s %9s %8s  %-24s | %10s %9s %8s  %-24s\n", "", "vorna max", "mean", "CR", "worst input",
-              "libm max", "mean", "CR", "worst input");
+  std::printf(
+      "vorna-accuracy: %zu samples per function, seed %llu; errors in ulps of the exact value "
+      "(MPFR)\n\n",
+      o.samples, static_cast<unsigned long long>(o.seed));
+  std::printf("%-8s | %10s %9s %8s  %-24s | %10s %9s %8s  %-24s\n", "", "vorna max", "mean", "CR",
+              "worst input", "libm max", "mean", "CR", "worst input");
   std::printf("%s\n", std::string(125, '-').c_str());
   int status = 0;
   for (const function_entry* e : chosen) {
@@ -487,8 +502,8 @@ int main(int argc, char** argv) {
         row("  [" + std::to_string(k) + "]", s.interval_begin[k], s.interval_begin[k + 1]);
       }
       for (std::size_t k = 0; k < e->intervals.size(); ++k)
-        std::printf("           [%zu] %s: [%s, %s]\n", k, e->intervals[k].name, hex(e->intervals[k].x_lo).c_str(),
-                    hex(e->intervals[k].x_hi).c_str());
+        std::printf("           [%zu] %s: [%s, %s]\n", k, e->intervals[k].name,
+                    hex(e->intervals[k].x_lo).c_str(), hex(e->intervals[k].x_hi).c_str());
     }
     std::fflush(stdout);
     if (!o.plot_dir.empty()) {

@@ -34,8 +34,10 @@ struct argument {
 // fraction bits, in the order of the values.
 long double from_key(unsigned __int128 k) {
   const int field = static_cast<int>(k >> 63);
-  const long double fraction = static_cast<long double>(static_cast<std::uint64_t>(k) & 0x7fffffffffffffffULL);
-  return field == 0 ? std::ldexp(fraction, -16445) : std::ldexp(1.0L + fraction * 0x1p-63L, field - 16383);
+  const long double fraction =
+      static_cast<long double>(static_cast<std::uint64_t>(k) & 0x7fffffffffffffffULL);
+  return field == 0 ? std::ldexp(fraction, -16445)
+                    : std::ldexp(1.0L + fraction * 0x1p-63L, field - 16383);
 }
 unsigned __int128 key_of(long double a) {
   int e;
@@ -76,46 +78,92 @@ std::vector<routine_entry> entries() {
   using A = argument;
   using R = std::mt19937_64;
   return {
-      {"exp", routine::exp, [](long double x, long double) { return el::exp(x); },
+      {"exp",
+       routine::exp,
+       [](long double x, long double) { return el::exp(x); },
        [](long double x, long double) { return ::expl(x); },
        {{"kernels: -z^2 and -d of erf/erfc, zgh of tgamma, expm1's (0.5, 709.8): [-784, 710]",
-         [](R& r) { return A{in_value(-784, 710, r), 0}; }},
+         [](R& r) {
+           return A{in_value(-784, 710, r), 0};
+         }},
         {"whole domain by pattern, both signs, to the overflow and underflow limits",
-         [](R& r) { return A{either_sign(by_pattern(0x1p-70L, 11400, r), r), 0}; }},
+         [](R& r) {
+           return A{either_sign(by_pattern(0x1p-70L, 11400, r), r), 0};
+         }},
         {"overflow and subnormal limits: [11355, 11357] and [-11400, -11355]",
-         [](R& r) { return A{(r() & 1) ? in_value(11355, 11356.5L, r) : in_value(-11400, -11355, r), 0}; }}}},
-      {"expm1", routine::expm1, [](long double x, long double) { return el::expm1(x); },
+         [](R& r) {
+           return A{(r() & 1) ? in_value(11355, 11356.5L, r) : in_value(-11400, -11355, r), 0};
+         }}}},
+      {"expm1",
+       routine::expm1,
+       [](long double x, long double) { return el::expm1(x); },
        [](long double x, long double) { return ::expm1l(x); },
        {{"near 0 and over the domain by pattern, both signs: |x| in [2^-80, 11356]",
-         [](R& r) { return A{either_sign(by_pattern(0x1p-80L, 11356, r), r), 0}; }}}},
-      {"log", routine::log, [](long double x, long double) { return el::log(x); },
+         [](R& r) {
+           return A{either_sign(by_pattern(0x1p-80L, 11356, r), r), 0};
+         }}}},
+      {"log",
+       routine::log,
+       [](long double x, long double) { return el::log(x); },
        [](long double x, long double) { return ::logl(x); },
        {{"kernels: [1, 2^1075) by pattern (acosh, asinh, atanh ratios, gamma)",
-         [](R& r) { return A{by_pattern(1, 0x1p1075L, r), 0}; }},
+         [](R& r) {
+           return A{by_pattern(1, 0x1p1075L, r), 0};
+         }},
         {"near 1: 1 + u 2^-j, |u| < 1, j up to 64",
-         [](R& r) { return A{1 + std::ldexp(in_value(-1, 1, r), -1 - static_cast<int>(r() % 64)), 0}; }},
-        {"whole domain by pattern, subnormals included", [](R& r) { return A{by_pattern(kMinL, kMaxL, r), 0}; }}}},
-      {"log1p", routine::log1p, [](long double x, long double) { return el::log1p(x); },
+         [](R& r) {
+           return A{1 + std::ldexp(in_value(-1, 1, r), -1 - static_cast<int>(r() % 64)), 0};
+         }},
+        {"whole domain by pattern, subnormals included",
+         [](R& r) {
+           return A{by_pattern(kMinL, kMaxL, r), 0};
+         }}}},
+      {"log1p",
+       routine::log1p,
+       [](long double x, long double) { return el::log1p(x); },
        [](long double x, long double) { return ::log1pl(x); },
        {{"kernels and near 0: |x| in [2^-80, 0.75] by pattern, both signs",
-         [](R& r) { return A{either_sign(by_pattern(0x1p-80L, 0.75L, r), r), 0}; }},
-        {"near -1: -1 + 2^-j u", [](R& r) { return A{-1 + by_pattern(0x1p-64L, 0.5L, r), 0}; }},
+         [](R& r) {
+           return A{either_sign(by_pattern(0x1p-80L, 0.75L, r), r), 0};
+         }},
+        {"near -1: -1 + 2^-j u",
+         [](R& r) {
+           return A{-1 + by_pattern(0x1p-64L, 0.5L, r), 0};
+         }},
         {"whole domain by pattern: (-1, 0) and (0, max]",
-         [](R& r) { return A{(r() & 1) ? -by_pattern(kMinL, 1 - 0x1p-64L, r) : by_pattern(kMinL, kMaxL, r), 0}; }}}},
-      {"log1p (double)", routine::log1p_of_double,
-       [](long double x, long double) { return static_cast<long double>(el::log1p(static_cast<double>(x))); },
-       [](long double x, long double) { return static_cast<long double>(::log1p(static_cast<double>(x))); },
+         [](R& r) {
+           return A{(r() & 1) ? -by_pattern(kMinL, 1 - 0x1p-64L, r) : by_pattern(kMinL, kMaxL, r),
+                    0};
+         }}}},
+      {"log1p (double)",
+       routine::log1p_of_double,
+       [](long double x, long double) {
+         return static_cast<long double>(el::log1p(static_cast<double>(x)));
+       },
+       [](long double x, long double) {
+         return static_cast<long double>(::log1p(static_cast<double>(x)));
+       },
        {{"near 0 and over the domain by pattern: |x| in [2^-60, 2^1023], both signs within (-1, 0)",
          [](R& r) {
            long double v = by_pattern(0x1p-60L, 0x1p1023L, r);
            if ((r() & 1) && v < 1) v = -v;
            return A{static_cast<long double>(static_cast<double>(v)), 0};
          }}}},
-      {"sin", routine::sin, [](long double x, long double) { return el::sin(x); },
+      {"sin",
+       routine::sin,
+       [](long double x, long double) { return el::sin(x); },
        [](long double x, long double) { return ::sinl(x); },
-       {{"the kernels' range [0, pi/2] in value", [](R& r) { return A{in_value(0, 1.5707963267948966192L, r), 0}; }},
-        {"(0, pi/2] by pattern", [](R& r) { return A{by_pattern(kMinL, 1.5707963267948966192L, r), 0}; }}}},
-      {"pow", routine::pow, [](long double x, long double y) { return el::pow(x, y); },
+       {{"the kernels' range [0, pi/2] in value",
+         [](R& r) {
+           return A{in_value(0, 1.5707963267948966192L, r), 0};
+         }},
+        {"(0, pi/2] by pattern",
+         [](R& r) {
+           return A{by_pattern(kMinL, 1.5707963267948966192L, r), 0};
+         }}}},
+      {"pow",
+       routine::pow,
+       [](long double x, long double y) { return el::pow(x, y); },
        [](long double x, long double y) { return ::powl(x, y); },
        {{"tgamma: zgh in [6, 180], y = z - 1/2 or z/2 - 1/4",
          [](R& r) {
@@ -150,9 +198,11 @@ tally summarise(const std::vector<double>& err) {
 }  // namespace
 
 void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads) {
-  std::printf("elementary routines: %zu arguments per routine, shared among its sets, seed %llu; errors in ulps of a 64-bit significand\n"
-              "(53-bit for the double log1p) of the exact value (MPFR)\n\n",
-              samples, static_cast<unsigned long long>(seed));
+  std::printf(
+      "elementary routines: %zu arguments per routine, shared among its sets, seed %llu; errors in "
+      "ulps of a 64-bit significand\n"
+      "(53-bit for the double log1p) of the exact value (MPFR)\n\n",
+      samples, static_cast<unsigned long long>(seed));
   std::printf("%-15s %9s %10s %9s  %-44s | %10s %9s\n", "routine", "arguments", "own max", "own CR",
               "worst argument", "libm max", "libm CR");
   const std::vector<routine_entry> all = entries();
@@ -169,7 +219,8 @@ void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads) 
         const long double x = in[i].x, y = in[i].y;
         if (e.f == routine::log1p_of_double) {
           own[i] = ulps(function::log1p, static_cast<double>(e.own(x, y)), static_cast<double>(x));
-          platform[i] = ulps(function::log1p, static_cast<double>(e.platform(x, y)), static_cast<double>(x));
+          platform[i] =
+              ulps(function::log1p, static_cast<double>(e.platform(x, y)), static_cast<double>(x));
         } else {
           own[i] = ulps_long(e.f, e.own(x, y), x, y);
           platform[i] = ulps_long(e.f, e.platform(x, y), x, y);

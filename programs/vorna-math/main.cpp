@@ -78,8 +78,9 @@ std::string difference(const result& ours, const result& theirs) {
     // for an unsigned integer that wrapped around.
     const long long a = ours.integer_value, b = theirs.integer_value;
     const bool up = a >= b;
-    const unsigned long long d = up ? static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b)
-                                    : static_cast<unsigned long long>(b) - static_cast<unsigned long long>(a);
+    const unsigned long long d =
+        up ? static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b)
+           : static_cast<unsigned long long>(b) - static_cast<unsigned long long>(a);
     const char* sign = d == 0 ? "" : up ? "+" : "-";
     if (d <= 0x7fffffffffffffffULL) return sign + std::to_string(d);
     return std::string(sign) + "(2^64 - " + std::to_string(0 - d) + ")";
@@ -145,7 +146,8 @@ void print_samples() {
   for (const function_entry* f = vorna_math_tool::functions(); f->name; ++f) {
     for (const char* const* row = f->samples; *row; row += f->arity) {
       std::string line;
-      for (const std::string& word : sample_words(*f, row)) line += (line.empty() ? "" : " ") + word;
+      for (const std::string& word : sample_words(*f, row))
+        line += (line.empty() ? "" : " ") + word;
       std::printf("%s\n", line.c_str());
     }
   }
@@ -161,9 +163,9 @@ const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %-24s %-9s %-9s 
 
 bool reference_function(const char* name, vorna::testing::function& f) {
   using vorna::testing::function;
-  for (function g : {function::acosh, function::asinh, function::atanh, function::cbrt, function::erf,
-                     function::erfc, function::expm1, function::log1p, function::hypot, function::tgamma,
-                     function::lgamma})
+  for (function g : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma})
     if (std::strcmp(vorna::testing::name(g), name) == 0) {
       f = g;
       return true;
@@ -180,8 +182,8 @@ std::string error_text(double ulps) {
 }
 
 void print_compare_header() {
-  std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "correctly_rounded", "vorna_err",
-              "libm_err", "ulps");
+  std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "correctly_rounded",
+              "vorna_err", "libm_err", "ulps");
 }
 #else
 const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %s\n";
@@ -217,8 +219,8 @@ void print_compare(const call_request& call) {
     if (platform) theirs_err = error_text(vorna::testing::ulps(f, theirs.real_value, x, y));
   }
   std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
-              theirs_text.c_str(), theirs_errno_text, exact.c_str(), ours_err.c_str(), theirs_err.c_str(),
-              apart.c_str());
+              theirs_text.c_str(), theirs_errno_text, exact.c_str(), ours_err.c_str(),
+              theirs_err.c_str(), apart.c_str());
 #else
   std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
               theirs_text.c_str(), theirs_errno_text, apart.c_str());
@@ -235,7 +237,8 @@ bool split_call(const std::string& line, std::vector<std::string>& words, std::s
   int open = 0, closed = 0;
   for (const char c : line + " ") {
     if (c == '(' || c == ')') {
-      const bool misplaced = c == '(' ? open > 0 || words.size() + !word.empty() != 1 : open == 0 || closed > 0;
+      const bool misplaced =
+          c == '(' ? open > 0 || words.size() + !word.empty() != 1 : open == 0 || closed > 0;
       if (misplaced) {
         error = std::string("misplaced '") + c + "' in '" + line + "'";
         return false;
@@ -263,7 +266,8 @@ bool split_call(const std::string& line, std::vector<std::string>& words, std::s
 void warn(const std::vector<std::string>& notes, const std::string& where = "") {
   if (notes.empty()) return;
   std::fflush(stdout);
-  for (const std::string& n : notes) std::fprintf(stderr, "vorna-math: %swarning: %s\n", where.c_str(), n.c_str());
+  for (const std::string& n : notes)
+    std::fprintf(stderr, "vorna-math: %swarning: %s\n", where.c_str(), n.c_str());
   std::fflush(stderr);
 }
 
@@ -324,9 +328,10 @@ void print_help() {
     std::printf(" %s", f->name);
     column += width;
   }
-  std::printf("\n\nExit status: 0; 2 for a usage error (unknown function, wrong number of\n"
-              "arguments, not a number, unbalanced parentheses), also when one line of\n"
-              "standard input has one.\n");
+  std::printf(
+      "\n\nExit status: 0; 2 for a usage error (unknown function, wrong number of\n"
+      "arguments, not a number, unbalanced parentheses), also when one line of\n"
+      "standard input has one.\n");
 }
 
 int fail(const std::string& message) {
@@ -372,7 +377,8 @@ int main(int argc, char** argv) {
   call_request call;
   std::string error;
   std::vector<std::string> notes;
-  if (!split_call(line, words, error) || !parse_call(words, call, error, &notes)) return fail(error);
+  if (!split_call(line, words, error) || !parse_call(words, call, error, &notes))
+    return fail(error);
   warn(notes);
   if (compare) {
     print_compare_header();

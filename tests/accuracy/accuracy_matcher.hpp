@@ -66,10 +66,11 @@ class accuracy_matcher : public ::testing::MatcherInterface<double> {
   bool MatchAndExplain(double result, ::testing::MatchResultListener* listener) const override {
     const verdict v = judge(f_, result, x_, y_);
     if (listener->IsInterested()) {
-      *listener << "result " << show(result) << ", correctly rounded " << show(v.correctly_rounded) << ", error "
-                << v.error_ulps << " ulps";
+      *listener << "result " << show(result) << ", correctly rounded " << show(v.correctly_rounded)
+                << ", error " << v.error_ulps << " ulps";
       if (v.tol->absolute > 0)
-        *listener << " (" << v.beyond_ulps_absolute << " in value beyond " << v.tol->ulps << " ulps)";
+        *listener << " (" << v.beyond_ulps_absolute << " in value beyond " << v.tol->ulps
+                  << " ulps)";
       *listener << "; region \"" << v.tol->region << "\"";
     }
     return v.ok;

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "routine_sweep.hpp"
 #include "accuracy_catalogue.hpp"
+#include "routine_sweep.hpp"
 #include "vorna/math/elementary/exp.hpp"
 
 namespace {
@@ -55,37 +55,42 @@ std::vector<routine_input> with_low_parts(std::vector<routine_input> v, std::uin
 TEST(ElementaryExp, ArgumentsTheKernelsPass) {
   // erf and erfc: exp(-s) for s = z^2 from 0.25 to about 800 (and up to
   // 12100 for erfc's tail), and exp(-d) for the small rest d of z^2.
-  routine_sweep(routine::exp, "-s, s in [0.25, 800]", uniform_set(-800, -0.25L, routine_samples(2000000), 1),
-                call_exp);
-  routine_sweep(routine::exp, "-s, s in [800, 12100]", uniform_set(-12100, -800, routine_samples(300000), 2),
-                call_exp);
+  routine_sweep(routine::exp, "-s, s in [0.25, 800]",
+                uniform_set(-800, -0.25L, routine_samples(2000000), 1), call_exp);
+  routine_sweep(routine::exp, "-s, s in [800, 12100]",
+                uniform_set(-12100, -800, routine_samples(300000), 2), call_exp);
   routine_sweep(routine::exp, "-d, |d| in [2^-100, 2^-20)",
                 log_uniform_set(-100, -20, true, routine_samples(500000), 3), call_exp);
   // tgamma: exp(zgh) for zgh = z + g - 1/2 from about 10 to 190.
-  routine_sweep(routine::exp, "zgh in [10, 190]", uniform_set(10, 190, routine_samples(500000), 4), call_exp);
+  routine_sweep(routine::exp, "zgh in [10, 190]", uniform_set(10, 190, routine_samples(500000), 4),
+                call_exp);
   // expm1's kernel: exp(x) for 0.5 < |x| < 11356.
   const auto wide = uniform_set(0.5L, 11356, routine_samples(250000), 5);
   routine_sweep(routine::exp, "0.5 < |x| < 11356", wide + negated(wide), call_exp);
 }
 
 TEST(ElementaryExp, WholeDomain) {
-  routine_sweep(routine::exp, "x uniform in [-11400, 11357]", uniform_set(-11400, 11357, routine_samples(2000000), 6),
-                call_exp);
+  routine_sweep(routine::exp, "x uniform in [-11400, 11357]",
+                uniform_set(-11400, 11357, routine_samples(2000000), 6), call_exp);
   routine_sweep(routine::exp, "|x| log-uniform in [2^-80, 2^14)",
                 log_uniform_set(-80, 14, true, routine_samples(2000000), 7), call_exp);
 }
 
 TEST(ElementaryExp, OverflowAndUnderflowLimits) {
-  routine_sweep(routine::exp, "x near ln(LDBL_MAX)",
-                uniform_set(ln_max - 0.1L, 11357, routine_samples(500000), 8) + neighbours(ln_max, 2000), call_exp);
-  routine_sweep(routine::exp, "x near ln(2^-16382), the normal/subnormal boundary",
-                uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(500000), 9) +
-                    neighbours(ln_min_normal, 2000),
-                call_exp);
+  routine_sweep(
+      routine::exp, "x near ln(LDBL_MAX)",
+      uniform_set(ln_max - 0.1L, 11357, routine_samples(500000), 8) + neighbours(ln_max, 2000),
+      call_exp);
+  routine_sweep(
+      routine::exp, "x near ln(2^-16382), the normal/subnormal boundary",
+      uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(500000), 9) +
+          neighbours(ln_min_normal, 2000),
+      call_exp);
   routine_sweep(routine::exp, "subnormal results, x in [-11400, -11355.2]",
                 uniform_set(-11400, -11355.2L, routine_samples(1000000), 10), call_exp);
   routine_sweep(routine::exp, "x near ln(2^-16446), where results reach 0",
-                uniform_set(ln_half_min_subnormal - 0.05L, ln_half_min_subnormal + 0.05L, routine_samples(200000), 11) +
+                uniform_set(ln_half_min_subnormal - 0.05L, ln_half_min_subnormal + 0.05L,
+                            routine_samples(200000), 11) +
                     neighbours(ln_half_min_subnormal, 2000),
                 call_exp);
 }
@@ -94,15 +99,18 @@ TEST(ElementaryExpExtended, UnevaluatedSums) {
   // tgamma's power zgh^(z - 1/2), zgh in [10, 190]: (z - 1/2) ln zgh up to
   // about 1000.
   routine_sweep(routine::exp_of_sum, "hi in [20, 1000], |lo| <= ulp(hi)",
-                with_low_parts(uniform_set(20, 1000, routine_samples(2000000), 25), 26), call_exp_extended);
+                with_low_parts(uniform_set(20, 1000, routine_samples(2000000), 25), 26),
+                call_exp_extended);
   routine_sweep(routine::exp_of_sum, "hi uniform in [-11400, 11357], |lo| <= ulp(hi)",
-                with_low_parts(uniform_set(-11400, 11357, routine_samples(3000000), 12), 13), call_exp_extended);
+                with_low_parts(uniform_set(-11400, 11357, routine_samples(3000000), 12), 13),
+                call_exp_extended);
   routine_sweep(routine::exp_of_sum, "|hi| log-uniform in [2^-40, 2^14), |lo| <= ulp(hi)",
                 with_low_parts(log_uniform_set(-40, 14, true, routine_samples(3000000), 14), 15),
                 call_exp_extended);
   routine_sweep(routine::exp_of_sum, "hi at the limits, |lo| <= ulp(hi)",
                 with_low_parts(uniform_set(ln_max - 0.1L, 11357, routine_samples(500000), 16) +
-                                   uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L, routine_samples(500000), 17) +
+                                   uniform_set(ln_min_normal - 0.05L, ln_min_normal + 0.05L,
+                                               routine_samples(500000), 17) +
                                    uniform_set(-11400, -11355.2L, routine_samples(1000000), 18),
                                19),
                 call_exp_extended);
@@ -116,14 +124,15 @@ TEST(ElementaryExpm1, NearZero) {
 }
 
 TEST(ElementaryExpm1, WholeDomain) {
-  routine_sweep(routine::expm1, "x uniform in [-46, 64]", uniform_set(-46, 64, routine_samples(4000000), 21),
-                call_expm1);
+  routine_sweep(routine::expm1, "x uniform in [-46, 64]",
+                uniform_set(-46, 64, routine_samples(4000000), 21), call_expm1);
   routine_sweep(routine::expm1, "x uniform in [-11400, 11357]",
                 uniform_set(-11400, 11357, routine_samples(1500000), 22), call_expm1);
   // Where the method changes: |x| = 2^-64 (x returned below), -46 (-1
   // below), 64 (e^x above), and 0.5, the kernel's own switch.
   std::vector<routine_input> edges;
-  for (long double at : {0x1p-64L, -0x1p-64L, -46.0L, 64.0L, 0.5L, -0.5L}) edges = edges + neighbours(at, 1000);
+  for (long double at : {0x1p-64L, -0x1p-64L, -46.0L, 64.0L, 0.5L, -0.5L})
+    edges = edges + neighbours(at, 1000);
   routine_sweep(routine::expm1, "where the method changes", edges, call_expm1);
 }
 
@@ -133,7 +142,8 @@ TEST(ElementaryExpm1, DoubleHardCases) {
   // export passes.
   bool found = false;
   const auto cases = hard_cases(*find(function::expm1), VORNA_HARDCASES_DIR, found);
-  if (!found) GTEST_SKIP() << "no hard-case file for expm1 in " << hard_case_dir(VORNA_HARDCASES_DIR);
+  if (!found)
+    GTEST_SKIP() << "no hard-case file for expm1 in " << hard_case_dir(VORNA_HARDCASES_DIR);
   std::vector<routine_input> in;
   for (const input& c : cases) in.push_back({c.x});
   routine_sweep(routine::expm1, "double hard cases", in, call_expm1);
@@ -169,7 +179,8 @@ TEST(ElementaryExp, SpecialValues) {
       // ln(2^-16446) rounds down: e^x is just below half the smallest
       // subnormal there and just above it one ulp higher.
       {"exp at ln(2^-16446) rounded down: 0", el::exp, expl, ln_half_min_subnormal, 0.0L},
-      {"exp one ulp above ln(2^-16446): the smallest subnormal", el::exp, expl, above_half_min, tiny},
+      {"exp one ulp above ln(2^-16446): the smallest subnormal", el::exp, expl, above_half_min,
+       tiny},
       {"expm1(+0)", el::expm1, expm1l, 0.0L, 0.0L},
       {"expm1(-0)", el::expm1, expm1l, -0.0L, -0.0L},
       {"expm1(smallest subnormal)", el::expm1, expm1l, tiny, tiny},
@@ -223,7 +234,8 @@ TEST(ElementaryExp, ErrnoUntouchedOverTheRange) {
   const auto args = uniform_set(-11420, 11370, 20000, 23);
   errno = 12345;
   long double sink = 0;
-  for (const auto& in : args) sink += el::exp(in.x) + el::expm1(in.x) + el::exp_extended(in.x, 0x1p-80L);
+  for (const auto& in : args)
+    sink += el::exp(in.x) + el::expm1(in.x) + el::exp_extended(in.x, 0x1p-80L);
   EXPECT_EQ(errno, 12345);
   EXPECT_FALSE(std::isnan(sink));
 }

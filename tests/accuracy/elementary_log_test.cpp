@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "routine_sweep.hpp"
 #include "mpfr_reference.hpp"
+#include "routine_sweep.hpp"
 #include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/log_extended.hpp"
 
@@ -61,7 +61,8 @@ std::vector<routine_input> interval_ends() {
 TEST(ElementaryLog, ArgumentsTheKernelsPass) {
   // acosh and asinh: ln(2x) and ln(x + sqrt(x^2 +- 1)) for x from 1.5 up.
   routine_sweep(routine::log, "acosh and asinh, [1.5, 2^33)",
-                log_uniform_set(0, 33, false, routine_samples(1500000), 101) + uniform_set(1.5L, 8, routine_samples(300000), 102),
+                log_uniform_set(0, 33, false, routine_samples(1500000), 101) +
+                    uniform_set(1.5L, 8, routine_samples(300000), 102),
                 call_log);
   routine_sweep(routine::log, "acosh and asinh large arguments, [2^31, 2^1024)",
                 log_uniform_set(31, 1024, false, routine_samples(1500000), 103), call_log);
@@ -69,7 +70,8 @@ TEST(ElementaryLog, ArgumentsTheKernelsPass) {
   routine_sweep(routine::log, "atanh ratios (1 + x)/(1 - x), 0.5 <= |x| < 1",
                 mapped(uniform_set(-1, 1, routine_samples(1000000), 104),
                        [](long double u) {
-                         const double x = static_cast<double>(u < 0 ? -0.5L + 0.5L * u : 0.5L + 0.5L * u);
+                         const double x =
+                             static_cast<double>(u < 0 ? -0.5L + 0.5L * u : 0.5L + 0.5L * u);
                          return (1.0L + x) / (1.0L - x);
                        }),
                 call_log);
@@ -84,9 +86,10 @@ TEST(ElementaryLog, ArgumentsTheKernelsPass) {
 TEST(ElementaryLog, NearOneAndOverTheWholeDomain) {
   routine_sweep(routine::log, "near 1: 1 + u 2^-j, |u| < 1, j = 1..64",
                 crowding_set(1, 64, routine_samples(2500000), 107), call_log);
-  routine_sweep(routine::log, "whole domain, subnormals included", positive_pattern_set(routine_samples(2500000), 108),
+  routine_sweep(routine::log, "whole domain, subnormals included",
+                positive_pattern_set(routine_samples(2500000), 108), call_log);
+  routine_sweep(routine::log, "powers of two and their neighbours", powers_of_two(-16445, 16383, 3),
                 call_log);
-  routine_sweep(routine::log, "powers of two and their neighbours", powers_of_two(-16445, 16383, 3), call_log);
   routine_sweep(routine::log, "interval ends 2^k (1 + i/256)", interval_ends(), call_log);
 }
 
@@ -105,8 +108,8 @@ TEST(ElementaryLog1p, ArgumentsTheKernelsPass) {
 }
 
 TEST(ElementaryLog1p, NearZeroNearMinusOneAndOverTheWholeDomain) {
-  routine_sweep(routine::log1p, "near 0: u 2^-j, |u| < 1, j = 1..80", crowding_set(0, 80, routine_samples(2500000), 204),
-                call_log1p);
+  routine_sweep(routine::log1p, "near 0: u 2^-j, |u| < 1, j = 1..80",
+                crowding_set(0, 80, routine_samples(2500000), 204), call_log1p);
   routine_sweep(routine::log1p, "near -1: -1 + |u| 2^-j, j = 1..64",
                 mapped(crowding_set(0, 64, routine_samples(500000), 205),
                        [](long double d) { return d == 0 ? -0.5L : -1 + std::fabs(d); }),
@@ -142,8 +145,8 @@ TEST(ElementaryLog1pDouble, WithinItsBoundEverywhere) {
     const double x = double_of_bits(rng());
     if (x > -1 && std::isfinite(x)) whole.push_back({x});
   }
-  routine_sweep_measured(routine::log1p_of_double, "vorna_log1p's domain: random double patterns above -1", whole,
-                         measure);
+  routine_sweep_measured(routine::log1p_of_double,
+                         "vorna_log1p's domain: random double patterns above -1", whole, measure);
   routine_sweep_measured(routine::log1p_of_double, "near 0: u 2^-j, |u| < 1, j = 1..60",
                          mapped(crowding_set(0, 60, routine_samples(4000000), 302),
                                 [](long double x) { return static_cast<double>(x); }),
@@ -167,7 +170,8 @@ TEST(ElementaryLog1pDouble, WithinItsBoundEverywhere) {
     around(-std::ldexp(1.0, k));
     if (k >= 1) around(std::ldexp(1.0, k) - 1);
   }
-  routine_sweep_measured(routine::log1p_of_double, "every 2^k and 2^k - 1, 16 doubles either side", edges, measure);
+  routine_sweep_measured(routine::log1p_of_double, "every 2^k and 2^k - 1, 16 doubles either side",
+                         edges, measure);
   routine_sweep_measured(routine::log1p_of_double, "near -1: -1 + |u| 2^-j, j = 1..53",
                          mapped(crowding_set(0, 53, routine_samples(1000000), 303),
                                 [](long double d) {
@@ -208,24 +212,27 @@ TEST(ElementaryLogExtended, IntegerProductsAreDekkersProducts) {
   using pair = std::pair<std::uint64_t, std::uint64_t>;
   constexpr std::uint64_t top = std::uint64_t(1) << 63;
   std::vector<pair> cases = {
-      {0xfffffffffffffffeULL, 3 * (top >> 1)},   // 2^127 binade, tie kept down: d = +2^63
-      {0xfffffffffffffffaULL, 3 * (top >> 1)},   // 2^127 binade, tie rounded up: d = -2^63
+      {0xfffffffffffffffeULL, 3 * (top >> 1)},     // 2^127 binade, tie kept down: d = +2^63
+      {0xfffffffffffffffaULL, 3 * (top >> 1)},     // 2^127 binade, tie rounded up: d = -2^63
       {(top | (top >> 32)), (top | (top >> 32))},  // 2^126 binade, tie kept down (h even)
       {top | (top >> 32), top + 3 * (top >> 32)},  // 2^126 binade, tie rounded up (h odd)
-      {0xfffffffffffffffeULL, top + 1},          // 2^127 - 2: h = 2^64 - 1 rounds up and carries
-      {top, top},                                // exact
+      {0xfffffffffffffffeULL, top + 1},            // 2^127 - 2: h = 2^64 - 1 rounds up and carries
+      {top, top},                                  // exact
       {0xffffffffffffffffULL, 0xffffffffffffffffULL},
       {top, 0xaaaaaaaaaaaaaaabULL}};
   std::mt19937_64 g(405);
   for (int i = 0; i < 200000; ++i) cases.push_back({g() | top, g() | top});
   for (const pair& c : cases) {
-    const el::log_extended_detail::rounded_product got = el::log_extended_detail::round_product(c.first, c.second);
-    const el::extended want = el::two_product(static_cast<long double>(c.first), static_cast<long double>(c.second));
-    const long double d = got.negated != 0 ? -static_cast<long double>(got.d) : static_cast<long double>(got.d);
+    const el::log_extended_detail::rounded_product got =
+        el::log_extended_detail::round_product(c.first, c.second);
+    const el::extended want =
+        el::two_product(static_cast<long double>(c.first), static_cast<long double>(c.second));
+    const long double d =
+        got.negated != 0 ? -static_cast<long double>(got.d) : static_cast<long double>(got.d);
     ASSERT_EQ(got.h >> 63, 1u) << std::hex << c.first << " * " << c.second;
     ASSERT_TRUE(std::ldexp(static_cast<long double>(got.h), got.s) == want.hi && d == want.lo)
-        << std::hex << c.first << " * " << c.second << ": h " << got.h << " 2^" << std::dec << got.s << " + "
-        << static_cast<double>(d) << ", Dekker " << static_cast<double>(want.lo);
+        << std::hex << c.first << " * " << c.second << ": h " << got.h << " 2^" << std::dec << got.s
+        << " + " << static_cast<double>(d) << ", Dekker " << static_cast<double>(want.lo);
   }
 }
 
@@ -241,29 +248,33 @@ const long double nan_ld = std::numeric_limits<long double>::quiet_NaN();
 
 TEST(ElementaryLogSpecialValues, AsTheCLibraryGivesThem) {
   const long double smallest = std::numeric_limits<long double>::denorm_min();
-  const long double log_cases[] = {0.0L, -0.0L, 1.0L, inf, -inf, -1.0L, -smallest, nan_ld, -nan_ld, smallest};
+  const long double log_cases[] = {0.0L,  -0.0L,     1.0L,   inf,     -inf,
+                                   -1.0L, -smallest, nan_ld, -nan_ld, smallest};
   for (long double x : log_cases) {
-    EXPECT_TRUE(same_value(el::log(x), ::logl(x))) << "log(" << x << ") = " << el::log(x) << ", logl " << ::logl(x);
+    EXPECT_TRUE(same_value(el::log(x), ::logl(x)))
+        << "log(" << x << ") = " << el::log(x) << ", logl " << ::logl(x);
     const el::extended v = el::log_extended(x);
-    if (!std::isfinite(v.hi)) EXPECT_TRUE(same_value(v.hi, ::logl(x)) && v.lo == 0) << "log_extended(" << x << ")";
+    if (!std::isfinite(v.hi))
+      EXPECT_TRUE(same_value(v.hi, ::logl(x)) && v.lo == 0) << "log_extended(" << x << ")";
   }
   EXPECT_TRUE(same_value(el::log(1.0L), 0.0L));  // +0, exactly
-  const long double log1p_cases[] = {0.0L,   -0.0L,    -1.0L,        -1.5L,         -inf,     inf,
-                                     nan_ld, smallest, -smallest,    0x1p-16382L,   -LDBL_MAX};
+  const long double log1p_cases[] = {0.0L,   -0.0L,    -1.0L,     -1.5L,       -inf,     inf,
+                                     nan_ld, smallest, -smallest, 0x1p-16382L, -LDBL_MAX};
   for (long double x : log1p_cases)
     EXPECT_TRUE(same_value(el::log1p(x), ::log1pl(x)))
         << "log1p(" << x << ") = " << el::log1p(x) << ", log1pl " << ::log1pl(x);
   const double dinf = std::numeric_limits<double>::infinity();
-  const double double_cases[] = {0.0,       -0.0,       -1.0,   -1.5,        -dinf,   dinf,     NAN,
-                                 0x1p-1074, -0x1p-1074, 0x1p-1022, -0x1.8p-1070, 0x1p-60, -DBL_MAX};
+  const double double_cases[] = {0.0,          -0.0,    -1.0,      -1.5,       -dinf,
+                                 dinf,         NAN,     0x1p-1074, -0x1p-1074, 0x1p-1022,
+                                 -0x1.8p-1070, 0x1p-60, -DBL_MAX};
   for (double x : double_cases)
     EXPECT_TRUE(same_value(el::log1p(x), ::log1p(x)))
         << "log1p(" << x << ") = " << el::log1p(x) << ", the platform's " << ::log1p(x);
 }
 
 TEST(ElementaryLogSpecialValues, LeaveErrnoAlone) {
-  const long double ld_inputs[] = {0.0L, -0.0L, -1.0L, -1.5L, inf, -inf, nan_ld, 1.0L, 0x1p-16445L, LDBL_MAX, 0.75L,
-                                   -0.999L};
+  const long double ld_inputs[] = {0.0L,   -0.0L, -1.0L,       -1.5L,    inf,   -inf,
+                                   nan_ld, 1.0L,  0x1p-16445L, LDBL_MAX, 0.75L, -0.999L};
   constexpr int sentinel = 12345;
   for (long double x : ld_inputs) {
     errno = sentinel;

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "routine_sweep.hpp"
 #include "mpfr_reference.hpp"
+#include "routine_sweep.hpp"
 #include "vorna/math/elementary/pow.hpp"
 
 namespace {
@@ -28,8 +28,8 @@ long double call_pow(long double x, long double y) { return el::pow(x, y); }
 // Pairs (x, t / ln x): each x of `xs` with an exponent making y ln x about t,
 // t uniform in [t_lo, t_hi]; y is rounded, so the product is t only to
 // about 2^-64 relative, which spreads it further.
-std::vector<routine_input> with_products(std::vector<routine_input> xs, long double t_lo, long double t_hi,
-                                         std::uint64_t seed) {
+std::vector<routine_input> with_products(std::vector<routine_input> xs, long double t_lo,
+                                         long double t_hi, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   for (auto& in : xs) {
     const long double t = t_lo + (t_hi - t_lo) * (static_cast<long double>(rng() >> 1) * 0x1p-63L);
@@ -40,7 +40,8 @@ std::vector<routine_input> with_products(std::vector<routine_input> xs, long dou
 }
 
 // Pairs whose |y ln x| is log-uniform in [2^-70, 2^14), with either sign.
-std::vector<routine_input> with_log_uniform_products(std::vector<routine_input> xs, std::uint64_t seed) {
+std::vector<routine_input> with_log_uniform_products(std::vector<routine_input> xs,
+                                                     std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   for (auto& in : xs) {
     const long double t = std::ldexp(1.0L + static_cast<long double>(rng() >> 1) * 0x1p-63L,
@@ -65,12 +66,14 @@ TEST(ElementaryPow, ArgumentsTheGammaKernelPasses) {
   }
   routine_sweep(routine::pow, "zgh^(z - 1/2) and zgh^(z/2 - 1/4), z in [0.25, 1755]", v, call_pow);
   routine_sweep(routine::pow, "x in [6, 190], y in [-0.5, 171]",
-                with_products(uniform_set(6, 190, routine_samples(1000000), 502), -3, 900, 503), call_pow);
+                with_products(uniform_set(6, 190, routine_samples(1000000), 502), -3, 900, 503),
+                call_pow);
 }
 
 TEST(ElementaryPow, WholeDomainOfPositiveX) {
   routine_sweep(routine::pow, "x any positive, |y ln x| log-uniform in [2^-70, 2^14)",
-                with_log_uniform_products(positive_pattern_set(routine_samples(2000000), 504), 505), call_pow);
+                with_log_uniform_products(positive_pattern_set(routine_samples(2000000), 504), 505),
+                call_pow);
   // x and y drawn independently: most results overflow or underflow.
   std::mt19937_64 rng(506);
   auto independent = positive_pattern_set(routine_samples(500000), 507);
@@ -79,32 +82,43 @@ TEST(ElementaryPow, WholeDomainOfPositiveX) {
                                      -80 + static_cast<int>(rng() % 100));
     in.y = rng() & 1 ? m : -m;
   }
-  routine_sweep(routine::pow, "x any positive, |y| log-uniform in [2^-80, 2^20)", independent, call_pow);
+  routine_sweep(routine::pow, "x any positive, |y| log-uniform in [2^-80, 2^20)", independent,
+                call_pow);
   // Exponents the C library often meets: small integers and halves.
   auto small = positive_pattern_set(routine_samples(500000), 508);
   const long double ys[] = {1, 2, 3, -1, -2, 0.5L, -0.5L, 1.5L, 0.25L, 7, -13, 100};
   for (std::size_t i = 0; i < small.size(); ++i) small[i].y = ys[i % (sizeof ys / sizeof ys[0])];
-  routine_sweep(routine::pow, "x any positive, small integral and half-integral y", small, call_pow);
+  routine_sweep(routine::pow, "x any positive, small integral and half-integral y", small,
+                call_pow);
 }
 
 TEST(ElementaryPow, LargeProductsAndTheLimits) {
   // Just below and above the overflow limit ln(LDBL_MAX) = 11356.52, the
   // normal/subnormal boundary 16382 ln 2 = 11355.14, the subnormal range and
   // where results reach 0 (16446 ln 2 = 11399.50).
-  routine_sweep(routine::pow, "y ln x in [11350, 11360]: overflow limit",
-                with_products(positive_pattern_set(routine_samples(1000000), 509), 11350, 11360, 510), call_pow);
-  routine_sweep(routine::pow, "y ln x in [-11360, -11350]: the subnormal boundary",
-                with_products(positive_pattern_set(routine_samples(500000), 511), -11360, -11350, 512), call_pow);
-  routine_sweep(routine::pow, "y ln x in [-11402, -11355]: subnormal results and 0",
-                with_products(positive_pattern_set(routine_samples(1000000), 513), -11402, -11355, 514), call_pow);
+  routine_sweep(
+      routine::pow, "y ln x in [11350, 11360]: overflow limit",
+      with_products(positive_pattern_set(routine_samples(1000000), 509), 11350, 11360, 510),
+      call_pow);
+  routine_sweep(
+      routine::pow, "y ln x in [-11360, -11350]: the subnormal boundary",
+      with_products(positive_pattern_set(routine_samples(500000), 511), -11360, -11350, 512),
+      call_pow);
+  routine_sweep(
+      routine::pow, "y ln x in [-11402, -11355]: subnormal results and 0",
+      with_products(positive_pattern_set(routine_samples(1000000), 513), -11402, -11355, 514),
+      call_pow);
   // |y ln x| large for every x, the exponent's error magnified most.
-  routine_sweep(routine::pow, "|y ln x| in [1000, 11356]",
-                with_products(positive_pattern_set(routine_samples(500000), 515), 1000, 11356, 516) +
-                    with_products(positive_pattern_set(routine_samples(500000), 517), -11355, -1000, 518),
-                call_pow);
+  routine_sweep(
+      routine::pow, "|y ln x| in [1000, 11356]",
+      with_products(positive_pattern_set(routine_samples(500000), 515), 1000, 11356, 516) +
+          with_products(positive_pattern_set(routine_samples(500000), 517), -11355, -1000, 518),
+      call_pow);
   // Next to 1 the logarithm is tiny and y huge: x = 1 + u 2^-j.
-  routine_sweep(routine::pow, "x = 1 + u 2^-j, j = 1..64, y ln x in [-11400, 11357]",
-                with_products(crowding_set(1, 64, routine_samples(1000000), 519), -11400, 11357, 520), call_pow);
+  routine_sweep(
+      routine::pow, "x = 1 + u 2^-j, j = 1..64, y ln x in [-11400, 11357]",
+      with_products(crowding_set(1, 64, routine_samples(1000000), 519), -11400, 11357, 520),
+      call_pow);
 }
 
 TEST(ElementaryPow, NegativeXWithIntegralY) {
@@ -117,7 +131,8 @@ TEST(ElementaryPow, NegativeXWithIntegralY) {
   }
   // Moderate x with large odd and even integers, where the sign matters.
   auto moderate = uniform_set(-3, -0.3L, routine_samples(300000), 523);
-  for (auto& in : moderate) in.y = std::nearbyint(std::log(LDBL_MAX) / std::log(-in.x) * 0.9L) + (rng() & 1);
+  for (auto& in : moderate)
+    in.y = std::nearbyint(std::log(LDBL_MAX) / std::log(-in.x) * 0.9L) + (rng() & 1);
   routine_sweep(routine::pow, "x negative, y integral", v + moderate, call_pow);
 }
 
@@ -134,9 +149,31 @@ TEST(ElementaryPowSpecialValues, AsTheCLibraryGivesThem) {
   // Every pair of these: zeros, ones, infinities, NaN, integers odd and
   // even, non-integers, the largest and a subnormal, and 2^63 and 2^64
   // (integral and even, or odd below 2^63).
-  const long double values[] = {0.0L, -0.0L, 1.0L, -1.0L, inf, -inf, nan, 2.0L, -2.0L, 3.0L, -3.0L, 0.5L, -0.5L,
-                                2.5L, -2.5L, LDBL_MAX, -LDBL_MAX, tiny, -tiny, 0x1p63L, -0x1p63L, 0x1p64L,
-                                0x1.fffffffffffffffep62L, -0x1.fffffffffffffffep62L, 1e-3000L};
+  const long double values[] = {0.0L,
+                                -0.0L,
+                                1.0L,
+                                -1.0L,
+                                inf,
+                                -inf,
+                                nan,
+                                2.0L,
+                                -2.0L,
+                                3.0L,
+                                -3.0L,
+                                0.5L,
+                                -0.5L,
+                                2.5L,
+                                -2.5L,
+                                LDBL_MAX,
+                                -LDBL_MAX,
+                                tiny,
+                                -tiny,
+                                0x1p63L,
+                                -0x1p63L,
+                                0x1p64L,
+                                0x1.fffffffffffffffep62L,
+                                -0x1.fffffffffffffffep62L,
+                                1e-3000L};
   // MPFR follows the C standard's special values for pow, so it is the
   // reference here too: where the value is 0, infinite or NaN the bits must
   // match (the sign of a zero or an infinity included); elsewhere the result
@@ -147,11 +184,12 @@ TEST(ElementaryPowSpecialValues, AsTheCLibraryGivesThem) {
       const long double r = el::pow(x, y);
       const long double correct = correctly_rounded_long(routine::pow, x, y);
       if (std::isnan(correct) || std::isinf(correct) || correct == 0)
-        EXPECT_TRUE(same_value(r, correct)) << "pow(" << std::hexfloat << x << ", " << y << ") = " << r
-                                            << ", correctly rounded " << correct;
+        EXPECT_TRUE(same_value(r, correct)) << "pow(" << std::hexfloat << x << ", " << y
+                                            << ") = " << r << ", correctly rounded " << correct;
       else
         EXPECT_LE(ulps_long(routine::pow, r, x, y), routine_tolerance_for(routine::pow, x, y).ulps)
-            << "pow(" << std::hexfloat << x << ", " << y << ") = " << r << ", correctly rounded " << correct;
+            << "pow(" << std::hexfloat << x << ", " << y << ") = " << r << ", correctly rounded "
+            << correct;
     }
 }
 
@@ -170,7 +208,8 @@ TEST(ElementaryPowSpecialValues, ExactPowersAreExact) {
       long double expected = 1;
       for (int i = 0; i < n; ++i) expected *= b;
       EXPECT_EQ(el::pow(static_cast<long double>(b), n), expected) << b << "^" << n;
-      EXPECT_EQ(el::pow(static_cast<long double>(-b), n), n % 2 ? -expected : expected) << -b << "^" << n;
+      EXPECT_EQ(el::pow(static_cast<long double>(-b), n), n % 2 ? -expected : expected)
+          << -b << "^" << n;
     }
 }
 
@@ -178,8 +217,8 @@ TEST(ElementaryPowSpecialValues, LeaveErrnoAlone) {
   const long double inf = std::numeric_limits<long double>::infinity();
   const struct {
     long double x, y;
-  } cases[] = {{0.0L, -1.0L}, {-0.0L, -3.0L}, {-2.0L, 0.5L}, {10.0L, 1e6L}, {10.0L, -1e6L}, {2.0L, -16445.5L},
-               {inf, 2.0L}, {-inf, -3.0L}, {1.5L, inf}, {0.0L, -inf}};
+  } cases[] = {{0.0L, -1.0L},     {-0.0L, -3.0L}, {-2.0L, 0.5L}, {10.0L, 1e6L}, {10.0L, -1e6L},
+               {2.0L, -16445.5L}, {inf, 2.0L},    {-inf, -3.0L}, {1.5L, inf},   {0.0L, -inf}};
   constexpr int sentinel = 12345;
   for (const auto& c : cases) {
     errno = sentinel;

@@ -15,8 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "routine_sweep.hpp"
 #include "accuracy_catalogue.hpp"
+#include "routine_sweep.hpp"
 #include "vorna/math/elementary/sin.hpp"
 
 namespace {
@@ -58,7 +58,9 @@ std::vector<routine_input> reflection_set(double lo, double hi, std::size_t n, s
   v.reserve(n);
   while (v.size() < n) {
     double z = uniform(rng);
-    if (v.size() % 2) z = std::round(z) + std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng), exponent(rng));
+    if (v.size() % 2)
+      z = std::round(z) +
+          std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng), exponent(rng));
     if (z == std::round(z)) continue;
     v.push_back({reflection_argument(z)});
   }
@@ -99,14 +101,15 @@ TEST(ElementarySin, ArgumentsTheKernelsPass) {
 }
 
 TEST(ElementarySin, ZeroToHalfPi) {
-  routine_sweep(routine::sin, "x uniform in [0, pi/2]", uniform_set(0, half_pi_rounded, routine_samples(3500000), 4),
-                call_sin);
+  routine_sweep(routine::sin, "x uniform in [0, pi/2]",
+                uniform_set(0, half_pi_rounded, routine_samples(3500000), 4), call_sin);
   routine_sweep(routine::sin, "x log-uniform in [2^-80, 1/2)",
                 log_uniform_set(-80, -1, false, routine_samples(2000000), 5) +
                     log_uniform_set(-16445, -80, false, routine_samples(200000), 6),
                 call_sin);
   routine_sweep(routine::sin, "pi/2 - d, d log-uniform in [2^-64, 2^-1)",
-                below_half_pi(routine_samples(1500000), 7) + neighbours(half_pi_rounded, 5000), call_sin);
+                below_half_pi(routine_samples(1500000), 7) + neighbours(half_pi_rounded, 5000),
+                call_sin);
 }
 
 TEST(ElementarySin, TablePointsAndSwitches) {
@@ -124,17 +127,20 @@ TEST(ElementarySin, TablePointsAndSwitches) {
 
 TEST(ElementarySin, OutsideZeroToHalfPi) {
   // Odd symmetry, bit for bit.
-  const auto inside = uniform_set(0, half_pi_rounded, 100000, 8) + log_uniform_set(-16445, 14000, false, 100000, 9);
+  const auto inside =
+      uniform_set(0, half_pi_rounded, 100000, 8) + log_uniform_set(-16445, 14000, false, 100000, 9);
   for (const auto& in : inside) {
     const long double a = el::sin(in.x), b = el::sin(-in.x);
     ASSERT_TRUE(b == -a && std::signbit(b) != std::signbit(a)) << hex(in.x);
   }
-  routine_sweep(routine::sin, "|x| uniform in [0, 100]", uniform_set(-100, 100, routine_samples(500000), 10),
-                call_sin);
+  routine_sweep(routine::sin, "|x| uniform in [0, 100]",
+                uniform_set(-100, 100, routine_samples(500000), 10), call_sin);
   routine_sweep(routine::sin, "|x| log-uniform in [2, 2^16384)",
                 log_uniform_set(1, 16384, true, routine_samples(100000), 11), call_sin);
-  routine_sweep(routine::sin, "next to multiples of pi/2", near_multiples_of_half_pi(2000, 20), call_sin);
-  routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200), call_sin);
+  routine_sweep(routine::sin, "next to multiples of pi/2", near_multiples_of_half_pi(2000, 20),
+                call_sin);
+  routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200),
+                call_sin);
 }
 
 // The values the C library gives, bit for bit where they are numbers, and
@@ -143,7 +149,8 @@ TEST(ElementarySin, SpecialValues) {
   constexpr long double inf = std::numeric_limits<long double>::infinity();
   constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
   constexpr long double tiny = std::numeric_limits<long double>::denorm_min();
-  const long double numbers[] = {0.0L, -0.0L, tiny, -tiny, LDBL_MIN, -LDBL_MIN, 0x1p-33L, half_pi_rounded};
+  const long double numbers[] = {0.0L,     -0.0L,     tiny,     -tiny,
+                                 LDBL_MIN, -LDBL_MIN, 0x1p-33L, half_pi_rounded};
   for (long double x : numbers) {
     const long double expected = sinl(x);
     errno = 12345;
@@ -157,7 +164,8 @@ TEST(ElementarySin, SpecialValues) {
     const long double expected = sinl(x);
     errno = 12345;
     const long double r = el::sin(x);
-    EXPECT_TRUE(quiet_nan(r) && quiet_nan(expected)) << hex(x) << ": " << hex(r) << ", the C library " << hex(expected);
+    EXPECT_TRUE(quiet_nan(r) && quiet_nan(expected))
+        << hex(x) << ": " << hex(r) << ", the C library " << hex(expected);
     EXPECT_EQ(errno, 12345) << hex(x);
   }
 }

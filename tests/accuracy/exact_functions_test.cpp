@@ -23,9 +23,9 @@
 
 #include "support/errno_presets.hpp"
 #include "sweep.hpp"
-#include "vorna/math_c99.h"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/tools/bits.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ std::uint64_t bits_of(double v) { return vorna::math::tools::bits_of(v); }
 double from_bits(std::uint64_t b) { return vorna::math::tools::double_of(b); }
 // Same bits, or both NaN (a NaN's payload is the platform's business except
 // where copysign promises to keep it).
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b); }
+bool same(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b);
+}
 
 const double inf = std::numeric_limits<double>::infinity();
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
@@ -95,7 +97,8 @@ std::vector<double> inputs() {
   for (int n = 0; n <= 52; ++n)
     for (double k : {std::ldexp(1.0, n) - 1, std::ldexp(1.0, n), std::ldexp(1.0, n) + 1})
       for (double s : {1.0, -1.0})
-        for (double h : {k + 0.5, std::nextafter(k + 0.5, 0.0), std::nextafter(k + 0.5, inf)}) v.push_back(s * h);
+        for (double h : {k + 0.5, std::nextafter(k + 0.5, 0.0), std::nextafter(k + 0.5, inf)})
+          v.push_back(s * h);
   std::mt19937_64 rng(7);
   const std::size_t n = sweep_samples() * 5;
   for (std::size_t i = 0; i < n; ++i) v.push_back(uniform_bits(rng));
@@ -176,7 +179,9 @@ class mismatches {
     if (ok) return;
     if (++count_ <= 10) ADD_FAILURE() << describe();
   }
-  ~mismatches() { EXPECT_EQ(count_, 0u) << what_ << ": inputs with a result other than the exact one"; }
+  ~mismatches() {
+    EXPECT_EQ(count_, 0u) << what_ << ": inputs with a result other than the exact one";
+  }
 
  private:
   const char* what_;
@@ -202,7 +207,8 @@ TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
   std::vector<expected> ex;
   for (double x : xs) {
     const double r = expected_round(x);
-    ex.push_back({r, expected_trunc(x), expected_lround(x), !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
+    ex.push_back({r, expected_trunc(x), expected_lround(x),
+                  !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
   }
   const unsigned saved = _mm_getcsr();
   for (unsigned mode : sse_modes) {
@@ -227,23 +233,25 @@ TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
         const long long ll = vorna_llround(x);
         const int ll_errno = errno;
         _mm_setcsr(saved);
-        const std::string in = "(" + show(x) + ") from errno " + std::to_string(preset) + " in MXCSR mode " +
-                               std::to_string(mode);
+        const std::string in = "(" + show(x) + ") from errno " + std::to_string(preset) +
+                               " in MXCSR mode " + std::to_string(mode);
         round_bad.check(same(r, e.round) && r_errno == floating_errno, [&] {
-          return "round" + in + " gave " + show(r) + ", errno " + std::to_string(r_errno) + "; expected " +
-                 show(e.round) + ", errno " + std::to_string(floating_errno);
+          return "round" + in + " gave " + show(r) + ", errno " + std::to_string(r_errno) +
+                 "; expected " + show(e.round) + ", errno " + std::to_string(floating_errno);
         });
         trunc_bad.check(same(t, e.trunc) && t_errno == floating_errno, [&] {
-          return "trunc" + in + " gave " + show(t) + ", errno " + std::to_string(t_errno) + "; expected " +
-                 show(e.trunc) + ", errno " + std::to_string(floating_errno);
+          return "trunc" + in + " gave " + show(t) + ", errno " + std::to_string(t_errno) +
+                 "; expected " + show(e.trunc) + ", errno " + std::to_string(floating_errno);
         });
         l_bad.check(l == e.lround && l_errno == integer_errno, [&] {
-          return "lround" + in + " gave " + std::to_string(l) + ", errno " + std::to_string(l_errno) +
-                 "; expected " + std::to_string(e.lround) + ", errno " + std::to_string(integer_errno);
+          return "lround" + in + " gave " + std::to_string(l) + ", errno " +
+                 std::to_string(l_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
+                 std::to_string(integer_errno);
         });
         ll_bad.check(ll == e.lround && ll_errno == integer_errno, [&] {
-          return "llround" + in + " gave " + std::to_string(ll) + ", errno " + std::to_string(ll_errno) +
-                 "; expected " + std::to_string(e.lround) + ", errno " + std::to_string(integer_errno);
+          return "llround" + in + " gave " + std::to_string(ll) + ", errno " +
+                 std::to_string(ll_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
+                 std::to_string(integer_errno);
         });
       }
     }
@@ -272,8 +280,8 @@ TEST(ExactFunctions, BothFormsOfTruncBelowTwoToThe52AreMpfrsTrunc) {
         const double et = expected_trunc(x);
         ++checked;
         bad.check(same(t, et), [&] {
-          return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et) + " in MXCSR mode " +
-                 std::to_string(mode);
+          return "trunc(" + show(x) + ") gave " + show(t) + ", expected " + show(et) +
+                 " in MXCSR mode " + std::to_string(mode);
         });
       }
       _mm_setcsr(saved);
@@ -294,7 +302,8 @@ TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
     const double ec = from_bits((bits_of(x) & ~sign) | (bits_of(y) & sign));
     const double c = vorna_copysign(x, y);
     c_bad.check(bits_of(c) == bits_of(ec), [&] {
-      return "copysign(" + show(x) + ", " + show(y) + ") gave " + show(c) + ", expected " + show(ec);
+      return "copysign(" + show(x) + ", " + show(y) + ") gave " + show(c) + ", expected " +
+             show(ec);
     });
     // fmax and fmin return one of their arguments: the other one when one
     // is NaN (the second when both are), else the larger (smaller); on a
@@ -331,14 +340,16 @@ TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
       const double e = x < y ? up : x == y ? x : down;
       const double r = vorna_nextafter(x, y);
       a_bad.check(same(r, e), [&] {
-        return "nextafter(" + show(x) + ", " + show(y) + ") gave " + show(r) + ", expected " + show(e);
+        return "nextafter(" + show(x) + ", " + show(y) + ") gave " + show(r) + ", expected " +
+               show(e);
       });
     }
     // A long double direction may lie strictly between x and its neighbour.
     const long double lx = x;
-    for (long double y : {lx, lx + std::fabs(lx) * 0x1p-60L + 0x1p-16440L, lx - std::fabs(lx) * 0x1p-60L - 0x1p-16440L,
-                          static_cast<long double>(nan_), static_cast<long double>(inf), -static_cast<long double>(inf),
-                          1e4000L, -1e-4000L}) {
+    for (long double y :
+         {lx, lx + std::fabs(lx) * 0x1p-60L + 0x1p-16440L,
+          lx - std::fabs(lx) * 0x1p-60L - 0x1p-16440L, static_cast<long double>(nan_),
+          static_cast<long double>(inf), -static_cast<long double>(inf), 1e4000L, -1e-4000L}) {
       const double e = lx < y ? up : lx == y ? x : down;
       const double r = vorna_nexttoward(x, y);
       t_bad.check(same(r, e), [&] {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
-#include "support/grids.hpp"
 #include "mpfr_number.hpp"
 #include "mpfr_reference.hpp"
+#include "support/grids.hpp"
 #include "sweep.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/asinh.hpp"
@@ -51,17 +51,22 @@ struct ld_kernel {
 
 const std::vector<ld_kernel>& kernels() {
   static const std::vector<ld_kernel> k = {
-      {"erf53", function::erf, [](long double z) { return vm::detail::erf_imp(z, false, pol, vm::precision_tag<53>()); }},
-      {"erfc53", function::erfc, [](long double z) { return vm::detail::erf_imp(z, true, pol, vm::precision_tag<53>()); }},
-      {"erf64", function::erf, [](long double z) { return vm::erf<long double, vm::promoted_call_policy>(z, pol); }},
-      {"erfc64", function::erfc, [](long double z) { return vm::detail::erf_imp(z, true, pol, vm::precision_tag<64>()); }},
+      {"erf53", function::erf,
+       [](long double z) { return vm::detail::erf_imp(z, false, pol, vm::precision_tag<53>()); }},
+      {"erfc53", function::erfc,
+       [](long double z) { return vm::detail::erf_imp(z, true, pol, vm::precision_tag<53>()); }},
+      {"erf64", function::erf,
+       [](long double z) { return vm::erf<long double, vm::promoted_call_policy>(z, pol); }},
+      {"erfc64", function::erfc,
+       [](long double z) { return vm::detail::erf_imp(z, true, pol, vm::precision_tag<64>()); }},
       {"expm1_53", function::expm1,
        [](long double x) { return vm::detail::expm1_imp(x, vm::precision_tag<53>(), pol); }},
       {"expm1_64", function::expm1,
        [](long double x) { return vm::expm1<long double, vm::promoted_call_policy>(x, pol); }},
       {"sqrt1pm1", function::expm1, [](long double x) { return vm::sqrt1pm1(x, pol); }},
       {"acosh", function::acosh, [](long double x) { return vm::detail::acosh_imp(x, pol); }},
-      {"asinh", function::asinh, [](long double x) { return vm::asinh<long double, vm::promoted_call_policy>(x, pol); }},
+      {"asinh", function::asinh,
+       [](long double x) { return vm::asinh<long double, vm::promoted_call_policy>(x, pol); }},
       {"atanh", function::atanh, [](long double x) { return vm::detail::atanh_imp(x, pol); }},
       {"cbrt", function::cbrt, [](long double x) { return vm::detail::cbrt_imp(x, pol); }},
       {"tgamma", function::tgamma,
@@ -117,28 +122,35 @@ void judge_all(const ld_kernel& k, const std::string& what, const std::vector<lo
     const ld_tolerance& tol = *rows[i];
     row_max& m = seen[&tol];
     ++m.count;
-    const long double u =
-        std::string(k.name) == "sqrt1pm1" ? ulp_of_long(std::sqrt(1 + xs[i]) - 1) : ulp_of_long(results[i]);
-    const bool ok = err[i] <= tol.limit() + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
+    const long double u = std::string(k.name) == "sqrt1pm1" ? ulp_of_long(std::sqrt(1 + xs[i]) - 1)
+                                                            : ulp_of_long(results[i]);
+    const bool ok =
+        err[i] <= tol.limit() + (tol.absolute > 0 ? static_cast<double>(tol.absolute / u) : 0.0);
     // The ulps figure of a row with an absolute part is read where the
     // result is at least 1, far from any cancellation.
-    if ((tol.absolute == 0 || std::fabs(results[i]) >= 1) && err[i] > m.worst) m.worst = err[i], m.at = xs[i];
-    if (err[i] > tol.limit()) m.beyond = std::max(m.beyond, static_cast<double>((err[i] - tol.limit()) * u));
+    if ((tol.absolute == 0 || std::fabs(results[i]) >= 1) && err[i] > m.worst)
+      m.worst = err[i], m.at = xs[i];
+    if (err[i] > tol.limit())
+      m.beyond = std::max(m.beyond, static_cast<double>((err[i] - tol.limit()) * u));
     if ((!ok || errnos[i] != 0) && ++failures <= 5) {
       char buf[256];
-      std::snprintf(buf, sizeof buf, "%s(%La = %.21Lg) = %La: %.3f long double ulps, errno %d", k.name, xs[i], xs[i],
-                    results[i], err[i], errnos[i]);
-      ADD_FAILURE() << buf << " (" << what << "; row \"" << tol.interval << "\", limit " << tol.limit()
-                    << (tol.absolute > 0 ? " plus " + std::to_string(tol.absolute) + " in value" : std::string())
+      std::snprintf(buf, sizeof buf, "%s(%La = %.21Lg) = %La: %.3f long double ulps, errno %d",
+                    k.name, xs[i], xs[i], results[i], err[i], errnos[i]);
+      ADD_FAILURE() << buf << " (" << what << "; row \"" << tol.interval << "\", limit "
+                    << tol.limit()
+                    << (tol.absolute > 0 ? " plus " + std::to_string(tol.absolute) + " in value"
+                                         : std::string())
                     << ", " << tol.why << ")";
     }
   }
   for (const auto& [t, m] : seen) {
     char line[320];
-    std::snprintf(line, sizeof line, "%s, %s, row \"%s\": %zu inputs, max %.3f long double ulps (limit %g) at %La",
+    std::snprintf(line, sizeof line,
+                  "%s, %s, row \"%s\": %zu inputs, max %.3f long double ulps (limit %g) at %La",
                   k.name, what.c_str(), t->interval, m.count, m.worst, t->limit(), m.at);
     std::cout << line;
-    if (t->absolute > 0) std::cout << "; max " << m.beyond << " in value beyond it (limit " << t->absolute << ")";
+    if (t->absolute > 0)
+      std::cout << "; max " << m.beyond << " in value beyond it (limit " << t->absolute << ")";
     std::cout << "\n";
   }
   EXPECT_EQ(failures, 0u) << k.name << ", " << what;
@@ -153,7 +165,8 @@ class LongDoubleKernel : public ::testing::TestWithParam<ld_kernel> {};
 // explorations are vorna-accuracy's business.
 TEST_P(LongDoubleKernel, WithinItsDeclaredErrorOnEachInterval) {
   const ld_kernel& k = GetParam();
-  std::seed_seq seq{static_cast<unsigned>(k.f) + 1u, 64u, static_cast<unsigned>(std::string(k.name).size())};
+  std::seed_seq seq{static_cast<unsigned>(k.f) + 1u, 64u,
+                    static_cast<unsigned>(std::string(k.name).size())};
   std::mt19937_64 rng(seq);
   const std::size_t n = 20000;
   for (const ld_tolerance& iv : ld_tolerance_table) {
@@ -171,7 +184,9 @@ TEST_P(LongDoubleKernel, WithinItsDeclaredErrorOnEachInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LongDoubleKernel, ::testing::ValuesIn(kernels()),
-                         [](const ::testing::TestParamInfo<ld_kernel>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ld_kernel>& info) {
+                           return std::string(info.param.name);
+                         });
 
 std::vector<long double> both_signs(const std::vector<long double>& m) {
   std::vector<long double> v;
@@ -194,7 +209,8 @@ std::vector<long double> around(long double t, long double span) {
   std::vector<long double> v;
   const long double ulp = std::nextafter(t, HUGE_VALL) - t;
   for (int k = 0; k < 256; ++k) {
-    const long double d = k < 32 ? k * ulp : 32 * ulp * std::pow(span / (32 * ulp), (k - 32) / 223.0L);
+    const long double d =
+        k < 32 ? k * ulp : 32 * ulp * std::pow(span / (32 * ulp), (k - 32) / 223.0L);
     v.push_back(t - d);
     v.push_back(t + ulp + d);
   }
@@ -210,22 +226,25 @@ TEST(LongDoubleKernelGrids, InverseHyperbolic) {
   std::vector<long double> asinh_args = both_signs(log_spread(-4900, 4900, 3000));
   for (long double x : both_signs(log_spread(-12, 1, 1500))) asinh_args.push_back(x);
   atanh_args = both_signs(log_spread(-4900, -0.302, 2000));  // up to 0.4988
-  for (long double m : log_spread(-18.5, -0.302, 1500)) {     // 1 - m, from 1 - 3e-19 down to 0.5012
+  for (long double m : log_spread(-18.5, -0.302, 1500)) {    // 1 - m, from 1 - 3e-19 down to 0.5012
     atanh_args.push_back(1 - m);
     atanh_args.push_back(m - 1);
   }
   std::vector<long double> acosh_switches, asinh_switches, atanh_switches;
   const long double inv_root_eps = 0x1.6a09e667f3bcc90ap+31L;
-  for (const auto& [t, span] : {std::pair<long double, long double>{1 + ld_root_eps, 1e-10L}, {1.5L, 1e-3L},
+  for (const auto& [t, span] : {std::pair<long double, long double>{1 + ld_root_eps, 1e-10L},
+                                {1.5L, 1e-3L},
                                 {inv_root_eps, 1e3L}})
     for (long double x : around(t, span)) acosh_switches.push_back(x);
-  for (const auto& [t, span] :
-       {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L}, {0.5L, 1e-3L}, {inv_root_eps, 1e3L}})
+  for (const auto& [t, span] : {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L},
+                                {0.5L, 1e-3L},
+                                {inv_root_eps, 1e3L}})
     for (long double x : around(t, span)) {
       asinh_switches.push_back(x);
       asinh_switches.push_back(-x);
     }
-  for (const auto& [t, span] : {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L}, {0.5L, 1e-3L}})
+  for (const auto& [t, span] :
+       {std::pair<long double, long double>{ld_forth_root_eps, 1e-8L}, {0.5L, 1e-3L}})
     for (long double x : around(t, span)) {
       atanh_switches.push_back(x);
       atanh_switches.push_back(-x);
@@ -326,11 +345,16 @@ template <int Bits>
 long double erf_fit(int k, long double t) {
   using fits = vm::detail::erf_fits<long double, Bits>;
   switch (k) {
-    case 1: return fits::fit1(t);
-    case 2: return fits::fit2(t);
-    case 3: return fits::fit3(t);
-    case 4: return fits::fit4(t);
-    default: return fits::fit5(t);
+    case 1:
+      return fits::fit1(t);
+    case 2:
+      return fits::fit2(t);
+    case 3:
+      return fits::fit3(t);
+    case 4:
+      return fits::fit4(t);
+    default:
+      return fits::fit5(t);
   }
 }
 
@@ -344,19 +368,22 @@ TEST(LongDoubleKernelGrids, ErfFitsAgainstWhatTheyApproximate) {
     std::vector<double> err(n + 1);
     std::vector<long double> ts(n + 1);
     for (int i = 0; i <= n; ++i)
-      ts[i] = row.fit == 1 ? row.t_lo * std::pow(row.t_hi / row.t_lo, static_cast<long double>(i) / n)
-                           : row.t_lo + (row.t_hi - row.t_lo) * i / n;
+      ts[i] = row.fit == 1
+                  ? row.t_lo * std::pow(row.t_hi / row.t_lo, static_cast<long double>(i) / n)
+                  : row.t_lo + (row.t_hi - row.t_lo) * i / n;
     parallel_for(ts.size(), 0, [&](std::size_t i) {
       mpfr_number exact;
       erf_fit_target(row.fit, ts[i], exact);
-      err[i] = long_double_ulps(is53 ? erf_fit<53>(row.fit, ts[i]) : erf_fit<64>(row.fit, ts[i]), exact);
+      err[i] =
+          long_double_ulps(is53 ? erf_fit<53>(row.fit, ts[i]) : erf_fit<64>(row.fit, ts[i]), exact);
     });
     std::size_t worst = 0;
     for (std::size_t i = 0; i < err.size(); ++i)
       if (err[i] > err[worst]) worst = i;
-    std::printf("%s fit %d: max %.3f long double ulps (limit %g) at t = %La\n", row.kernel, row.fit, err[worst],
-                row.ulps, ts[worst]);
-    EXPECT_LE(err[worst], row.ulps) << row.kernel << " fit " << row.fit << " at t = " << static_cast<double>(ts[worst]);
+    std::printf("%s fit %d: max %.3f long double ulps (limit %g) at t = %La\n", row.kernel, row.fit,
+                err[worst], row.ulps, ts[worst]);
+    EXPECT_LE(err[worst], row.ulps)
+        << row.kernel << " fit " << row.fit << " at t = " << static_cast<double>(ts[worst]);
   }
 }
 
@@ -375,8 +402,9 @@ TEST(LongDoubleKernelGrids, Cbrt) {
 // and the large arguments to 1e4000.
 TEST(LongDoubleKernelGrids, Lgamma) {
   std::vector<long double> small = geometric(ld_root_eps, 15, 3000);
-  for (long double z : {1.5L, 1.5L + 0x1p-63L, 2.0L - 0x1p-63L, 2.0L + 0x1p-62L, 3.0L - 0x1p-62L, 1.0L + 0x1p-63L,
-                        1.0L - 0x1p-64L, 1.0L + 0x1p-20L, 2.0L - 0x1p-20L, 2.5L, 1.25L, 1.75L})
+  for (long double z :
+       {1.5L, 1.5L + 0x1p-63L, 2.0L - 0x1p-63L, 2.0L + 0x1p-62L, 3.0L - 0x1p-62L, 1.0L + 0x1p-63L,
+        1.0L - 0x1p-64L, 1.0L + 0x1p-20L, 2.0L - 0x1p-20L, 2.5L, 1.25L, 1.75L})
     small.push_back(z);
   judge_all(kernel_named("lgamma"), "small arguments", small);
   std::vector<long double> large = geometric(15, 1e4000L, 2000);

@@ -51,8 +51,9 @@ TEST(AccuracyMatcher, AnAbsolutePartWidensOnlyWhereTheResultIsSmall) {
 // Every function has a row for every input: the last row of each is its
 // catch-all, so tolerance_for never throws.
 TEST(ToleranceTable, EveryFunctionEndsWithARowThatHoldsEverywhere) {
-  for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt, function::erf, function::erfc,
-                     function::expm1, function::log1p, function::hypot, function::tgamma, function::lgamma}) {
+  for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma}) {
     const tolerance* last = nullptr;
     for (const tolerance& t : tolerance_table)
       if (t.f == f) last = &t;

@@ -39,7 +39,8 @@ TEST(MpfrReference, ExactValues) {
       {function::log1p, -1.0, 0, -HUGE_VAL},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(correctly_rounded(r.f, r.x, r.y), r.expected) << vorna::testing::name(r.f) << "(" << r.x << ")";
+    EXPECT_EQ(correctly_rounded(r.f, r.x, r.y), r.expected)
+        << vorna::testing::name(r.f) << "(" << r.x << ")";
   }
   EXPECT_TRUE(std::isnan(correctly_rounded(function::acosh, 0.5)));
   EXPECT_TRUE(std::isnan(correctly_rounded(function::atanh, 2.0)));
@@ -145,7 +146,8 @@ TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
     EXPECT_LE(e0, 0.5) << x;
     EXPECT_GT(ulps(function::expm1, std::nextafter(cr, HUGE_VAL), x), 0.5) << x;
     EXPECT_LT(ulps(function::expm1, std::nextafter(cr, HUGE_VAL), x), 1.5) << x;
-    EXPECT_NEAR(ulps(function::expm1, std::nextafter(std::nextafter(cr, 0.0), 0.0), x), 2.0, 0.5) << x;
+    EXPECT_NEAR(ulps(function::expm1, std::nextafter(std::nextafter(cr, 0.0), 0.0), x), 2.0, 0.5)
+        << x;
   }
   // erf(2^-1074 * 3) ~ 3.385 * 2^-1074: the unit is 2^-1074, not the binade's.
   EXPECT_NEAR(ulps(function::erf, 0.0, 0x3p-1074), 3.385137501286538, 1e-12);
@@ -160,7 +162,8 @@ TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
   // (2^52 - 1/2)(sqrt(2) - 1) ulps of 2^972 below it. hypot(DBL_MAX, 2^998)
   // is 2^1024 (1 + 2^-106): it rounds to infinity, and DBL_MAX is half an
   // ulp of its binade below it.
-  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), (0x1p52 - 0.5) * (M_SQRT2 - 1), 1.0);
+  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), (0x1p52 - 0.5) * (M_SQRT2 - 1),
+              1.0);
   EXPECT_EQ(correctly_rounded(function::hypot, DBL_MAX, 0x1p998), inf);
   EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, 0x1p998), 0.5, 1e-12);
   EXPECT_EQ(ulps(function::tgamma, inf, 200.0), 0.0);

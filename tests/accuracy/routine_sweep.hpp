@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "routine_tolerances.hpp"
 #include "accuracy_catalogue.hpp"
 #include "mpfr_reference.hpp"
+#include "routine_tolerances.hpp"
 
 namespace vorna {
 namespace testing {
@@ -59,13 +59,15 @@ inline bool quiet_nan(long double v) {
 }
 
 // Two sets of arguments as one.
-inline std::vector<routine_input> operator+(std::vector<routine_input> a, const std::vector<routine_input>& b) {
+inline std::vector<routine_input> operator+(std::vector<routine_input> a,
+                                            const std::vector<routine_input>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 // Arguments drawn uniformly in value from [lo, hi].
-inline std::vector<routine_input> uniform_set(long double lo, long double hi, std::size_t n, std::uint64_t seed) {
+inline std::vector<routine_input> uniform_set(long double lo, long double hi, std::size_t n,
+                                              std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<routine_input> v(n);
   for (auto& in : v) {
@@ -77,8 +79,8 @@ inline std::vector<routine_input> uniform_set(long double lo, long double hi, st
 
 // Magnitudes drawn uniformly in their logarithm from [2^lo_exp, 2^hi_exp),
 // with a random 64-bit significand; both signs when `both_signs`.
-inline std::vector<routine_input> log_uniform_set(int lo_exp, int hi_exp, bool both_signs, std::size_t n,
-                                                  std::uint64_t seed) {
+inline std::vector<routine_input> log_uniform_set(int lo_exp, int hi_exp, bool both_signs,
+                                                  std::size_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<routine_input> v(n);
   for (auto& in : v) {
@@ -109,7 +111,8 @@ inline std::vector<routine_input> positive_pattern_set(std::size_t n, std::uint6
 // centre + u 2^-j with u uniform in (-1, 1) and j uniform in [1, jmax]:
 // arguments crowding to the centre from both sides, every scale of
 // distance met about equally often.
-inline std::vector<routine_input> crowding_set(long double centre, int jmax, std::size_t n, std::uint64_t seed) {
+inline std::vector<routine_input> crowding_set(long double centre, int jmax, std::size_t n,
+                                               std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<routine_input> v(n);
   for (auto& in : v) {
@@ -140,10 +143,12 @@ struct routine_outcome {
 };
 
 // The general sweep: `measure` runs the routine at (x, y) and judges it.
-inline void routine_sweep_measured(routine f, const std::string& what, const std::vector<routine_input>& inputs,
-                                   const std::function<routine_outcome(long double, long double)>& measure) {
+inline void routine_sweep_measured(
+    routine f, const std::string& what, const std::vector<routine_input>& inputs,
+    const std::function<routine_outcome(long double, long double)>& measure) {
   std::vector<routine_outcome> out(inputs.size());
-  parallel_for(inputs.size(), 0, [&](std::size_t i) { out[i] = measure(inputs[i].x, inputs[i].y); });
+  parallel_for(inputs.size(), 0,
+               [&](std::size_t i) { out[i] = measure(inputs[i].x, inputs[i].y); });
 
   struct row_max {
     double ulps = -1.0;
@@ -161,9 +166,10 @@ inline void routine_sweep_measured(routine f, const std::string& what, const std
   }
   std::cout << name(f) << ", " << what << ": " << inputs.size() << " arguments\n";
   for (const auto& [t, m] : rows)
-    std::cout << "  " << t->region << ": " << m.count << " arguments, max " << m.ulps << " ulps (limit "
-              << t->ulps << ") at " << hex(inputs[m.at].x)
-              << (f == routine::exp_of_sum || f == routine::pow ? ", " + hex(inputs[m.at].y) : std::string())
+    std::cout << "  " << t->region << ": " << m.count << " arguments, max " << m.ulps
+              << " ulps (limit " << t->ulps << ") at " << hex(inputs[m.at].x)
+              << (f == routine::exp_of_sum || f == routine::pow ? ", " + hex(inputs[m.at].y)
+                                                                : std::string())
               << "\n";
   constexpr std::size_t shown = 10;
   for (std::size_t k = 0; k < failed.size() && k < shown; ++k) {
@@ -173,17 +179,18 @@ inline void routine_sweep_measured(routine f, const std::string& what, const std
     const long double correct = f == routine::log1p_of_double
                                     ? correctly_rounded(function::log1p, static_cast<double>(x))
                                     : correctly_rounded_long(f, x, y);
-    ADD_FAILURE() << name(f) << ", " << what << ": at x = " << hex(x) << ", y = " << hex(y) << " the result "
-                  << hex(out[i].result) << " is " << out[i].ulps
+    ADD_FAILURE() << name(f) << ", " << what << ": at x = " << hex(x) << ", y = " << hex(y)
+                  << " the result " << hex(out[i].result) << " is " << out[i].ulps
                   << " ulps from the exact value; correctly rounded: " << hex(correct) << "; limit "
                   << routine_tolerance_for(f, x, y).ulps;
   }
-  EXPECT_EQ(failed.size(), 0u) << name(f) << ", " << what << ": " << failed.size() << " of " << inputs.size()
-                               << " arguments outside their tolerance";
+  EXPECT_EQ(failed.size(), 0u) << name(f) << ", " << what << ": " << failed.size() << " of "
+                               << inputs.size() << " arguments outside their tolerance";
 }
 
 // A routine with one long double result, judged by ulps_long.
-inline void routine_sweep(routine f, const std::string& what, const std::vector<routine_input>& inputs,
+inline void routine_sweep(routine f, const std::string& what,
+                          const std::vector<routine_input>& inputs,
                           const std::function<long double(long double, long double)>& fn) {
   routine_sweep_measured(f, what, inputs, [&](long double x, long double y) {
     const long double r = fn(x, y);

@@ -32,10 +32,10 @@ struct routine_tolerance {
   const char* why;
 };
 
-#define VORNA_ROUTINE_REGION(condition)          \
-  [](long double x, long double y) -> bool {     \
-    (void)x, (void)y;                            \
-    return condition;                            \
+#define VORNA_ROUTINE_REGION(condition)      \
+  [](long double x, long double y) -> bool { \
+    (void)x, (void)y;                        \
+    return condition;                        \
   }
 
 inline const routine_tolerance routine_tolerance_table[] = {
@@ -43,9 +43,8 @@ inline const routine_tolerance routine_tolerance_table[] = {
     // e^x = 2^k 2^(j/256) e^r: one final rounding of T_hi + s with s below
     // 0.0028, whose own few roundings add about 0.004 ulp; subnormal
     // results rounded once at their quantum.
-    {routine::exp, "x < -11355.1371: subnormal results",
-     VORNA_ROUTINE_REGION(x < -11355.1371L), 0.502,
-     "rounded once at 2^-16445: the error against that coarser quantum is smaller"},
+    {routine::exp, "x < -11355.1371: subnormal results", VORNA_ROUTINE_REGION(x < -11355.1371L),
+     0.502, "rounded once at 2^-16445: the error against that coarser quantum is smaller"},
     {routine::exp, "all x", VORNA_ROUTINE_REGION(true), 0.503,
      "the final rounding plus the roundings of terms below 0.0028 against a result >= 0.998"},
     {routine::exp_of_sum, "all (hi, lo)", VORNA_ROUTINE_REGION(true), 0.503,
@@ -57,7 +56,8 @@ inline const routine_tolerance routine_tolerance_table[] = {
      "exact leading terms; the rounding of the small rest stays below 0.003 ulp"},
     // sin(a_j + r) = S_j + C_j r + (S_j (cos r - 1) + C_j (sin r - r)) with
     // S_j + C_j r exact: one final rounding.
-    {routine::sin, "|x| <= 1.59375, the kernel's range", VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.502,
+    {routine::sin, "|x| <= 1.59375, the kernel's range",
+     VORNA_ROUTINE_REGION(std::fabs(x) <= 1.59375L), 0.502,
      "exact leading terms, the rounding of the polynomial parts far below an ulp"},
     // Reduced modulo pi/2 with the fraction to 2^-190, then the same form.
     {routine::sin, "|x| > 1.59375, reduced modulo pi/2", VORNA_ROUTINE_REGION(true), 0.502,
@@ -67,7 +67,8 @@ inline const routine_tolerance routine_tolerance_table[] = {
     // ln x = (k ln2_hi + t_hi) + r + small terms, the first sum exact; where
     // k = 0 and t = 0 (x within 2^-8 of 1) the result is r + r^2 Q(r) and
     // the roundings in r^2 Q, up to 2^-9 of the result, show most.
-    {routine::log, "|x - 1| < 2^-7: the polynomial alone", VORNA_ROUTINE_REGION(std::fabs(x - 1) < 0x1p-7L), 0.503,
+    {routine::log, "|x - 1| < 2^-7: the polynomial alone",
+     VORNA_ROUTINE_REGION(std::fabs(x - 1) < 0x1p-7L), 0.503,
      "r exact; the rounding of r^2 Q(r), below 2^-9 of r, adds about 0.003 ulp"},
     {routine::log, "all other x", VORNA_ROUTINE_REGION(true), 0.501,
      "an exact leading sum of at least 0.34 and terms below 2^-8 of it"},
@@ -95,7 +96,8 @@ inline const routine_tolerance routine_tolerance_table[] = {
 
 #undef VORNA_ROUTINE_REGION
 
-inline const routine_tolerance& routine_tolerance_for(routine f, long double x, long double y = 0.0L) {
+inline const routine_tolerance& routine_tolerance_for(routine f, long double x,
+                                                      long double y = 0.0L) {
   for (const routine_tolerance& t : routine_tolerance_table)
     if (t.f == f && t.applies(x, y)) return t;
   throw std::logic_error(std::string("no tolerance declared for ") + name(f));

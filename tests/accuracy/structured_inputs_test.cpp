@@ -33,7 +33,8 @@ std::vector<input> points(const std::vector<double>& xs) {
 // sentinel: the call must report exactly what `report(x, result)` says (0:
 // nothing), and a call that reports nothing must leave the sentinel.
 template <class Report>
-void sweep_reporting(function f, const std::string& what, const std::vector<input>& in, Report report) {
+void sweep_reporting(function f, const std::string& what, const std::vector<input>& in,
+                     Report report) {
   const function_entry& e = *find(f);
   sweep(e, what, in);
   std::size_t wrong = 0;
@@ -43,8 +44,8 @@ void sweep_reporting(function f, const std::string& what, const std::vector<inpu
       const double r = call_vorna(e, v);
       const int got = errno, expected = errno_after(preset, report(v.x, r));
       if (got != expected && ++wrong <= 5)
-        ADD_FAILURE() << describe_input(f, v.x, v.y) << " = " << r << ": errno " << got << " from " << preset
-                      << ", expected " << expected;
+        ADD_FAILURE() << describe_input(f, v.x, v.y) << " = " << r << ": errno " << got << " from "
+                      << preset << ", expected " << expected;
     }
   EXPECT_EQ(wrong, 0u) << what;
 }
@@ -54,14 +55,21 @@ void sweep_quiet(function f, const std::string& what, const std::vector<input>& 
   sweep_reporting(f, what, in, [](double, double) { return 0; });
 }
 
-double positive_bits(std::mt19937_64& gen) { return vorna::math::tools::double_of(gen() & 0x7fffffffffffffffULL); }
+double positive_bits(std::mt19937_64& gen) {
+  return vorna::math::tools::double_of(gen() & 0x7fffffffffffffffULL);
+}
 
 // Every binary exponent of double, normal and subnormal, with a spread of
 // significands (subnormal ones rounded: still inputs), and random doubles
 // over the whole range.
 TEST(StructuredInputs, CbrtOverEveryExponent) {
-  const double significands[] = {1.0, 1.0 + 0x1p-52, 1.2599210498948732, 1.5, 1.5874010519681996,
-                                 1.9999999999999998, 1.7320508075688772};
+  const double significands[] = {1.0,
+                                 1.0 + 0x1p-52,
+                                 1.2599210498948732,
+                                 1.5,
+                                 1.5874010519681996,
+                                 1.9999999999999998,
+                                 1.7320508075688772};
   std::vector<double> xs;
   for (int e = -1074; e <= 1023; ++e)
     for (double s : significands) {
@@ -122,7 +130,10 @@ TEST(StructuredInputs, ErfAndErfcRandom) {
   // became zero; a NaN is reported too, and none is among these inputs.
   auto tiny = [](function f) {
     return [f](double x, double r) {
-      return std::fpclassify(r) == FP_SUBNORMAL || (r == 0 && f == function::erfc && x > 0 && x < 28) ? ERANGE : 0;
+      return std::fpclassify(r) == FP_SUBNORMAL ||
+                     (r == 0 && f == function::erfc && x > 0 && x < 28)
+                 ? ERANGE
+                 : 0;
     };
   };
   sweep_reporting(function::erf, "ranges and bit patterns", points(erf_x), tiny(function::erf));
@@ -157,7 +168,8 @@ TEST(StructuredInputs, TgammaOnEveryPath) {
   const double re = static_cast<double>(vorna::math::tools::root_epsilon<long double>());
   std::vector<double> xs;
   for (long double x : geometric(1e-300L, 1e-9L, 300)) xs.push_back(static_cast<double>(x));
-  for (double x : {std::nextafter(re, 0.0), re, std::nextafter(re, 1.0), std::nextafter(std::nextafter(re, 1.0), 1.0)})
+  for (double x : {std::nextafter(re, 0.0), re, std::nextafter(re, 1.0),
+                   std::nextafter(std::nextafter(re, 1.0), 1.0)})
     xs.push_back(x);
   for (long double x : geometric(1e-9L, 171.5L, 1500)) xs.push_back(static_cast<double>(x));
   for (double x : linear(-19.9990234375, -0.0009765625, 1200)) xs.push_back(x);
@@ -173,11 +185,41 @@ TEST(StructuredInputs, TgammaOnEveryPath) {
 TEST(StructuredInputs, LgammaOnEveryPath) {
   const double re = static_cast<double>(vorna::math::tools::root_epsilon<long double>());
   std::vector<double> xs = {
-      std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), 1.5, std::nextafter(1.5, 2.0), std::nextafter(2.0, 0.0),
-      std::nextafter(2.0, 3.0), 3, std::nextafter(3.0, 0.0), 0.5, 0.75, 2.5, 1.25, 1.75, 14.5,
-      std::nextafter(15.0, 0.0), 15, 99.99, std::nextafter(100.0, 0.0), 100, 1000, 1e4, 1e300, re,
-      std::nextafter(re, 0.0), std::nextafter(re, 1.0), -re, std::nextafter(re, 0.0) * -1, std::nextafter(-re, -1.0),
-      -0.5, -1.5, -2.5, -20.5, -100.5, -1e10 - 0.5, -3e15 - 0.5,
+      std::nextafter(1.0, 0.0),
+      std::nextafter(1.0, 2.0),
+      1.5,
+      std::nextafter(1.5, 2.0),
+      std::nextafter(2.0, 0.0),
+      std::nextafter(2.0, 3.0),
+      3,
+      std::nextafter(3.0, 0.0),
+      0.5,
+      0.75,
+      2.5,
+      1.25,
+      1.75,
+      14.5,
+      std::nextafter(15.0, 0.0),
+      15,
+      99.99,
+      std::nextafter(100.0, 0.0),
+      100,
+      1000,
+      1e4,
+      1e300,
+      re,
+      std::nextafter(re, 0.0),
+      std::nextafter(re, 1.0),
+      -re,
+      std::nextafter(re, 0.0) * -1,
+      std::nextafter(-re, -1.0),
+      -0.5,
+      -1.5,
+      -2.5,
+      -20.5,
+      -100.5,
+      -1e10 - 0.5,
+      -3e15 - 0.5,
   };
   for (long double x : geometric(1e-300L, 3e-10L, 200)) {
     xs.push_back(static_cast<double>(x));

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "accuracy_matcher.hpp"
 #include "accuracy_catalogue.hpp"
+#include "accuracy_matcher.hpp"
 
 namespace vorna {
 namespace testing {
@@ -37,7 +37,8 @@ inline std::size_t sweep_samples() {
 #define VORNA_HARDCASES_DIR "../shared/data/hardcases"
 #endif
 
-inline void sweep(const function_entry& e, const std::string& what, const std::vector<input>& inputs) {
+inline void sweep(const function_entry& e, const std::string& what,
+                  const std::vector<input>& inputs) {
   struct outcome {
     double result;
     verdict v;
@@ -83,8 +84,9 @@ inline void sweep(const function_entry& e, const std::string& what, const std::v
     const input& in = inputs[failed[k]];
     EXPECT_THAT(out[failed[k]].result, is_accurate(e.f, in.x, in.y)) << what;
   }
-  EXPECT_EQ(failed.size(), 0u) << name(e.f) << ", " << what << ": " << failed.size() << " of " << inputs.size()
-                               << " inputs outside their tolerance (the first " << shown << " are shown above)";
+  EXPECT_EQ(failed.size(), 0u) << name(e.f) << ", " << what << ": " << failed.size() << " of "
+                               << inputs.size() << " inputs outside their tolerance (the first "
+                               << shown << " are shown above)";
 }
 
 }  // namespace testing

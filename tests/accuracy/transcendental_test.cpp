@@ -61,10 +61,13 @@ TEST_P(Accuracy, NeighboursOfBranchThresholds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, Accuracy,
-                         ::testing::Values(function::acosh, function::asinh, function::atanh, function::cbrt,
-                                           function::erf, function::erfc, function::expm1, function::log1p,
-                                           function::hypot, function::tgamma, function::lgamma),
-                         [](const ::testing::TestParamInfo<function>& info) { return std::string(name(info.param)); });
+                         ::testing::Values(function::acosh, function::asinh, function::atanh,
+                                           function::cbrt, function::erf, function::erfc,
+                                           function::expm1, function::log1p, function::hypot,
+                                           function::tgamma, function::lgamma),
+                         [](const ::testing::TestParamInfo<function>& info) {
+                           return std::string(name(info.param));
+                         });
 
 // The published hard-to-round inputs, for the functions whose list was
 // found when the build was configured (VORNA_HARDCASE_FUNCTIONS): a list
@@ -91,14 +94,18 @@ TEST_P(HardCases, HardToRoundInputs) {
   const function_entry& e = *find(GetParam());
   bool found = false;
   const std::vector<input> in = hard_cases(e, VORNA_HARDCASES_DIR, found);
-  ASSERT_TRUE(found) << "the hard-case list " << name(e.f) << ".wc, present in " << VORNA_HARDCASES_DIR
-                     << " when the build was configured, cannot be read from " << hard_case_dir(VORNA_HARDCASES_DIR);
+  ASSERT_TRUE(found) << "the hard-case list " << name(e.f) << ".wc, present in "
+                     << VORNA_HARDCASES_DIR
+                     << " when the build was configured, cannot be read from "
+                     << hard_case_dir(VORNA_HARDCASES_DIR);
   ASSERT_FALSE(in.empty()) << "the hard-case list of " << name(e.f) << " has no readable input";
   sweep(e, "hard-to-round inputs", in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, HardCases, ::testing::ValuesIn(functions_with_hard_cases()),
-                         [](const ::testing::TestParamInfo<function>& info) { return std::string(name(info.param)); });
+                         [](const ::testing::TestParamInfo<function>& info) {
+                           return std::string(name(info.param));
+                         });
 // With no list found there is no hard-case test at all (configuring says so).
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HardCases);
 

@@ -25,7 +25,6 @@ namespace vorna {
 namespace testing {
 namespace agreement {
 
-
 namespace vt = vorna::testing;
 using vorna::math::tools::bits_of;
 using vorna::math::tools::double_of;
@@ -66,13 +65,20 @@ inline double uniform_pattern(double lo, double hi, std::mt19937_64& rng) {
 inline shape shape_of(vorna::math::exports::signature sig) {
   using vorna::math::exports::signature;
   switch (sig) {
-    case signature::d_d: return shape::unary;
-    case signature::d_dd: return shape::binary;
-    case signature::d_dld: return shape::toward;
-    case signature::l_d: return shape::to_long;
-    case signature::ll_d: return shape::to_long_long;
-    case signature::b_d: return shape::to_bool;
-    case signature::i_d: return shape::to_int;
+    case signature::d_d:
+      return shape::unary;
+    case signature::d_dd:
+      return shape::binary;
+    case signature::d_dld:
+      return shape::toward;
+    case signature::l_d:
+      return shape::to_long;
+    case signature::ll_d:
+      return shape::to_long_long;
+    case signature::b_d:
+      return shape::to_bool;
+    case signature::i_d:
+      return shape::to_int;
   }
   std::abort();
 }
@@ -140,8 +146,9 @@ inline std::vector<input> draw_inputs(const export_entry& e, std::size_t n, std:
     }
     // nexttoward's direction is a long double: a double widened, or x
     // moved by less than half its spacing, which only a long double holds.
-    a.toward = (i % 3 == 0) ? static_cast<long double>(a.x) + std::ldexp(static_cast<long double>(a.x), -60)
-                            : static_cast<long double>(a.y);
+    a.toward = (i % 3 == 0)
+                   ? static_cast<long double>(a.x) + std::ldexp(static_cast<long double>(a.x), -60)
+                   : static_cast<long double>(a.y);
   }
   return in;
 }
@@ -180,17 +187,27 @@ inline outcome call(const export_entry& e, void* p, const input& a) {
   std::uint64_t r = 0;
   errno = 0;
   switch (e.s) {
-    case shape::unary: r = bits_of(reinterpret_cast<double (*)(double)>(p)(a.x)); break;
-    case shape::binary: r = bits_of(reinterpret_cast<double (*)(double, double)>(p)(a.x, a.y)); break;
+    case shape::unary:
+      r = bits_of(reinterpret_cast<double (*)(double)>(p)(a.x));
+      break;
+    case shape::binary:
+      r = bits_of(reinterpret_cast<double (*)(double, double)>(p)(a.x, a.y));
+      break;
     case shape::toward:
       r = bits_of(reinterpret_cast<double (*)(double, long double)>(p)(a.x, a.toward));
       break;
-    case shape::to_long: r = static_cast<std::uint64_t>(reinterpret_cast<long (*)(double)>(p)(a.x)); break;
+    case shape::to_long:
+      r = static_cast<std::uint64_t>(reinterpret_cast<long (*)(double)>(p)(a.x));
+      break;
     case shape::to_long_long:
       r = static_cast<std::uint64_t>(reinterpret_cast<long long (*)(double)>(p)(a.x));
       break;
-    case shape::to_bool: r = reinterpret_cast<bool (*)(double)>(p)(a.x); break;
-    case shape::to_int: r = static_cast<std::uint64_t>(reinterpret_cast<int (*)(double)>(p)(a.x)); break;
+    case shape::to_bool:
+      r = reinterpret_cast<bool (*)(double)>(p)(a.x);
+      break;
+    case shape::to_int:
+      r = static_cast<std::uint64_t>(reinterpret_cast<int (*)(double)>(p)(a.x));
+      break;
   }
   return {r, errno};
 }

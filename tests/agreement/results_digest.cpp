@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const std::vector<input> inputs = draw_inputs(entries[k], samples, seed + k);
     std::vector<outcome> out(inputs.size());
-    vt::parallel_for(inputs.size(), 0, [&](std::size_t i) { out[i] = call(entries[k], lib.entry[k], inputs[i]); });
+    vt::parallel_for(inputs.size(), 0,
+                     [&](std::size_t i) { out[i] = call(entries[k], lib.entry[k], inputs[i]); });
     digest d;
     for (const outcome& o : out) {
       d.add(o.bits);

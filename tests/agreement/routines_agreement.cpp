@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "accuracy/accuracy_matcher.hpp"
-#include "agreement/export_calls.hpp"
 #include "accuracy_catalogue.hpp"
+#include "agreement/export_calls.hpp"
 
 namespace {
 
@@ -45,7 +45,9 @@ struct difference {
   bool beyond_bound = false;
 };
 
-const char* errno_name(int e) { return e == 0 ? "0" : e == EDOM ? "EDOM" : e == ERANGE ? "ERANGE" : "other"; }
+const char* errno_name(int e) {
+  return e == 0 ? "0" : e == EDOM ? "EDOM" : e == ERANGE ? "ERANGE" : "other";
+}
 
 std::string show_input(const export_entry& e, const input& a) {
   char buf[128];
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::size_t samples = 1000000;
-  if (const char* env = std::getenv("VORNA_AGREEMENT_SAMPLES")) samples = std::strtoull(env, nullptr, 10);
+  if (const char* env = std::getenv("VORNA_AGREEMENT_SAMPLES"))
+    samples = std::strtoull(env, nullptr, 10);
   if (argc > 4) samples = std::strtoull(argv[4], nullptr, 10);
   const std::uint64_t seed = 20261221;
 
@@ -94,10 +97,11 @@ int main(int argc, char** argv) {
   }
   std::fprintf(report,
                "Own elementary routines (%s) against the platform's (%s)\n"
-               "%zu inputs per export, seed %" PRIu64 "; errors in ulps of the exact value (MPFR)\n",
+               "%zu inputs per export, seed %" PRIu64
+               "; errors in ulps of the exact value (MPFR)\n",
                argv[1], argv[2], samples, seed);
-  std::printf("%-11s %9s %9s %8s %7s %12s %12s  %s\n", "export", "inputs", "agree", "share", "errno",
-              "own max", "libm max", "verdict");
+  std::printf("%-11s %9s %9s %8s %7s %12s %12s  %s\n", "export", "inputs", "agree", "share",
+              "errno", "own max", "libm max", "verdict");
 
   int failures = 0;
   for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
         d.beyond_bound = reported ? a.bits != b.bits : !v.ok;
         // log1p: only a correction of the platform's rounding may differ.
         if (e.f == vt::function::log1p)
-          d.beyond_bound = d.beyond_bound || a.err != b.err || !(d.own_error <= 0.5 && d.platform_error > 0.5);
+          d.beyond_bound =
+              d.beyond_bound || a.err != b.err || !(d.own_error <= 0.5 && d.platform_error > 0.5);
       } else {
         d.beyond_bound = true;  // an exact function has one right answer
       }
@@ -128,7 +133,8 @@ int main(int argc, char** argv) {
       diffs.push_back(d);
     });
     std::sort(diffs.begin(), diffs.end(), [](const difference& a, const difference& b) {
-      return ordered(a.in.x) != ordered(b.in.x) ? ordered(a.in.x) < ordered(b.in.x) : ordered(a.in.y) < ordered(b.in.y);
+      return ordered(a.in.x) != ordered(b.in.x) ? ordered(a.in.x) < ordered(b.in.x)
+                                                : ordered(a.in.y) < ordered(b.in.y);
     });
 
     std::size_t errno_diffs = 0, beyond = 0;
@@ -139,24 +145,28 @@ int main(int argc, char** argv) {
       own_max = std::fmax(own_max, d.own_error);
       platform_max = std::fmax(platform_max, d.platform_error);
     }
-    const double share = 1.0 - static_cast<double>(diffs.size()) / static_cast<double>(inputs.size());
+    const double share =
+        1.0 - static_cast<double>(diffs.size()) / static_cast<double>(inputs.size());
     const bool enough = e.measured && e.f == vt::function::log1p ? true : share >= kRequiredShare;
     const bool ok = enough && beyond == 0;
     failures += !ok;
-    const char* verdict = ok ? "ok" : !enough ? "FAIL: agreement below 99.9 %" : "FAIL: own result beyond the bound";
+    const char* verdict = ok        ? "ok"
+                          : !enough ? "FAIL: agreement below 99.9 %"
+                                    : "FAIL: own result beyond the bound";
     char own_text[32] = "-", platform_text[32] = "-";
     if (e.measured && !diffs.empty()) {
       std::snprintf(own_text, sizeof own_text, "%.3f", own_max);
       std::snprintf(platform_text, sizeof platform_text, "%.3f", platform_max);
     }
     std::printf("%-11s %9zu %9zu %7.3f%% %7zu %12s %12s  %s\n", e.name, inputs.size(),
-                inputs.size() - diffs.size(), 100 * share, errno_diffs, own_text, platform_text, verdict);
+                inputs.size() - diffs.size(), 100 * share, errno_diffs, own_text, platform_text,
+                verdict);
 
-    std::fprintf(report, "\n== %s: %zu of %zu differ (%.4f %% agree), %zu in errno; %s\n", e.name, diffs.size(),
-                 inputs.size(), 100 * share, errno_diffs, verdict);
+    std::fprintf(report, "\n== %s: %zu of %zu differ (%.4f %% agree), %zu in errno; %s\n", e.name,
+                 diffs.size(), inputs.size(), 100 * share, errno_diffs, verdict);
     if (!diffs.empty())
-      std::fprintf(report, "%-48s | %-34s %9s | %-34s %9s\n", "input", "own result, errno", "error", "platform's",
-                   "error");
+      std::fprintf(report, "%-48s | %-34s %9s | %-34s %9s\n", "input", "own result, errno", "error",
+                   "platform's", "error");
     for (const difference& d : diffs) {
       char own_err[32] = "", platform_err[32] = "";
       if (e.measured) {
@@ -164,8 +174,8 @@ int main(int argc, char** argv) {
         std::snprintf(platform_err, sizeof platform_err, "%.3f", d.platform_error);
       }
       std::fprintf(report, "%-48s | %-34s %9s | %-34s %9s%s\n", show_input(e, d.in).c_str(),
-                   show_result(e, d.own).c_str(), own_err, show_result(e, d.platform).c_str(), platform_err,
-                   d.beyond_bound ? "  BEYOND THE BOUND" : "");
+                   show_result(e, d.own).c_str(), own_err, show_result(e, d.platform).c_str(),
+                   platform_err, d.beyond_bound ? "  BEYOND THE BOUND" : "");
     }
     std::fflush(report);
   }

@@ -18,13 +18,13 @@ static void check(const char* what, int ok) {
   }
 }
 
-#define CHECK_CALL(call, expected, expected_errno)                         \
-  do {                                                                     \
-    double r_;                                                             \
-    errno = 0;                                                             \
-    r_ = (call);                                                           \
-    check(#call " value", same_bits(r_, (expected)));                      \
-    check(#call " errno", errno == (expected_errno));                      \
+#define CHECK_CALL(call, expected, expected_errno)    \
+  do {                                                \
+    double r_;                                        \
+    errno = 0;                                        \
+    r_ = (call);                                      \
+    check(#call " value", same_bits(r_, (expected))); \
+    check(#call " errno", errno == (expected_errno)); \
   } while (0)
 
 int main(void) {

@@ -16,10 +16,10 @@ constexpr std::string_view name_of(id e) { return of(e).name; }
 
 #define VORNA_MATH_EXPORT_c(name) &vorna_##name
 #define VORNA_MATH_EXPORT_tr1(name) &vorna::math::tr1::name<double>
-#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                      \
-  static_assert(std::is_same<decltype(VORNA_MATH_EXPORT_##link(name)),                    \
-                             function_type<signature::sig>::type>::value,                 \
-                "the header declares " #name " with the signature of its row");           \
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)         \
+  static_assert(std::is_same<decltype(VORNA_MATH_EXPORT_##link(name)),          \
+                             function_type<signature::sig>::type>::value,       \
+                "the header declares " #name " with the signature of its row"); \
   static_assert(name_of(id::name) == #name, "the enumeration follows the list");
 #include "exports.def"
 #undef VORNA_MATH_EXPORT_c

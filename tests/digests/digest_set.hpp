@@ -44,7 +44,8 @@ struct sequence {
   // A double of either sign whose biased exponent field lies in [lo, hi].
   double with_exponent_field(int lo, int hi) {
     const std::uint64_t r = next();
-    const std::uint64_t field = static_cast<std::uint64_t>(lo) + (r >> 40) % static_cast<std::uint64_t>(hi - lo + 1);
+    const std::uint64_t field =
+        static_cast<std::uint64_t>(lo) + (r >> 40) % static_cast<std::uint64_t>(hi - lo + 1);
     return from_bits((r & (1ull << 63)) | (field << 52) | (next() & ((1ull << 52) - 1)));
   }
 };
@@ -56,12 +57,55 @@ struct sequence {
 // points, the expm1 and hypot limits, lgamma's overflow, the rounding
 // limits and nextafter's shift threshold.
 inline std::vector<double> thresholds() {
-  return {0x1p-63, 3.2927225399135962e-10, 1.8145860519450700e-05, 1e-10, 0.5, 1.5, 2.5, 4.5,
-          5.80000019073486328125, 26.55, 27.23, 27.5, 28.0, 1.0, 2.0, 3.0, 15.0, 20.0, 100.0,
-          170.0, 171.0, 171.61447887182297, 171.62, 709.782712893384, 11356.0, 3.04e9,
-          0x1p31, 2.55e305, 2.5563e305, 0x1p52, 0x1p53, 0x1p63, 0x1p-968, 0x1p-1022, 0x1p-916,
-          0x1p-26, 0x1p-52, 0x1p-53, 1.4616321449683622, 0.75, 1.25, 1.75, 2.25, 4.25, 5.25,
-          0x1.fffffffffffffp-1, 0x1p-1020, 0x1p1023, 0x1p-1074};
+  return {0x1p-63,
+          3.2927225399135962e-10,
+          1.8145860519450700e-05,
+          1e-10,
+          0.5,
+          1.5,
+          2.5,
+          4.5,
+          5.80000019073486328125,
+          26.55,
+          27.23,
+          27.5,
+          28.0,
+          1.0,
+          2.0,
+          3.0,
+          15.0,
+          20.0,
+          100.0,
+          170.0,
+          171.0,
+          171.61447887182297,
+          171.62,
+          709.782712893384,
+          11356.0,
+          3.04e9,
+          0x1p31,
+          2.55e305,
+          2.5563e305,
+          0x1p52,
+          0x1p53,
+          0x1p63,
+          0x1p-968,
+          0x1p-1022,
+          0x1p-916,
+          0x1p-26,
+          0x1p-52,
+          0x1p-53,
+          1.4616321449683622,
+          0.75,
+          1.25,
+          1.75,
+          2.25,
+          4.25,
+          5.25,
+          0x1.fffffffffffffp-1,
+          0x1p-1020,
+          0x1p1023,
+          0x1p-1074};
 }
 
 inline void add_neighbours(std::vector<double>& out, double v, int reach) {
@@ -83,7 +127,8 @@ inline std::vector<double> one_argument_inputs() {
   // (about 2^-40 to 2^14), a tenth near and below the smallest normal
   // value, the rest uniform bit patterns (NaNs included).
   const std::size_t left = kInputsPerExport - out.size();
-  for (std::size_t i = 0; i < left / 2; ++i) out.push_back(s.with_exponent_field(1023 - 40, 1023 + 14));
+  for (std::size_t i = 0; i < left / 2; ++i)
+    out.push_back(s.with_exponent_field(1023 - 40, 1023 + 14));
   for (std::size_t i = 0; i < left / 10; ++i) out.push_back(s.with_exponent_field(0, 60));
   while (out.size() < kInputsPerExport) out.push_back(from_bits(s.next()));
   out.resize(kInputsPerExport);
@@ -107,7 +152,8 @@ inline std::vector<args> two_argument_inputs() {
   // Neighbouring pairs (equal values, one step apart, opposite signs),
   // where the comparisons of fmax, fmin and the step's direction decide.
   for (int i = 0; i < 8192; ++i) {
-    const double x = i % 2 ? s.with_exponent_field(0, 80) : s.with_exponent_field(1023 - 40, 1023 + 14);
+    const double x =
+        i % 2 ? s.with_exponent_field(0, 80) : s.with_exponent_field(1023 - 40, 1023 + 14);
     const std::uint64_t r = s.next();
     const double y = r % 3 == 0 ? x : r % 3 == 1 ? from_bits(bits_of(x) + (r >> 60)) : -x;
     out.push_back({x, y, near(y, r)});
@@ -172,7 +218,8 @@ inline digest digest_of(const std::vector<result>& results) {
       h = mix(h, f);
       b = mix(b, f);
     }
-    const unsigned short16 = static_cast<unsigned>((b ^ (b >> 16) ^ (b >> 32) ^ (b >> 48)) & 0xffff);
+    const unsigned short16 =
+        static_cast<unsigned>((b ^ (b >> 16) ^ (b >> 32) ^ (b >> 48)) & 0xffff);
     for (int k = 12; k >= 0; k -= 4) d.blocks.push_back(hex[(short16 >> k) & 0xf]);
   }
   d.whole = h;

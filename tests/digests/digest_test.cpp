@@ -34,17 +34,18 @@
 #include <vector>
 
 #include "digest_set.hpp"
-#include "watchdog.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
 #include "vorna/math/tools/floating_point_modes.hpp"
+#include "watchdog.hpp"
 
 namespace {
 
 using namespace vorna_digests;
 namespace fp = vorna::math::tools::fp_modes;
 
-constexpr std::size_t kEntries = sizeof vorna_reliability::exports / sizeof vorna_reliability::exports[0];
+constexpr std::size_t kEntries =
+    sizeof vorna_reliability::exports / sizeof vorna_reliability::exports[0];
 
 struct filed_digest {
   std::size_t count = 0;
@@ -169,7 +170,9 @@ struct caller_mode {
   unsigned x87_unmasked, sse_unmasked;
 
   std::uint16_t x87_word() const {
-    const std::uint16_t precision = precision_bits == 24 ? 0x000 : precision_bits == 53 ? 0x200 : 0x300;
+    const std::uint16_t precision = precision_bits == 24   ? 0x000
+                                    : precision_bits == 53 ? 0x200
+                                                           : 0x300;
     return static_cast<std::uint16_t>(0x0040 | (0x3f & ~x87_unmasked) | precision |
                                       (x87_rounding << 10));
   }
@@ -181,10 +184,10 @@ struct caller_mode {
   std::string name() const {
     static const char* const rounding[] = {"nearest", "down", "up", "toward zero"};
     const auto unmasked = [](const char* unit, unsigned m) {
-      return m == 0 ? std::string() : m == 0x3f ? std::string(", ") + unit + " exceptions unmasked"
-                                                : std::string(", ") + unit + " unmasked 0x" +
-                                                      "0123456789abcdef"[m >> 4] +
-                                                      "0123456789abcdef"[m & 15];
+      return m == 0      ? std::string()
+             : m == 0x3f ? std::string(", ") + unit + " exceptions unmasked"
+                         : std::string(", ") + unit + " unmasked 0x" + "0123456789abcdef"[m >> 4] +
+                               "0123456789abcdef"[m & 15];
     };
     return "x87 " + std::to_string(precision_bits) + " bits " + rounding[x87_rounding] + ", SSE " +
            rounding[sse_rounding] + (ftz ? ", FTZ" : "") + (daz ? ", DAZ" : "") +
@@ -203,7 +206,8 @@ std::vector<caller_mode> every_mode() {
       for (int xr = 0; xr < 4; ++xr)
         for (int sr = 0; sr < 4; ++sr)
           for (int f = 0; f < 2; ++f)
-            for (int d = 0; d < 2; ++d) out.push_back({p, xr, sr, f != 0, d != 0, unmasked, unmasked});
+            for (int d = 0; d < 2; ++d)
+              out.push_back({p, xr, sr, f != 0, d != 0, unmasked, unmasked});
   for (unsigned k = 0; k < 6; ++k) {
     out.push_back({64, 0, 0, false, false, 1u << k, 0});
     out.push_back({53, 0, 0, false, false, 0, 1u << k});
@@ -282,19 +286,20 @@ std::vector<std::string> check_mode(const caller_mode& m, std::size_t offset, st
     else if (env.tags != 0xffff)
       std::snprintf(state, sizeof state, "x87 registers left in use: tag word 0x%04x", env.tags);
     else if (env.status & 0x0080)
-      std::snprintf(state, sizeof state, "an x87 exception left pending: status 0x%04x", env.status);
-    if (state[0]) faults.push_back("[" + m.name() + "] after the calls of " + e.name + ": " + state);
+      std::snprintf(state, sizeof state, "an x87 exception left pending: status 0x%04x",
+                    env.status);
+    if (state[0])
+      faults.push_back("[" + m.name() + "] after the calls of " + e.name + ": " + state);
 
     const std::vector<result>& want = ref.results[k][depends_on_flushing(e) && m.flushing()];
     for (std::size_t j = 0, i = offset; i < in.size(); i += stride, ++j)
       if (got[j] != want[i]) {
-        faults.push_back("[" + m.name() + "] " + describe(e, in[i], got[j]) + ", default modes 0x" +
-                         [&] {
-                           char b[40];
-                           std::snprintf(b, sizeof b, "%016" PRIx64 " errno %d", want[i].bits,
-                                         want[i].error);
-                           return std::string(b);
-                         }());
+        faults.push_back(
+            "[" + m.name() + "] " + describe(e, in[i], got[j]) + ", default modes 0x" + [&] {
+              char b[40];
+              std::snprintf(b, sizeof b, "%016" PRIx64 " errno %d", want[i].bits, want[i].error);
+              return std::string(b);
+            }());
         break;  // one input per export and mode is enough to name it
       }
   }
@@ -324,9 +329,8 @@ TEST(Digests, EveryCallerModeGivesTheDefaultModesResults) {
   for (unsigned t = 0; t < n; ++t)
     threads.emplace_back([&, t] {
       for (std::size_t i; (i = next.fetch_add(1)) < modes.size();) {
-        std::vector<std::string> found =
-            check_mode(modes[i], i % kStride, kStride, vorna_reliability::exports, &dog,
-                       static_cast<int>(t));
+        std::vector<std::string> found = check_mode(
+            modes[i], i % kStride, kStride, vorna_reliability::exports, &dog, static_cast<int>(t));
         std::lock_guard<std::mutex> hold(lock);
         faults.insert(faults.end(), found.begin(), found.end());
       }
@@ -359,14 +363,11 @@ TEST(Digests, ModeCheckCatchesChangedResultsAndLeftRegisters) {
   }
   const caller_mode double_precision{53, 0, 0, false, false, 0, 0};
   std::vector<std::string> faults;
-  std::thread t([&] {
-    faults = check_mode(double_precision, 0, 64, planted.data());
-  });
+  std::thread t([&] { faults = check_mode(double_precision, 0, 64, planted.data()); });
   t.join();
   const auto mentions = [&](const char* what) {
-    return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
-      return f.find(what) != std::string::npos;
-    });
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const std::string& f) { return f.find(what) != std::string::npos; });
   };
   EXPECT_TRUE(mentions("] tgamma(")) << "the changed tgamma result is not reported";
   EXPECT_TRUE(mentions("after the calls of erf: x87 registers left in use"));

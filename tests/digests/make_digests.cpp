@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(out,
-      "# Digests of every export's results and errno on %zu fixed inputs each.\n"
-      "# Written by `cmake --build build --target update-digests`; a commit that changes\n"
-      "# a line says which results changed and why.\n",
-      kInputsPerExport);
+               "# Digests of every export's results and errno on %zu fixed inputs each.\n"
+               "# Written by `cmake --build build --target update-digests`; a commit that changes\n"
+               "# a line says which results changed and why.\n",
+               kInputsPerExport);
   for (const entry& e : vorna_reliability::exports)
     for (bool flushing : {false, true}) {
       if (flushing && !depends_on_flushing(e)) continue;
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
         d = digest_of(r);
       });
       t.join();
-      std::fprintf(out, "%s %zu %016" PRIx64 " %s\n", digest_name(e, flushing).c_str(), count, d.whole,
-                  d.blocks.c_str());
+      std::fprintf(out, "%s %zu %016" PRIx64 " %s\n", digest_name(e, flushing).c_str(), count,
+                   d.whole, d.blocks.c_str());
     }
   return std::fclose(out) == 0 ? 0 : 1;
 }

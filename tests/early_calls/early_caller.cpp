@@ -68,10 +68,10 @@ constexpr int kSymbols = sizeof symbols / sizeof symbols[0];
 // error function, lgamma's small-argument fits, the Lanczos sums, the
 // shift threshold below 2^-968) and those filled on first use, with the
 // special values.
-const double kFirst[] = {0.0,   -0.0, 1e-12, 3e-6,  0.01,  0.25,   -0.3,   0.6,      0.75,
-                         1.0,   1.25, 1.75,  2.25,  2.5,   3.5,    4.25,   5.25,     6.5,
-                         10.0,  27.5, 100.0, 170.5, -2.5,  -20.5,  1e-300, 1e-310,   1e300,
-                         -1e300, HUGE_VAL, -HUGE_VAL, NAN};
+const double kFirst[] = {0.0,    -0.0,   1e-12, 3e-6,   0.01,     0.25,      -0.3, 0.6,
+                         0.75,   1.0,    1.25,  1.75,   2.25,     2.5,       3.5,  4.25,
+                         5.25,   6.5,    10.0,  27.5,   100.0,    170.5,     -2.5, -20.5,
+                         1e-300, 1e-310, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN};
 const double kSecond[] = {1.0, -1.0, 0.0, 1e-310, HUGE_VAL, NAN};
 constexpr int kFirstCount = sizeof kFirst / sizeof kFirst[0];
 constexpr int kSecondCount = sizeof kSecond / sizeof kSecond[0];
@@ -106,7 +106,9 @@ outcome call(const export_symbol& e, double x, double y) {
   void* f = e.address;
   errno = 0;
   switch (e.s) {
-    case shape::real: o.bits = bits_of(reinterpret_cast<double (*)(double)>(f)(x)); break;
+    case shape::real:
+      o.bits = bits_of(reinterpret_cast<double (*)(double)>(f)(x));
+      break;
     case shape::real_real:
       o.bits = bits_of(reinterpret_cast<double (*)(double, double)>(f)(x, y));
       break;
@@ -119,7 +121,9 @@ outcome call(const export_symbol& e, double x, double y) {
     case shape::to_long_long:
       o.bits = static_cast<std::uint64_t>(reinterpret_cast<long long (*)(double)>(f)(x));
       break;
-    case shape::to_bool: o.bits = reinterpret_cast<bool (*)(double)>(f)(x); break;
+    case shape::to_bool:
+      o.bits = reinterpret_cast<bool (*)(double)>(f)(x);
+      break;
     case shape::to_int:
       o.bits = static_cast<std::uint64_t>(reinterpret_cast<int (*)(double)>(f)(x));
       break;
@@ -193,10 +197,12 @@ extern "C" __attribute__((visibility("default"))) int early_calls_report() {
         if (!now[c].made) continue;
         if (early.made && early.bits == now[c].bits && early.error == now[c].error) continue;
         if (++differing <= 20)
-          std::fprintf(stderr, "%s(%a, %a) early on thread %d: 0x%016llx errno %d, later 0x%016llx errno %d\n",
-                       e.symbol, kFirst[c / kSecondCount], kSecond[c % kSecondCount], t,
-                       static_cast<unsigned long long>(early.bits), early.error,
-                       static_cast<unsigned long long>(now[c].bits), now[c].error);
+          std::fprintf(
+              stderr,
+              "%s(%a, %a) early on thread %d: 0x%016llx errno %d, later 0x%016llx errno %d\n",
+              e.symbol, kFirst[c / kSecondCount], kSecond[c % kSecondCount], t,
+              static_cast<unsigned long long>(early.bits), early.error,
+              static_cast<unsigned long long>(now[c].bits), now[c].error);
       }
   }
   return differing;

@@ -20,7 +20,8 @@ struct program_run {
 // waits on its pipe while another is read).
 std::vector<program_run> run_batch(int processes) {
   std::vector<FILE*> pipes;
-  for (int i = 0; i < processes; ++i) pipes.push_back(::popen(VORNA_EARLY_CALLS_PROGRAM " 2>&1", "r"));
+  for (int i = 0; i < processes; ++i)
+    pipes.push_back(::popen(VORNA_EARLY_CALLS_PROGRAM " 2>&1", "r"));
   std::vector<program_run> runs(pipes.size());
   for (std::size_t i = 0; i < pipes.size(); ++i) {
     if (!pipes[i]) continue;
@@ -42,7 +43,8 @@ TEST(EarlyCalls, ThreadsStartedBeforeTheLibraryIsInitialisedGetTheLaterResultsAn
       if (failed++ == 0)
         first_failure = "status " + std::to_string(run.status) + ":\n" + run.output;
     }
-  EXPECT_EQ(failed, 0) << failed << " of " << kProcesses << " processes had early calls that differ; the first:\n"
+  EXPECT_EQ(failed, 0) << failed << " of " << kProcesses
+                       << " processes had early calls that differ; the first:\n"
                        << first_failure;
 }
 

@@ -211,11 +211,8 @@ constexpr external_routine kKnownExternals[] = {
     {"__errno_location", true},     // the address of this thread's errno
     {"__cxa_guard_acquire", true},  // the run time's guard of statics: integer
     {"__cxa_guard_release", true},  // atomics and futex calls
-    {"__cxa_guard_abort", true},
-    {"abort", false},
-    {"__assert_fail", false},
-    {"__stack_chk_fail", false},
-    {"_Unwind_Resume", false},
+    {"__cxa_guard_abort", true},   {"abort", false},          {"__assert_fail", false},
+    {"__stack_chk_fail", false},   {"_Unwind_Resume", false},
 };
 
 const external_routine* known_external(const std::string& name) {
@@ -358,10 +355,11 @@ int main(int argc, char** argv) {
     for (const export_symbol& e : exports)
       if (mark >= e.address && mark < e.address + e.size) owner = &e;
     if (!owner) {
-      std::printf("FAULT: an x87-only guard at 0x%llx lies in no export (%s): its export "
-                  "cannot be named\n",
-                  static_cast<unsigned long long>(mark),
-                  code.count(mark) ? code.at(mark).function.c_str() : "no instruction there");
+      std::printf(
+          "FAULT: an x87-only guard at 0x%llx lies in no export (%s): its export "
+          "cannot be named\n",
+          static_cast<unsigned long long>(mark),
+          code.count(mark) ? code.at(mark).function.c_str() : "no instruction there");
       ++faults;
       continue;
     }
@@ -372,8 +370,8 @@ int main(int argc, char** argv) {
     ++faults;
   }
   if (expect_no_marks && !marks.empty()) {
-    std::printf("FAULT: %zu x87-only guards in %s, which must keep the full guard\n",
-                marks.size(), library.c_str());
+    std::printf("FAULT: %zu x87-only guards in %s, which must keep the full guard\n", marks.size(),
+                library.c_str());
     ++faults;
   }
 
@@ -385,15 +383,15 @@ int main(int argc, char** argv) {
     const std::string name = demangled(e.name);
     if (is_marked) ++checked;
     if (r.findings.empty()) {
-      std::printf("%-40s %s: reaches no MXCSR-reading instruction (%zu instructions in %zu "
-                  "functions)\n",
-                  name.c_str(), is_marked ? "x87 only" : "full guard or none",
-                  r.instructions, r.functions.size());
+      std::printf(
+          "%-40s %s: reaches no MXCSR-reading instruction (%zu instructions in %zu "
+          "functions)\n",
+          name.c_str(), is_marked ? "x87 only" : "full guard or none", r.instructions,
+          r.functions.size());
       continue;
     }
-    std::printf("%-40s %s: reaches %zu MXCSR-reading or unchecked instructions:\n",
-                name.c_str(), is_marked ? "x87 only, FAULT" : "full guard or none",
-                r.findings.size());
+    std::printf("%-40s %s: reaches %zu MXCSR-reading or unchecked instructions:\n", name.c_str(),
+                is_marked ? "x87 only, FAULT" : "full guard or none", r.findings.size());
     if (is_marked) ++faults;
     for (const finding& f : r.findings)
       std::printf("    %8llx  %-40s via %s\n", static_cast<unsigned long long>(f.address),

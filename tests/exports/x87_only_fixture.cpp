@@ -33,8 +33,8 @@ FIXTURE_EXPORT double fixture_x87_arithmetic(double x) {
 
 // The double comparison sits in another function, reached by a call.
 FIXTURE_EXPORT double fixture_double_compare(double x) {
-  return vorna::math::tools::in_library_x87_modes(
-      [](double v) { return below_one(v) ? 1.0 : v; }, x);
+  return vorna::math::tools::in_library_x87_modes([](double v) { return below_one(v) ? 1.0 : v; },
+                                                  x);
 }
 
 // The double arithmetic lies on a branch that is rarely taken.

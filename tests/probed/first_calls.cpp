@@ -33,9 +33,10 @@ constexpr std::size_t kEntries = sizeof exports / sizeof exports[0];
 // constant and the five intervals of the double error function, asinh
 // below 0.5 for the long double expm1 fit, the step from zero) and every
 // interval of the load-filled ones, with the special values.
-const double kArguments[] = {0.0,  -0.0, 1e-12, 3e-6, 0.01, 0.25, -0.3, 0.6,  0.75,  1.0,
-                             1.25, 1.75, 2.25,  2.5,  3.5,  4.25, 5.25, 6.5,  10.0,  27.5,
-                             170.5, -2.5, -20.5, 1e-310, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN};
+const double kArguments[] = {0.0,   -0.0,   1e-12,    3e-6,      0.01,  0.25, -0.3,  0.6,
+                             0.75,  1.0,    1.25,     1.75,      2.25,  2.5,  3.5,   4.25,
+                             5.25,  6.5,    10.0,     27.5,      170.5, -2.5, -20.5, 1e-310,
+                             1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN};
 const double kSecondArguments[] = {1.0, -1.0, 0.0, 1e-310, HUGE_VAL, NAN};
 
 struct call {
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
 
   print_tables("after");
   for (std::size_t i = 0; i < calls.size(); ++i)
-    std::printf("%s %a %a %016llx %d\n", exports[calls[i].entry].name, calls[i].a.x,
-                calls[i].a.y, static_cast<unsigned long long>(results[i].bits), results[i].error);
+    std::printf("%s %a %a %016llx %d\n", exports[calls[i].entry].name, calls[i].a.x, calls[i].a.y,
+                static_cast<unsigned long long>(results[i].bits), results[i].error);
   return 0;
 }

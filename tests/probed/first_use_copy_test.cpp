@@ -66,9 +66,9 @@ using vorna::math::tools::table_probe::filled;
 // difference forms of the Lanczos sum are filled at load but serve no
 // export).
 const char* const kLoadFilledTables[] = {
-    "lgamma64.P1", "lgamma64.Q1",     "lgamma64.P2",
-    "lgamma64.Q2", "lgamma64.P3",     "lgamma64.Q3",
-    "lanczos.sum.num", "lanczos.sum_expG_scaled.num", "next.min_shift_value",
+    "lgamma64.P1",          "lgamma64.Q1", "lgamma64.P2",     "lgamma64.Q2",
+    "lgamma64.P3",          "lgamma64.Q3", "lanczos.sum.num", "lanczos.sum_expG_scaled.num",
+    "next.min_shift_value",
 };
 
 // Which road lgamma takes just below and just above 15, where the
@@ -79,11 +79,15 @@ const char* const kLoadFilledTables[] = {
 // (lgamma64.P1) and no Lanczos table, log(tgamma) the Lanczos sum and no
 // fit.
 TEST(FirstUse, LgammaHandsOverToLogTgammaAt15) {
-  for (const char* name : kLoadFilledTables) ASSERT_FALSE(filled(name)) << name << " (run this test first)";
+  for (const char* name : kLoadFilledTables)
+    ASSERT_FALSE(filled(name)) << name << " (run this test first)";
   struct road {
     double x;
     bool recurrence;
-  } roads[] = {{std::nextafter(15.0, 0.0), true}, {14.5, true}, {std::nextafter(15.0, 16.0), false}, {15.5, false}};
+  } roads[] = {{std::nextafter(15.0, 0.0), true},
+               {14.5, true},
+               {std::nextafter(15.0, 16.0), false},
+               {15.5, false}};
   for (const road& r : roads) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -124,26 +128,28 @@ TEST(FirstUse, ResultsFromTablesFilledOnFirstUseAreAccurate) {
   // roots at 1 and 2, through the Lanczos sums for large and negative
   // arguments, at poles and beyond the range; the first of them is the
   // first call of each table.
-  const double gamma_arguments[] = {1.25,  1.75,  2.5,   0.5,   1.0000001, 1.9999999, 2.0,  3.0,
-                                    2.9,   4.75,  10.5,  33.3,  170.5,     171.7,     -0.5, -2.5,
-                                    -20.5, -0.0,  -3.0,  1e-10, 1e-300,    1e306,     1e-310};
+  const double gamma_arguments[] = {1.25,  1.75, 2.5,  0.5,   1.0000001, 1.9999999, 2.0,   3.0,
+                                    2.9,   4.75, 10.5, 33.3,  170.5,     171.7,     -0.5,  -2.5,
+                                    -20.5, -0.0, -3.0, 1e-10, 1e-300,    1e306,     1e-310};
   for (double x : gamma_arguments) {
     errno = vorna::testing::errno_sentinel;
     const double lg = vorna::math::lgamma<double, c_call_policy>(x, c_call_policy());
-    EXPECT_EQ(errno, vorna::testing::errno_after(vorna::testing::errno_sentinel, expected_errno(x, lg)))
+    EXPECT_EQ(errno,
+              vorna::testing::errno_after(vorna::testing::errno_sentinel, expected_errno(x, lg)))
         << "lgamma(" << x << ")";
     if (std::isfinite(lg)) EXPECT_THAT(lg, is_accurate(function::lgamma, x));
     errno = vorna::testing::errno_sentinel;
     const double tg = vorna::math::tgamma(x, c_call_policy());
-    EXPECT_EQ(errno, vorna::testing::errno_after(vorna::testing::errno_sentinel, expected_errno(x, tg)))
+    EXPECT_EQ(errno,
+              vorna::testing::errno_after(vorna::testing::errno_sentinel, expected_errno(x, tg)))
         << "tgamma(" << x << ")";
     if (std::isfinite(tg)) EXPECT_THAT(tg, is_accurate(function::tgamma, x));
   }
 
   // Steps in and around the band below the shift threshold: the adjacent
   // double by the bit pattern (for these, all of one sign or zero).
-  const double next_arguments[] = {1e-300, -1e-300, 0x1p-968, 0x1.fffffffffffffp-969,
-                                   0x1p-1022, 1.0, 5e-324, 0.0};
+  const double next_arguments[] = {1e-300,    -1e-300, 0x1p-968, 0x1.fffffffffffffp-969,
+                                   0x1p-1022, 1.0,     5e-324,   0.0};
   for (double x : next_arguments)
     for (double y : {1.0, -1.0}) {
       std::uint64_t b;

@@ -11,20 +11,40 @@ namespace vorna_probed {
 // lgamma's small-argument fit, the Lanczos sums and the shift threshold of
 // nextafter.
 inline const char* const filled_at_load[] = {
-    "erf64.c",      "erf64.P1",     "erf64.Q1",     "erf64.P2",
-    "erf64.Q2",     "erf64.P3",     "erf64.Q3",     "erf64.P4",
-    "erf64.Q4",     "erf64.P5",     "erf64.Q5",     "lgamma64.P1",
-    "lgamma64.Q1",  "lgamma64.P2",  "lgamma64.Q2",  "lgamma64.P3",
-    "lgamma64.Q3",  "lanczos.sum.num", "lanczos.sum_expG_scaled.num",
-    "lanczos.sum_near_1.d", "lanczos.sum_near_2.d", "next.min_shift_value",
+    "erf64.c",
+    "erf64.P1",
+    "erf64.Q1",
+    "erf64.P2",
+    "erf64.Q2",
+    "erf64.P3",
+    "erf64.Q3",
+    "erf64.P4",
+    "erf64.Q4",
+    "erf64.P5",
+    "erf64.Q5",
+    "lgamma64.P1",
+    "lgamma64.Q1",
+    "lgamma64.P2",
+    "lgamma64.Q2",
+    "lgamma64.P3",
+    "lgamma64.Q3",
+    "lanczos.sum.num",
+    "lanczos.sum_expG_scaled.num",
+    "lanczos.sum_near_1.d",
+    "lanczos.sum_near_2.d",
+    "next.min_shift_value",
 };
 
 // Left empty until a call needs them: the double error function's fit,
 // the long double expm1 fit (reached through asinh) and the smallest
 // subnormal of nextafter's step from zero.
 inline const char* const filled_on_first_use[] = {
-    "erf53.c",  "erf53.P1", "erf53.Q1", "erf53.P2", "erf53.Q2", "erf53.P3",
-    "erf53.Q3", "erf53.P4", "erf53.Q4", "erf53.P5", "erf53.Q5", "expm1_64.n",
+    "erf53.c",    "erf53.P1",
+    "erf53.Q1",   "erf53.P2",
+    "erf53.Q2",   "erf53.P3",
+    "erf53.Q3",   "erf53.P4",
+    "erf53.Q4",   "erf53.P5",
+    "erf53.Q5",   "expm1_64.n",
     "expm1_64.d", "next.smallest_value",
 };
 

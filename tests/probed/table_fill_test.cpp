@@ -110,13 +110,14 @@ TEST(FirstCalls, ManyThreadsInAFreshProcessAgreeWithASerialRun) {
   ASSERT_EQ(serial.status, 0);
   expect_cold_then_filled(serial, "serial");
   std::set<std::string> exports_called;
-  for (const std::string& line : serial.calls) exports_called.insert(line.substr(0, line.find(' ')));
+  for (const std::string& line : serial.calls)
+    exports_called.insert(line.substr(0, line.find(' ')));
   EXPECT_EQ(exports_called.size(), 26u) << "every export takes part";
 
   for (int run = 0; run < 8; ++run) {
     const program_run threads = run_first_calls("threads 16");
-    ASSERT_EQ(threads.status, 0) << "run " << run << ", the threads disagreed: "
-                                 << threads.complaints;
+    ASSERT_EQ(threads.status, 0) << "run " << run
+                                 << ", the threads disagreed: " << threads.complaints;
     expect_cold_then_filled(threads, "threads");
     // Every call gave the serial run's bits and errno.
     ASSERT_EQ(threads.calls.size(), serial.calls.size());

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "export_list.hpp"
-#include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
+#include "vorna/math_c99.h"
 
 namespace vorna_reliability {
 
@@ -44,9 +44,9 @@ using caller = std::uint64_t (*)(const args&);
 struct entry {
   const char* name;
   fn id;
-  int arity;            // 1 or 2; nexttoward counts as 2 (y is `toward`)
+  int arity;  // 1 or 2; nexttoward counts as 2 (y is `toward`)
   result_kind kind;
-  bool may_set_errno;   // false: the export never touches errno at all
+  bool may_set_errno;  // false: the export never touches errno at all
   caller call;
 };
 
@@ -73,8 +73,8 @@ struct entry {
   (vorna::math::exports::errno_use::errors == vorna::math::exports::errno_use::sets_errno)
 
 inline const entry exports[] = {
-#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)                      \
-  {#name, fn::name, VORNA_REL_SHAPE_##sig, VORNA_REL_SETS_ERRNO(errors),                  \
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)  \
+  {#name, fn::name, VORNA_REL_SHAPE_##sig, VORNA_REL_SETS_ERRNO(errors), \
    VORNA_REL_CALL_##sig(VORNA_REL_FUNCTION_##link(name))},
 #include "exports.def"
 };

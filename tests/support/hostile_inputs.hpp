@@ -21,26 +21,89 @@ inline std::vector<double> special_doubles() {
   const double min = std::numeric_limits<double>::min();
   const double denorm = std::numeric_limits<double>::denorm_min();
   const double max = std::numeric_limits<double>::max();
-  const double magnitudes[] = {
-      0.0, denorm, 2 * denorm, min - denorm, min, min + denorm,
-      0x1p-968, 0x1p-968 - 0x1p-1021, 0x1p-916, 1e-300, 1e-200, 0x1p-75,
-      0x1p-63, 1e-10, 9.999999999999999e-11, 3.2927225399135962e-10, 1.8145860519450700e-05,
-      0x1p-26, 0.25, 0.49999999999999994, 0.5, 0.75, 1.0 - 0x1p-53, 1.0, 1.0 + 0x1p-52,
-      1.4616321449683622, 1.5, 2.0, 2.5, 3.0, 3.5, 4.5, 5.8, 5.80000019073486328125, 6.0, 10.0,
-      15.0, 19.5, 20.0, 20.5, 27.0, 27.5, 28.0, 100.0, 141.5, 169.0, 170.0, 170.5, 171.0,
-      171.62, 172.0, 200.0, 709.7827128933841, 709.79, 710.0, 1000.0, 11355.5, 11356.0,
-      11357.0, 3e9, 4e9, 1e15, 0x1p52, 0x1p52 + 1, 0x1p53, 0x1p62, 0x1p63 - 1024, 0x1p63,
-      1e19, 1e100, 1e300, max / 2, max - 0x1p970, max,
-      std::numeric_limits<double>::infinity()};
+  const double magnitudes[] = {0.0,
+                               denorm,
+                               2 * denorm,
+                               min - denorm,
+                               min,
+                               min + denorm,
+                               0x1p-968,
+                               0x1p-968 - 0x1p-1021,
+                               0x1p-916,
+                               1e-300,
+                               1e-200,
+                               0x1p-75,
+                               0x1p-63,
+                               1e-10,
+                               9.999999999999999e-11,
+                               3.2927225399135962e-10,
+                               1.8145860519450700e-05,
+                               0x1p-26,
+                               0.25,
+                               0.49999999999999994,
+                               0.5,
+                               0.75,
+                               1.0 - 0x1p-53,
+                               1.0,
+                               1.0 + 0x1p-52,
+                               1.4616321449683622,
+                               1.5,
+                               2.0,
+                               2.5,
+                               3.0,
+                               3.5,
+                               4.5,
+                               5.8,
+                               5.80000019073486328125,
+                               6.0,
+                               10.0,
+                               15.0,
+                               19.5,
+                               20.0,
+                               20.5,
+                               27.0,
+                               27.5,
+                               28.0,
+                               100.0,
+                               141.5,
+                               169.0,
+                               170.0,
+                               170.5,
+                               171.0,
+                               171.62,
+                               172.0,
+                               200.0,
+                               709.7827128933841,
+                               709.79,
+                               710.0,
+                               1000.0,
+                               11355.5,
+                               11356.0,
+                               11357.0,
+                               3e9,
+                               4e9,
+                               1e15,
+                               0x1p52,
+                               0x1p52 + 1,
+                               0x1p53,
+                               0x1p62,
+                               0x1p63 - 1024,
+                               0x1p63,
+                               1e19,
+                               1e100,
+                               1e300,
+                               max / 2,
+                               max - 0x1p970,
+                               max,
+                               std::numeric_limits<double>::infinity()};
   std::vector<double> out;
   for (double m : magnitudes) {
     out.push_back(m);
     out.push_back(-m);
   }
   // NaNs: quiet and signalling, with payloads, both signs.
-  const std::uint64_t nans[] = {0x7ff8000000000000ull, 0x7ff0000000000001ull,
-                                0x7fffffffffffffffull, 0x7ff4000000000000ull,
-                                0x7ff800000000deadull};
+  const std::uint64_t nans[] = {0x7ff8000000000000ull, 0x7ff0000000000001ull, 0x7fffffffffffffffull,
+                                0x7ff4000000000000ull, 0x7ff800000000deadull};
   for (std::uint64_t b : nans)
     for (std::uint64_t sign : {0ull, 1ull << 63}) out.push_back(from_bits(b | sign));
   return out;
@@ -103,10 +166,17 @@ inline long double make_extended(std::uint16_t sign_exponent, std::uint64_t sign
 inline std::vector<long double> special_directions() {
   std::vector<long double> out;
   for (double d : special_doubles()) out.push_back(d);
-  const long double extras[] = {
-      1.0L + 0x1p-60L, 1.0L - 0x1p-64L, 0x1p-1075L, 0x1p-1080L, 1e-4000L, 1e4000L,
-      std::numeric_limits<long double>::max(), std::numeric_limits<long double>::min(),
-      std::numeric_limits<long double>::denorm_min(), 0x1p1024L, 0x1p-1022L - 0x1p-1100L};
+  const long double extras[] = {1.0L + 0x1p-60L,
+                                1.0L - 0x1p-64L,
+                                0x1p-1075L,
+                                0x1p-1080L,
+                                1e-4000L,
+                                1e4000L,
+                                std::numeric_limits<long double>::max(),
+                                std::numeric_limits<long double>::min(),
+                                std::numeric_limits<long double>::denorm_min(),
+                                0x1p1024L,
+                                0x1p-1022L - 0x1p-1100L};
   for (long double v : extras) {
     out.push_back(v);
     out.push_back(-v);

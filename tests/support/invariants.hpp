@@ -103,8 +103,8 @@ class checker {
     const outcome again = probe(e, a, sentinel);
     const int kept = first.error != 0 ? first.error : sentinel;
     if (again.error != kept)
-      fail("with errno %d before the call, errno %d after it (expected %d)", sentinel,
-           again.error, kept);
+      fail("with errno %d before the call, errno %d after it (expected %d)", sentinel, again.error,
+           kept);
     if (again.bits != first.bits)
       fail("result 0x%016llx with errno %d before the call, 0x%016llx with errno 0", u(again.bits),
            sentinel, u(first.bits));
@@ -185,13 +185,16 @@ class checker {
   // up (+1), none (0) or down (-1, also for an unordered comparison).
   void expect_step(double x, int direction, const outcome& o) {
     if (direction == 0) {
-      if (o.bits != bits_of(x) || o.error != 0) fail("equal direction: result %a, errno %d", o.value(), o.error);
+      if (o.bits != bits_of(x) || o.error != 0)
+        fail("equal direction: result %a, errno %d", o.value(), o.error);
       return;
     }
     const bool up = direction > 0;
-    if (std::isnan(x) || x == (up ? kInf : -kInf)) return expect_nan(o, EDOM, "step from NaN or beyond infinity");
+    if (std::isnan(x) || x == (up ? kInf : -kInf))
+      return expect_nan(o, EDOM, "step from NaN or beyond infinity");
     if (std::isinf(x)) return expect_value(o, up ? -kMax : kMax, 0, "step in from infinity");
-    if (x == (up ? kMax : -kMax)) return expect_value(o, up ? kInf : -kInf, ERANGE, "step past the largest");
+    if (x == (up ? kMax : -kMax))
+      return expect_value(o, up ? kInf : -kInf, ERANGE, "step past the largest");
     expect_value(o, up ? bit_next_up(x) : bit_next_down(x), 0, "one step");
   }
 
@@ -269,10 +272,13 @@ class checker {
           // error it passes to log(r); lgamma's t_l ulps and the rounding of
           // the platform's log (under one ulp) add on the scale of l.
           const double l = at(*lg, x).value();
-          const double t_g = vorna::testing::largest_declared_ulps(vorna::testing::function::tgamma);
-          const double t_l = vorna::testing::largest_declared_ulps(vorna::testing::function::lgamma);
+          const double t_g =
+              vorna::testing::largest_declared_ulps(vorna::testing::function::tgamma);
+          const double t_l =
+              vorna::testing::largest_declared_ulps(vorna::testing::function::lgamma);
           const double gap = std::fabs(std::log(r) - l);
-          if (!(gap <= t_g * 0x1p-52 + (t_l + 1) * ulp_of(std::fmax(std::fabs(l), std::fabs(std::log(r))))))
+          if (!(gap <= t_g * 0x1p-52 +
+                           (t_l + 1) * ulp_of(std::fmax(std::fabs(l), std::fabs(std::log(r))))))
             fail("log(tgamma(x)) = %a but lgamma(x) = %a", std::log(r), l);
         }
         return;
@@ -307,13 +313,15 @@ class checker {
           return;
         }
         if (o.bits != bits_of(x) && o.bits != bits_of(y)) fail("result %a is neither operand", r);
-        if (max ? (r < x || r < y) : (r > x || r > y)) fail("result %a is not the %s", r, max ? "maximum" : "minimum");
+        if (max ? (r < x || r < y) : (r > x || r > y))
+          fail("result %a is not the %s", r, max ? "maximum" : "minimum");
         if (x == y && o.bits != bits_of(x)) fail("equal operands: the first is not returned");
         return;
       }
       case fn::round:
       case fn::trunc: {
-        if (!std::isfinite(x)) return expect_value(o, x > 0 ? kMax : -kMax, ERANGE, "non-finite argument");
+        if (!std::isfinite(x))
+          return expect_value(o, x > 0 ? kMax : -kMax, ERANGE, "non-finite argument");
         expect_report(o, 0, "finite argument");
         if (!is_integral(r)) fail("result %a is not integral", r);
         const double gap = std::fabs(r - x);
@@ -340,8 +348,8 @@ class checker {
           if (static_cast<double>(v) != nearest) fail("%lld is not round(x) = %a", v, nearest);
           expect_report(o, 0, "in range");
         } else {
-          const long long bound = x > 0 ? std::numeric_limits<long long>::max()
-                                        : std::numeric_limits<long long>::min();
+          const long long bound =
+              x > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
           if (v != bound) fail("out of range: %lld, expected %lld", v, bound);
           expect_report(o, ERANGE, "out of range");
         }
@@ -363,18 +371,31 @@ class checker {
         const unsigned exponent = static_cast<unsigned>(b >> 52) & 0x7ff;
         const bool fraction = (b & ((1ull << 52) - 1)) != 0;
         const int cls = exponent == 0x7ff ? (fraction ? FP_NAN : FP_INFINITE)
-                                          : exponent == 0 ? (fraction ? FP_SUBNORMAL : FP_ZERO)
-                                                          : FP_NORMAL;
+                        : exponent == 0   ? (fraction ? FP_SUBNORMAL : FP_ZERO)
+                                          : FP_NORMAL;
         std::uint64_t expected = 0;
         switch (e.id) {
-          case fn::signbit: expected = b >> 63; break;
-          case fn::fpclassify: expected = static_cast<std::uint64_t>(cls); break;
-          case fn::isfinite: expected = exponent != 0x7ff; break;
-          case fn::isinf: expected = cls == FP_INFINITE; break;
-          case fn::isnan: expected = cls == FP_NAN; break;
-          default: expected = cls == FP_NORMAL; break;
+          case fn::signbit:
+            expected = b >> 63;
+            break;
+          case fn::fpclassify:
+            expected = static_cast<std::uint64_t>(cls);
+            break;
+          case fn::isfinite:
+            expected = exponent != 0x7ff;
+            break;
+          case fn::isinf:
+            expected = cls == FP_INFINITE;
+            break;
+          case fn::isnan:
+            expected = cls == FP_NAN;
+            break;
+          default:
+            expected = cls == FP_NORMAL;
+            break;
         }
-        if (o.bits != expected) fail("gives %llu, the bit pattern says %llu", u(o.bits), u(expected));
+        if (o.bits != expected)
+          fail("gives %llu, the bit pattern says %llu", u(o.bits), u(expected));
         return;
       }
     }

@@ -25,7 +25,9 @@ namespace vorna_reliability {
 class watchdog {
  public:
   explicit watchdog(int slots, std::chrono::seconds stall_limit = std::chrono::seconds(30))
-      : slots_(new slot[static_cast<std::size_t>(slots)]), count_(slots), limit_(stall_limit),
+      : slots_(new slot[static_cast<std::size_t>(slots)]),
+        count_(slots),
+        limit_(stall_limit),
         monitor_([this] { run(); }) {}
 
   watchdog(const watchdog&) = delete;
@@ -69,7 +71,8 @@ class watchdog {
   void run() {
     using clock = std::chrono::steady_clock;
     std::unique_ptr<std::uint64_t[]> seen(new std::uint64_t[static_cast<std::size_t>(count_)]());
-    std::unique_ptr<clock::time_point[]> since(new clock::time_point[static_cast<std::size_t>(count_)]);
+    std::unique_ptr<clock::time_point[]> since(
+        new clock::time_point[static_cast<std::size_t>(count_)]);
     for (int i = 0; i < count_; ++i) since[i] = clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; })) {
@@ -91,8 +94,7 @@ class watchdog {
                        "watchdog: thread slot %d made no progress for %lld s, inside %s(x = %a "
                        "[0x%016llx], y = %a [0x%016llx])\n",
                        i, static_cast<long long>(limit_.count()), f ? f : "?", x,
-                       static_cast<unsigned long long>(xb), y,
-                       static_cast<unsigned long long>(yb));
+                       static_cast<unsigned long long>(xb), y, static_cast<unsigned long long>(yb));
           std::fflush(stderr);
           std::abort();
         }

@@ -77,8 +77,9 @@ TEST(BadInputSweep, PowersOfTwoAndTheirNeighbours) {
   // Binary exports: each power as x against a few telling y, and the other
   // way round.
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> few = {0.0, -0.0, 1.0, -1.0, inf, -inf, kMax, -kMax, kDenormMin,
-                                   std::numeric_limits<double>::quiet_NaN()};
+  const std::vector<double> few = {
+      0.0,  -0.0, 1.0,   -1.0,       inf,
+      -inf, kMax, -kMax, kDenormMin, std::numeric_limits<double>::quiet_NaN()};
   std::vector<long double> few_towards(few.begin(), few.end());
   few_towards.push_back(1e-4000L);
   few_towards.push_back(-1e4000L);
@@ -99,7 +100,8 @@ TEST(BadInputSweep, RandomBitPatterns) {
   std::vector<args> two;
   for (std::size_t i = 0; i < n; ++i) {
     // Half the directions are independent, half lie right next to x.
-    const long double toward = (i & 1) ? direction_near(ys[i], noise()) : direction_near(xs[i], noise());
+    const long double toward =
+        (i & 1) ? direction_near(ys[i], noise()) : direction_near(xs[i], noise());
     two.push_back({xs[i], ys[i], toward});
   }
   sweep("random bit pattern pairs", two, takes_two);
@@ -119,7 +121,6 @@ TEST(BadInputSweep, RandomArgumentsOfModerateSize) {
   sweep("moderate argument pairs", two, takes_two);
 }
 
-
 // The sweep is only as good as its checks: each of these stand-ins breaks
 // one property the way a faulty kernel would, and the checker must notice.
 TEST(BadInputSweep, CheckerCatchesPlantedFaults) {
@@ -130,11 +131,17 @@ TEST(BadInputSweep, CheckerCatchesPlantedFaults) {
   } cases[] = {
       {"clears errno",
        {"cbrt", fn::cbrt, 1, result_kind::real, true,
-        [](const args& a) { errno = 0; return bits_of(vorna_cbrt(a.x)); }},
+        [](const args& a) {
+          errno = 0;
+          return bits_of(vorna_cbrt(a.x));
+        }},
        {8.0, 0, 0}},
       {"writes an errno code of its own",
        {"log1p", fn::log1p, 1, result_kind::real, true,
-        [](const args& a) { errno = EINVAL; return bits_of(vorna_log1p(a.x)); }},
+        [](const args& a) {
+          errno = EINVAL;
+          return bits_of(vorna_log1p(a.x));
+        }},
        {0.5, 0, 0}},
       {"result depends on the caller's errno",
        {"trunc", fn::trunc, 1, result_kind::real, true,
@@ -153,7 +160,9 @@ TEST(BadInputSweep, CheckerCatchesPlantedFaults) {
        {-0.75, 0, 0}},
       {"a jump downward between neighbours",
        {"expm1", fn::expm1, 1, result_kind::real, true,
-        [](const args& a) { return bits_of(a.x > 0.5 ? vorna_expm1(a.x) * 0.999 : vorna_expm1(a.x)); }},
+        [](const args& a) {
+          return bits_of(a.x > 0.5 ? vorna_expm1(a.x) * 0.999 : vorna_expm1(a.x));
+        }},
        {0.5, 0, 0}},
       {"two steps instead of one",
        {"nextafter", fn::nextafter, 2, result_kind::real, true,

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "errno_presets.hpp"
-#include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void compare_classification(double x, comparison& c) {
                     vorna::math::tr1::isnormal(x) == static_cast<bool>(std::isnormal(x)) &&
                     vorna::math::tr1::isnan(x) == static_cast<bool>(std::isnan(x)) &&
                     vorna::math::tr1::signbit(x) == static_cast<bool>(std::signbit(x)) &&
-                    vorna::math::tr1::fpclassify(x) == std::fpclassify(x) && errno == vorna::testing::errno_sentinel;
+                    vorna::math::tr1::fpclassify(x) == std::fpclassify(x) &&
+                    errno == vorna::testing::errno_sentinel;
   c.check(same, x);
 }
 

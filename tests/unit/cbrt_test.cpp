@@ -74,9 +74,9 @@ TEST(Cbrt, PerfectCubesAreExact) {
   struct Case {
     double x, expected;
   } cases[] = {
-      {27.0, 3.0},   {-8.0, -2.0},   {1000.0, 10.0},  {0.001, 0.1},
-      {0.125, 0.5},  {1.0, 1.0},     {0x1p-1074, 0x1p-358},  // smallest subnormal
-      {0x1p-1071, 0x1p-357},         {0x1p1023, 0x1p341},
+      {27.0, 3.0},           {-8.0, -2.0},        {1000.0, 10.0},        {0.001, 0.1},
+      {0.125, 0.5},          {1.0, 1.0},          {0x1p-1074, 0x1p-358},  // smallest subnormal
+      {0x1p-1071, 0x1p-357}, {0x1p1023, 0x1p341},
   };
   for (const Case& c : cases) EXPECT_EQ(vorna_cbrt(c.x), c.expected) << c.x;
 }
@@ -125,11 +125,14 @@ TEST(Cbrt, ScalingByEightToTheJIsExactAcrossTheScalingSwitch) {
         const long double scaled = vorna::math::detail::cbrt_imp(std::ldexp(z, 3 * k), pol);
         const long double expected = std::ldexp(at_one, k);
         if (!same_bits(scaled, expected) && ++differing <= 5)
-          ADD_FAILURE() << "cbrt(" << static_cast<double>(z) << " * 2^" << 3 * k << ") is not cbrt(z) * 2^" << k;
+          ADD_FAILURE() << "cbrt(" << static_cast<double>(z) << " * 2^" << 3 * k
+                        << ") is not cbrt(z) * 2^" << k;
         // The export narrows both the same way.
         const double x = static_cast<double>(z);
-        if (!same_bits(vorna_cbrt(std::ldexp(x, 3 * k)), std::ldexp(vorna_cbrt(x), k)) && ++differing <= 5)
-          ADD_FAILURE() << "vorna_cbrt(" << x << " * 2^" << 3 * k << ") is not vorna_cbrt(x) * 2^" << k;
+        if (!same_bits(vorna_cbrt(std::ldexp(x, 3 * k)), std::ldexp(vorna_cbrt(x), k)) &&
+            ++differing <= 5)
+          ADD_FAILURE() << "vorna_cbrt(" << x << " * 2^" << 3 * k << ") is not vorna_cbrt(x) * 2^"
+                        << k;
       }
     }
   }
@@ -141,8 +144,13 @@ TEST(Cbrt, ScalingByEightToTheJIsExactAcrossTheScalingSwitch) {
 // function is odd bit for bit and errno keeps the sentinel. The accuracy
 // on these inputs is measured in tests/accuracy.
 TEST(Cbrt, OddAndUnreportedOverEveryExponent) {
-  const double significands[] = {1.0, 1.0 + 0x1p-52, 1.2599210498948732, 1.5, 1.5874010519681996,
-                                 1.9999999999999998, 1.7320508075688772};
+  const double significands[] = {1.0,
+                                 1.0 + 0x1p-52,
+                                 1.2599210498948732,
+                                 1.5,
+                                 1.5874010519681996,
+                                 1.9999999999999998,
+                                 1.7320508075688772};
   for (int e = -1074; e <= 1023; ++e) {
     for (double s : significands) {
       const double x = std::ldexp(s, e);  // subnormal significands are rounded: still a test input

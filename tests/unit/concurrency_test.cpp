@@ -216,9 +216,11 @@ TEST(Concurrency, SoakInMixedSseModesAgainstSerialRuns) {
 
   for (int t = 0; t < n; ++t) {
     const mismatches& m = found[static_cast<std::size_t>(t)];
-    EXPECT_EQ(m.count, 0u) << "thread " << t << ": " << m.count << " calls differ from the serial run";
+    EXPECT_EQ(m.count, 0u) << "thread " << t << ": " << m.count
+                           << " calls differ from the serial run";
     for (const std::string& s : m.first) ADD_FAILURE() << "thread " << t << ": " << s;
-    EXPECT_GE(passes[static_cast<std::size_t>(t)], 1u) << "thread " << t << " never finished a pass";
+    EXPECT_GE(passes[static_cast<std::size_t>(t)], 1u)
+        << "thread " << t << " never finished a pass";
   }
 }
 
@@ -244,11 +246,10 @@ TEST(Concurrency, ZeroStepFollowsEachThreadsOwnSseMode) {
       while (waiting.load() > 0) std::this_thread::yield();
       const auto until = clock_type::now() + std::chrono::milliseconds(300);
       while (clock_type::now() < until) {
-        const double got[] = {from_bits(next->call({0.0, 1.0, 0.0L})),
-                              from_bits(next->call({-0.0, 1.0, 0.0L})),
-                              from_bits(next->call({0.0, -1.0, 0.0L})),
-                              from_bits(toward->call({0.0, 0.0, 1e-4000L})),
-                              from_bits(toward->call({-0.0, 0.0, -1e-4000L}))};
+        const double got[] = {
+            from_bits(next->call({0.0, 1.0, 0.0L})), from_bits(next->call({-0.0, 1.0, 0.0L})),
+            from_bits(next->call({0.0, -1.0, 0.0L})), from_bits(toward->call({0.0, 0.0, 1e-4000L})),
+            from_bits(toward->call({-0.0, 0.0, -1e-4000L}))};
         const double want[] = {step, step, -step, step, -step};
         for (int k = 0; k < 5; ++k) wrong[t] += got[k] != want[k];
         ++calls[t];

@@ -28,10 +28,10 @@ long double kernel(long double z, bool complement) {
 // the bottom up), so filling that interval's tables shows the point belongs
 // to it and not to the interval below. The threshold 1e-10 is the double
 // nearest 10^-10: it opens the rational fit, and the long double nearest
-// 10^-10, just below it, still takes the product form with c. Negative rows reach the interval of their magnitude
-// through the reflection: erfc(-z) = 1 + erf(z) up to z = 0.5 inclusive,
-// 2 - erfc(z) above. Before any of that, arguments beyond the limits give 0
-// or 1 outright without reaching a table.
+// 10^-10, just below it, still takes the product form with c. Negative rows reach the interval of
+// their magnitude through the reflection: erfc(-z) = 1 + erf(z) up to z = 0.5 inclusive, 2 -
+// erfc(z) above. Before any of that, arguments beyond the limits give 0 or 1 outright without
+// reaching a table.
 template <int Bits>
 void check_intervals(const std::string& kernel_name, long double erf_limit,
                      long double erfc_limit) {
@@ -45,7 +45,8 @@ void check_intervals(const std::string& kernel_name, long double erf_limit,
   EXPECT_EQ(kernel<Bits>(erfc_limit, true), 0.0L);
   EXPECT_EQ(kernel<Bits>(-erfc_limit, true), 2.0L);
   EXPECT_EQ(kernel<Bits>(0.0L, true), 1.0L);
-  for (const char* t : tables) EXPECT_FALSE(filled((p + t).c_str())) << p + t << " beyond the limits";
+  for (const char* t : tables)
+    EXPECT_FALSE(filled((p + t).c_str())) << p + t << " beyond the limits";
 
   struct Row {
     long double z;

@@ -142,7 +142,7 @@ TEST(Erf, TinyAndSubnormalResults) {
 // their ulps, which are no larger than those of the sum, plus the sum's
 // own rounding.
 TEST(Erf, NegativeArgumentsAreReflected) {
-  const long double xs[] = {1e-12L, 0.3L, 0.5L, 0.75L, 1.5L, 2.0L, 2.5L, 3.3L,
+  const long double xs[] = {1e-12L, 0.3L, 0.5L, 0.75L, 1.5L,  2.0L,  2.5L,  3.3L,
                             4.5L,   5.0L, 5.7L, 6.5L,  27.0L, 30.0L, 200.0L};
   struct kernel {
     long double (*f)(long double, bool);
@@ -154,8 +154,10 @@ TEST(Erf, NegativeArgumentsAreReflected) {
       EXPECT_TRUE(same_bits(k.f(-x, false), -k.f(x, false))) << k.erf_rows << " " << x;
       const long double r = k.f(-x, true);
       const double limit =
-          x >= k.erfc_end ? 0.5 : ld_tolerance_for(x > 0.5L ? k.erfc_rows : k.erf_rows, x).limit() + 0.5;
-      EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, -x), limit) << k.erfc_rows << " at " << -x;
+          x >= k.erfc_end ? 0.5
+                          : ld_tolerance_for(x > 0.5L ? k.erfc_rows : k.erf_rows, x).limit() + 0.5;
+      EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, -x), limit)
+          << k.erfc_rows << " at " << -x;
     }
   }
   for (long double x : xs) {
@@ -226,7 +228,8 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, false);
     EXPECT_LT(r, 1.0L) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).limit()) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).limit())
+        << z;
     EXPECT_EQ(errno, 0) << z;
   }
   // Where erfc leaves the normal range of long double: subnormal, then
@@ -235,7 +238,9 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     errno = 0;
     const long double r = kernel64(z, true);
     EXPECT_EQ(errno, 0) << z;
-    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z), ld_tolerance_for("erfc64", z).limit()) << z;
+    EXPECT_LE(vorna::testing::ulps_long(function::erfc, r, z),
+              ld_tolerance_for("erfc64", z).limit())
+        << z;
   }
   // NaN: the kernel hands it back without a report.
   errno = 0;
@@ -251,9 +256,12 @@ TEST(Erf, LongDoubleEntry) {
   for (long double z : {static_cast<long double>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L})
     for (int preset : errno_presets) {
       errno = preset;
-      const long double r = vm::erf<long double, vm::promoted_call_policy>(z, vm::promoted_call_policy());
+      const long double r =
+          vm::erf<long double, vm::promoted_call_policy>(z, vm::promoted_call_policy());
       EXPECT_EQ(errno, preset) << z;
-      EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z), ld_tolerance_for("erf64", z).limit()) << z;
+      EXPECT_LE(vorna::testing::ulps_long(function::erf, r, z),
+                ld_tolerance_for("erf64", z).limit())
+          << z;
     }
 }
 

@@ -116,7 +116,8 @@ TEST_F(Rational17, ZeroGivesTheRatioOfConstantTerms) {
 }
 
 TEST_F(Rational17, NanTakesTheReciprocalBranchAndStaysNan) {
-  EXPECT_TRUE(std::isnan(evaluate_rational(num, denom, std::numeric_limits<long double>::quiet_NaN())));
+  EXPECT_TRUE(
+      std::isnan(evaluate_rational(num, denom, std::numeric_limits<long double>::quiet_NaN())));
 }
 
 }  // namespace

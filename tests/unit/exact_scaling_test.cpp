@@ -65,9 +65,18 @@ constexpr int kErrnoSentinel = 12345;
 
 std::vector<double> double_inputs() {
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> v = {0.0, -0.0, inf, -inf, std::nan(""), -std::nan(""),
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                           from_bits(0x7ff0000000000001ULL), from_bits(0x000fffffffffffffULL), 0.1, -3.75};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           inf,
+                           -inf,
+                           std::nan(""),
+                           -std::nan(""),
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(),
+                           from_bits(0x7ff0000000000001ULL),
+                           from_bits(0x000fffffffffffffULL),
+                           0.1,
+                           -3.75};
   for (int e = -1074; e <= 1023; ++e) {
     const double p = std::ldexp(1.0, e);
     for (double s : {1.0, -1.0})
@@ -82,10 +91,39 @@ std::vector<double> double_inputs() {
   return v;
 }
 
-const int kScales[] = {0,     1,     -1,    2,     -2,    52,    -52,   53,   -53,  54,    -54,
-                       1022,  -1022, 1023,  -1023, 1024,  -1024, 1074,  -1074, 1075, -1075, 1076,
-                       -1076, 2046,  -2046, 2047,  -2047, 2098,  -2098, 40000, -40000,
-                       std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+const int kScales[] = {0,
+                       1,
+                       -1,
+                       2,
+                       -2,
+                       52,
+                       -52,
+                       53,
+                       -53,
+                       54,
+                       -54,
+                       1022,
+                       -1022,
+                       1023,
+                       -1023,
+                       1024,
+                       -1024,
+                       1074,
+                       -1074,
+                       1075,
+                       -1075,
+                       1076,
+                       -1076,
+                       2046,
+                       -2046,
+                       2047,
+                       -2047,
+                       2098,
+                       -2098,
+                       40000,
+                       -40000,
+                       std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min()};
 
 TEST(ExactScaling, DoubleFormsMatchThePlatformInEveryDenormalMode) {
   const std::vector<double> inputs = double_inputs();
@@ -128,13 +166,19 @@ TEST(ExactScaling, ScalingIntoTheSubnormalsRoundsToNearestEven) {
     int n;
     double expected;
   } doubles[] = {
-      {1.0, -1074, tiny},           {1.0, -1075, 0.0},           // exactly half: to even, 0
-      {1.5, -1075, tiny},           {-1.0, -1075, -0.0},         // above half; the sign kept
-      {1.5, -1074, 2 * tiny},       {1.25, -1074, tiny},         // 1.5 units: to even 2; 1.25: 1
-      {2.5, -1074, 2 * tiny},       {3.5, -1074, 4 * tiny},      // ties either way to even
-      {0x1.fffffffffffffp0, -1023, 0x1p-1022},                   // the carry into the normals
-      {0x1p-1074, 1074, 1.0},       {0x1p-1074, -1, 0.0},
-      {0x1.8p-1074, 0, 0x1.8p-1074}, {0x1p1023, 1, std::numeric_limits<double>::infinity()},
+      {1.0, -1074, tiny},
+      {1.0, -1075, 0.0},  // exactly half: to even, 0
+      {1.5, -1075, tiny},
+      {-1.0, -1075, -0.0},  // above half; the sign kept
+      {1.5, -1074, 2 * tiny},
+      {1.25, -1074, tiny},  // 1.5 units: to even 2; 1.25: 1
+      {2.5, -1074, 2 * tiny},
+      {3.5, -1074, 4 * tiny},                   // ties either way to even
+      {0x1.fffffffffffffp0, -1023, 0x1p-1022},  // the carry into the normals
+      {0x1p-1074, 1074, 1.0},
+      {0x1p-1074, -1, 0.0},
+      {0x1.8p-1074, 0, 0x1.8p-1074},
+      {0x1p1023, 1, std::numeric_limits<double>::infinity()},
   };
   for (const auto& c : doubles) {
     errno = kErrnoSentinel;
@@ -148,9 +192,13 @@ TEST(ExactScaling, ScalingIntoTheSubnormalsRoundsToNearestEven) {
     int n;
     long double expected;
   } longs[] = {
-      {1.0L, -16445, ltiny},       {1.0L, -16446, 0.0L},        {1.5L, -16446, ltiny},
-      {1.5L, -16445, 2 * ltiny},   {2.5L, -16445, 2 * ltiny},   {-1.0L, -16446, -0.0L},
-      {0xf.fffffffffffffffp-4L, -16382, 0x1p-16382L},           // the carry into the normals
+      {1.0L, -16445, ltiny},
+      {1.0L, -16446, 0.0L},
+      {1.5L, -16446, ltiny},
+      {1.5L, -16445, 2 * ltiny},
+      {2.5L, -16445, 2 * ltiny},
+      {-1.0L, -16446, -0.0L},
+      {0xf.fffffffffffffffp-4L, -16382, 0x1p-16382L},  // the carry into the normals
       {0x1p16383L, 1, std::numeric_limits<long double>::infinity()},
   };
   for (const auto& c : longs) {
@@ -163,14 +211,26 @@ TEST(ExactScaling, ScalingIntoTheSubnormalsRoundsToNearestEven) {
 
 std::vector<long double> long_double_inputs() {
   const long double inf = std::numeric_limits<long double>::infinity();
-  std::vector<long double> v = {0.0L, -0.0L, inf, -inf, std::nanl(""), -std::nanl(""),
+  std::vector<long double> v = {0.0L,
+                                -0.0L,
+                                inf,
+                                -inf,
+                                std::nanl(""),
+                                -std::nanl(""),
                                 std::numeric_limits<long double>::max(),
                                 std::numeric_limits<long double>::denorm_min(),
-                                std::numeric_limits<long double>::min(), 0.1L, -3.75L, 0.5L, -0.5L,
-                                0x1p63L, -0x1p63L, 0x1.fffffffffffffffep62L, -0x1.fffffffffffffffep62L,
-                                extended(0x4000000000000000ULL, 0x3fff),   // unnormal
-                                extended(0x0000000000000000ULL, 0x4005),   // pseudo-zero
-                                extended(0xc000000000000000ULL, 0x0000),   // pseudo-denormals
+                                std::numeric_limits<long double>::min(),
+                                0.1L,
+                                -3.75L,
+                                0.5L,
+                                -0.5L,
+                                0x1p63L,
+                                -0x1p63L,
+                                0x1.fffffffffffffffep62L,
+                                -0x1.fffffffffffffffep62L,
+                                extended(0x4000000000000000ULL, 0x3fff),  // unnormal
+                                extended(0x0000000000000000ULL, 0x4005),  // pseudo-zero
+                                extended(0xc000000000000000ULL, 0x0000),  // pseudo-denormals
                                 extended(0x8000000000000000ULL, 0x8000),
                                 extended(0x0000000000000000ULL, 0x7fff),   // pseudo-infinity
                                 extended(0x0000000000000001ULL, 0xffff),   // pseudo-NaN
@@ -178,7 +238,8 @@ std::vector<long double> long_double_inputs() {
   for (int e = -16445; e <= 16383; e += (e > -16300 && e < 16300 && (e < -70 || e > 70)) ? 37 : 1) {
     const long double p = std::ldexp(1.0L, e);
     for (long double s : {1.0L, -1.0L})
-      for (long double x : {p, std::nextafter(p, 0.0L), std::nextafter(p, inf), 1.5L * p, 1.25L * p})
+      for (long double x :
+           {p, std::nextafter(p, 0.0L), std::nextafter(p, inf), 1.5L * p, 1.25L * p})
         if (std::isfinite(x)) v.push_back(s * x);
   }
   std::mt19937_64 g(5);
@@ -187,7 +248,8 @@ std::vector<long double> long_double_inputs() {
   // place (floor and ceiling), and subnormals.
   for (int i = 0; i < 20000; ++i) {
     const std::uint16_t sign = (g() & 1) ? 0x8000 : 0;
-    v.push_back(extended(g() | 0x8000000000000000ULL, static_cast<std::uint16_t>(sign | (16383 + g() % 70))));
+    v.push_back(extended(g() | 0x8000000000000000ULL,
+                         static_cast<std::uint16_t>(sign | (16383 + g() % 70))));
     v.push_back(extended(g() >> (g() % 64), sign));
   }
   return v;
@@ -195,9 +257,29 @@ std::vector<long double> long_double_inputs() {
 
 TEST(ExactScaling, LongDoubleFormsMatchThePlatform) {
   const std::vector<long double> inputs = long_double_inputs();
-  const int scales[] = {0,      1,     -1,    63,    -63,   64,     -64,    16382,  -16382, 16383,
-                        -16383, 16445, -16445, 16446, -16446, 32766, -32766, 32767, -32767, 70000,
-                        -70000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+  const int scales[] = {0,
+                        1,
+                        -1,
+                        63,
+                        -63,
+                        64,
+                        -64,
+                        16382,
+                        -16382,
+                        16383,
+                        -16383,
+                        16445,
+                        -16445,
+                        16446,
+                        -16446,
+                        32766,
+                        -32766,
+                        32767,
+                        -32767,
+                        70000,
+                        -70000,
+                        std::numeric_limits<int>::max(),
+                        std::numeric_limits<int>::min()};
   std::size_t failures = 0;
   for (long double x : inputs) {
     int e_platform = 0, e_exact = 0;
@@ -212,8 +294,7 @@ TEST(ExactScaling, LongDoubleFormsMatchThePlatform) {
       const long double s_platform = ::ldexpl(x, n);
       errno = kErrnoSentinel;
       const long double s_exact = exact_ldexp(x, n);
-      if ((!same(s_platform, s_exact) || errno != kErrnoSentinel) &&
-          ++failures <= 5)
+      if ((!same(s_platform, s_exact) || errno != kErrnoSentinel) && ++failures <= 5)
         ADD_FAILURE() << "ldexpl " << x << ' ' << n;
     }
     errno = kErrnoSentinel;

@@ -22,13 +22,13 @@
 
 namespace {
 
+using vorna::math::precision_tag;
+using vorna::math::promoted_call_policy;
 using vorna::testing::errno_after;
 using vorna::testing::errno_presets;
 using vorna::testing::function;
 using vorna::testing::is_accurate;
 using vorna::testing::same_bits;
-using vorna::math::precision_tag;
-using vorna::math::promoted_call_policy;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -37,7 +37,9 @@ const double kMaxDouble = std::numeric_limits<double>::max();
 long double kernel64(long double x) {
   return vorna::math::detail::expm1_imp(x, precision_tag<64>(), promoted_call_policy());
 }
-long double down(long double x) { return std::nextafter(x, -std::numeric_limits<long double>::infinity()); }
+long double down(long double x) {
+  return std::nextafter(x, -std::numeric_limits<long double>::infinity());
+}
 
 TEST(Expm1, OverflowAndSaturationAtMinusOne) {
   struct Case {
@@ -86,8 +88,12 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
     long double x;
     int expected_errno;
   } cases[] = {
-      {down(11356.0L), 0}, {11356.0L, ERANGE}, {std::numeric_limits<long double>::infinity(), ERANGE},
-      {-11355.5L, 0},      {-11356.0L, 0},     {-std::numeric_limits<long double>::infinity(), 0},
+      {down(11356.0L), 0},
+      {11356.0L, ERANGE},
+      {std::numeric_limits<long double>::infinity(), ERANGE},
+      {-11355.5L, 0},
+      {-11356.0L, 0},
+      {-std::numeric_limits<long double>::infinity(), 0},
   };
   for (const Case& c : cases)
     for (int preset : errno_presets) {
@@ -111,18 +117,12 @@ TEST(Expm1, TinyArgumentsComeBackUnchanged) {
     double x;
     int expected_errno;
   } cases[] = {
-      {0.0, 0},
-      {-0.0, 0},
-      {1e-300, 0},
-      {-1e-300, 0},
-      {0x1p-1022, 0},
-      {-0x1p-1022, 0},
-      {0x1p-64, 0},
-      {1e-310, ERANGE},
-      {-1e-310, ERANGE},
-      {0x1p-1022 - 0x1p-1074, ERANGE},
-      {4.9e-324, ERANGE},
-      {-4.9e-324, ERANGE},
+      {0.0, 0},           {-0.0, 0},
+      {1e-300, 0},        {-1e-300, 0},
+      {0x1p-1022, 0},     {-0x1p-1022, 0},
+      {0x1p-64, 0},       {1e-310, ERANGE},
+      {-1e-310, ERANGE},  {0x1p-1022 - 0x1p-1074, ERANGE},
+      {4.9e-324, ERANGE}, {-4.9e-324, ERANGE},
   };
   for (const Case& c : cases)
     for (int preset : errno_presets) {

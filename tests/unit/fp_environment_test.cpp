@@ -236,13 +236,12 @@ TEST(FpEnvironment, RaisedExceptionFlagsAreKept) {
 TEST(FpEnvironment, ChecksCatchPlantedFaults) {
   const std::vector<args> one = {{1.5, 2.0, 2.0L}};
   watchdog dog(1);
-  const entry changes_rounding = {"round", fn::round, 1, result_kind::real, true,
-                                  [](const args& a) {
-                                    std::fesetround(FE_UPWARD);
-                                    return bits_of(a.x);
-                                  }};
-  const entry changes_precision = {"cbrt", fn::cbrt, 1, result_kind::real, true,
-                                   [](const args& a) {
+  const entry changes_rounding = {
+      "round", fn::round, 1, result_kind::real, true, [](const args& a) {
+        std::fesetround(FE_UPWARD);
+        return bits_of(a.x);
+      }};
+  const entry changes_precision = {"cbrt", fn::cbrt, 1, result_kind::real, true, [](const args& a) {
                                      set_x87_control(x87(kPrecision53, kX87Nearest));
                                      return bits_of(a.x);
                                    }};
@@ -250,15 +249,14 @@ TEST(FpEnvironment, ChecksCatchPlantedFaults) {
                               _mm_setcsr(_mm_getcsr() | kSseFtz);
                               return bits_of(a.x);
                             }};
-  const entry clears_flags = {"expm1", fn::expm1, 1, result_kind::real, true,
-                              [](const args& a) {
+  const entry clears_flags = {"expm1", fn::expm1, 1, result_kind::real, true, [](const args& a) {
                                 std::feclearexcept(FE_INEXACT);
                                 return bits_of(a.x);
                               }};
   for (const entry* e : {&changes_rounding, &changes_precision, &sets_flush})
     EXPECT_FALSE(control_faults(kSettings[0], *e, one, dog).empty()) << e->name;
-  const entry harmless = {"trunc", fn::trunc, 1, result_kind::real, true,
-                          [](const args& a) { return bits_of(a.x); }};
+  const entry harmless = {"trunc",           fn::trunc, 1,
+                          result_kind::real, true,      [](const args& a) { return bits_of(a.x); }};
   EXPECT_TRUE(control_faults(kSettings[0], harmless, one, dog).empty());
   EXPECT_TRUE(cleared_flags(harmless, one, dog).empty());
   EXPECT_FALSE(cleared_flags(clears_flags, one, dog).empty());

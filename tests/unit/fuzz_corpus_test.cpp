@@ -23,7 +23,8 @@ std::size_t replay(const fs::path& folder) {
   for (const fs::directory_entry& f : fs::directory_iterator(folder)) {
     if (!f.is_regular_file() || f.path().filename().string()[0] == '.') continue;
     std::ifstream in(f.path(), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     ++files;
     const std::vector<std::string> failures = vorna_reliability::check_fuzz_input(
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -51,7 +52,8 @@ TEST(FuzzCorpus, ShortAndEmptyInputsAreChecked) {
   EXPECT_TRUE(vorna_reliability::check_fuzz_input(one, 1).empty());
   int sentinel = 0;
   const std::uint8_t nine[] = {0, 0, 0, 0, 0, 0, 0xf0, 0x3f, 0x40};
-  const vorna_reliability::args a = vorna_reliability::decode_fuzz_input(nine, sizeof nine, sentinel);
+  const vorna_reliability::args a =
+      vorna_reliability::decode_fuzz_input(nine, sizeof nine, sentinel);
   EXPECT_EQ(a.x, 1.0);
   EXPECT_EQ(a.y, vorna_reliability::from_bits(0x40));
   EXPECT_EQ(a.toward, static_cast<long double>(a.y));

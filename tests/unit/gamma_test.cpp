@@ -28,8 +28,8 @@
 #include "grids.hpp"
 #include "mpfr_number.hpp"
 #include "same_bits.hpp"
-#include "vorna/math/policies/policy.hpp"
 #include "vorna/math/elementary/routines.hpp"
+#include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
 #include "vorna/math/special_functions/lanczos.hpp"
 #include "vorna/math_c99.h"
@@ -38,8 +38,8 @@ namespace {
 
 namespace vm = vorna::math;
 namespace vt = vorna::testing;
-using vm::lanczos::lanczos17m64;
 using vm::promoted_call_policy;
+using vm::lanczos::lanczos17m64;
 using vt::errno_after;
 using vt::errno_presets;
 using vt::geometric;
@@ -137,7 +137,8 @@ TEST(Lanczos, SumsAtTheEndsOfTheirRange) {
   mpfr_exp(scaled.v, g.v, MPFR_RNDN);
   mpfr_mul(scaled.v, scaled.v, root_two_pi.v, MPFR_RNDN);
   EXPECT_LE(vt::long_double_ulps(lanczos17m64::lanczos_sum(linf), root_two_pi), sum_limit_ulps);
-  EXPECT_LE(vt::long_double_ulps(lanczos17m64::lanczos_sum_expG_scaled(linf), scaled), sum_limit_ulps);
+  EXPECT_LE(vt::long_double_ulps(lanczos17m64::lanczos_sum_expG_scaled(linf), scaled),
+            sum_limit_ulps);
   EXPECT_EQ(lanczos17m64::lanczos_sum(0.0L), linf);
   EXPECT_TRUE(std::isnan(lanczos17m64::lanczos_sum(std::numeric_limits<long double>::quiet_NaN())));
 }
@@ -156,7 +157,8 @@ TEST(Lanczos, DifferenceFormsMatchTheRatioOfSums) {
       const long double got =
           at == 1 ? lanczos17m64::lanczos_sum_near_1(dz) : lanczos17m64::lanczos_sum_near_2(dz);
       const double e = vt::long_double_ulps(got, exact);
-      EXPECT_LE(e, 48) << "near " << static_cast<double>(at) << ", dz = " << static_cast<double>(dz);
+      EXPECT_LE(e, 48) << "near " << static_cast<double>(at)
+                       << ", dz = " << static_cast<double>(dz);
       worst = std::max(worst, e);
     }
     RecordProperty(at == 1 ? "worst_near_1_ulps" : "worst_near_2_ulps", std::to_string(worst));
@@ -196,11 +198,21 @@ TEST(Parity, IntegralValuesOfAnyMagnitude) {
     bool odd;
   };
   const row rows[] = {
-      {0, false},           {-0.0L, false},          {3, true},
-      {4, false},           {-3, true},              {-4, false},
-      {2147483647.0L, true}, {2147483649.0L, true},  {-2147483649.0L, true},
-      {4294967297.0L, true}, {0x1p63L + 1, true},     {0x1p64L - 1, true},
-      {-(0x1p64L - 1), true}, {0x1p64L, false},       {0x1p200L, false},
+      {0, false},
+      {-0.0L, false},
+      {3, true},
+      {4, false},
+      {-3, true},
+      {-4, false},
+      {2147483647.0L, true},
+      {2147483649.0L, true},
+      {-2147483649.0L, true},
+      {4294967297.0L, true},
+      {0x1p63L + 1, true},
+      {0x1p64L - 1, true},
+      {-(0x1p64L - 1), true},
+      {0x1p64L, false},
+      {0x1p200L, false},
       {std::numeric_limits<long double>::infinity(), false},
       {std::numeric_limits<long double>::quiet_NaN(), false},
   };
@@ -292,7 +304,8 @@ void check_errno_only_from_reports(const export_under_test& fn,
     for (int preset : errno_presets) {
       errno = preset;
       const double r = fn.f(x);
-      ASSERT_EQ(errno, errno_after(preset, expected_errno(x, r))) << fn.name << "(" << x << ") = " << r;
+      ASSERT_EQ(errno, errno_after(preset, expected_errno(x, r)))
+          << fn.name << "(" << x << ") = " << r;
     }
   for (double x : quiet_arguments) {
     errno = EDOM;
@@ -307,61 +320,62 @@ void check_errno_only_from_reports(const export_under_test& fn,
 // Special arguments and every report, with the value and errno the export
 // gives.
 TEST(Tgamma, ReportsAndSpecialValues) {
-  check_special_cases(tgamma_export, {
-      // Poles: zero of either sign, negative integers, -infinity.
-      {0.0, nan, exactly, EDOM},
-      {-0.0, nan, exactly, EDOM},
-      {-1, nan, exactly, EDOM},
-      {-2, nan, exactly, EDOM},
-      {-171, nan, exactly, EDOM},
-      {-0x1p52, nan, exactly, EDOM},
-      {-1e300, nan, exactly, EDOM},
-      {-inf, nan, exactly, EDOM},
-      // NaN passes without a report.
-      {nan, nan, exactly, 0},
-      // +infinity: the kernel's overflow.
-      {inf, inf, exactly, ERANGE},
-      // 172: the long double result is finite, the narrowing overflows.
-      {172, inf, exactly, ERANGE},
-      {171.625, inf, exactly, ERANGE},
-      {171.62, 0, by_mpfr, 0},
-      // Overflow inside the kernel: the second check of the split power
-      // (1800), and the first (1e6, 1e300).
-      {1800, inf, exactly, ERANGE},
-      {1e6, inf, exactly, ERANGE},
-      {1e300, inf, exactly, ERANGE},
-      // Below root_epsilon: 1/x - euler, which overflows double for
-      // subnormal and near-subnormal x.
-      {1e-300, 0, by_mpfr, 0},
-      {1e-310, inf, exactly, ERANGE},
-      {4.9406564584124654e-324, inf, exactly, ERANGE},
-      {-1e-310, -inf, exactly, ERANGE},
-      {-4.9406564584124654e-324, -inf, exactly, ERANGE},
-      // The shift loop: z + 1 rounds to 1 and 0! finishes the product.
-      {-1e-30, 0, by_mpfr, 0},
-      {-0.5, 0, by_mpfr, 0},
-      {-1.5, 0, by_mpfr, 0},
-      {-19.5, 0, by_mpfr, 0},
-      {-19.999999999999996, 0, by_mpfr, 0},
-      // Reflection: normal in double down to about -171; then subnormal in
-      // double; then normal in long double but too small for double
-      // (narrowing underflow to +0).
-      {-20, nan, exactly, EDOM},  // the pole at the boundary
-      {-20.5, 0, by_mpfr, 0},
-      {-20.000000000000004, 0, by_mpfr, 0},
-      {-170.5, 0, by_mpfr, 0},
-      {-171.5, 0, by_mpfr, ERANGE},
-      {-175.5, 0, by_mpfr, ERANGE},
-      {-200.5, 0, exactly, ERANGE},
-      // A subnormal long double result: the kernel's denorm report, then the
-      // narrowing's underflow.
-      {-1754.53125, 0, exactly, ERANGE},
-      // Reflected product overflows, -pi / product is 0: underflow report.
-      {-1755.5, 0, exactly, ERANGE},
-      // gamma(2000.5) overflows inside the recursive call.
-      {-2000.5, 0, exactly, ERANGE},
-      {-1e15 - 0.5, 0, exactly, ERANGE},
-  });
+  check_special_cases(tgamma_export,
+                      {
+                          // Poles: zero of either sign, negative integers, -infinity.
+                          {0.0, nan, exactly, EDOM},
+                          {-0.0, nan, exactly, EDOM},
+                          {-1, nan, exactly, EDOM},
+                          {-2, nan, exactly, EDOM},
+                          {-171, nan, exactly, EDOM},
+                          {-0x1p52, nan, exactly, EDOM},
+                          {-1e300, nan, exactly, EDOM},
+                          {-inf, nan, exactly, EDOM},
+                          // NaN passes without a report.
+                          {nan, nan, exactly, 0},
+                          // +infinity: the kernel's overflow.
+                          {inf, inf, exactly, ERANGE},
+                          // 172: the long double result is finite, the narrowing overflows.
+                          {172, inf, exactly, ERANGE},
+                          {171.625, inf, exactly, ERANGE},
+                          {171.62, 0, by_mpfr, 0},
+                          // Overflow inside the kernel: the second check of the split power
+                          // (1800), and the first (1e6, 1e300).
+                          {1800, inf, exactly, ERANGE},
+                          {1e6, inf, exactly, ERANGE},
+                          {1e300, inf, exactly, ERANGE},
+                          // Below root_epsilon: 1/x - euler, which overflows double for
+                          // subnormal and near-subnormal x.
+                          {1e-300, 0, by_mpfr, 0},
+                          {1e-310, inf, exactly, ERANGE},
+                          {4.9406564584124654e-324, inf, exactly, ERANGE},
+                          {-1e-310, -inf, exactly, ERANGE},
+                          {-4.9406564584124654e-324, -inf, exactly, ERANGE},
+                          // The shift loop: z + 1 rounds to 1 and 0! finishes the product.
+                          {-1e-30, 0, by_mpfr, 0},
+                          {-0.5, 0, by_mpfr, 0},
+                          {-1.5, 0, by_mpfr, 0},
+                          {-19.5, 0, by_mpfr, 0},
+                          {-19.999999999999996, 0, by_mpfr, 0},
+                          // Reflection: normal in double down to about -171; then subnormal in
+                          // double; then normal in long double but too small for double
+                          // (narrowing underflow to +0).
+                          {-20, nan, exactly, EDOM},  // the pole at the boundary
+                          {-20.5, 0, by_mpfr, 0},
+                          {-20.000000000000004, 0, by_mpfr, 0},
+                          {-170.5, 0, by_mpfr, 0},
+                          {-171.5, 0, by_mpfr, ERANGE},
+                          {-175.5, 0, by_mpfr, ERANGE},
+                          {-200.5, 0, exactly, ERANGE},
+                          // A subnormal long double result: the kernel's denorm report, then the
+                          // narrowing's underflow.
+                          {-1754.53125, 0, exactly, ERANGE},
+                          // Reflected product overflows, -pi / product is 0: underflow report.
+                          {-1755.5, 0, exactly, ERANGE},
+                          // gamma(2000.5) overflows inside the recursive call.
+                          {-2000.5, 0, exactly, ERANGE},
+                          {-1e15 - 0.5, 0, exactly, ERANGE},
+                      });
 }
 
 // Integers below 170 give (n - 1)! rounded once to long double, then once
@@ -385,7 +399,9 @@ TEST(Tgamma, IntegersAreFactorials) {
       EXPECT_THAT(vorna_tgamma(n), is_accurate(vt::function::tgamma, n));
       EXPECT_EQ(errno, preset);
     }
-    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n), vt::ld_tolerance_for("tgamma", n).limit()) << n;
+    EXPECT_LE(vt::ulps_long(vt::function::tgamma, kernel_tgamma(n), n),
+              vt::ld_tolerance_for("tgamma", n).limit())
+        << n;
   }
 }
 
@@ -438,32 +454,33 @@ TEST(Tgamma, ErrnoOnlyFromReports) {
 // lgamma
 
 TEST(Lgamma, ReportsAndSpecialValues) {
-  check_special_cases(lgamma_export, {
-      {0.0, nan, exactly, EDOM},
-      {-0.0, nan, exactly, EDOM},
-      {-1, nan, exactly, EDOM},
-      {-2, nan, exactly, EDOM},
-      {-0x1p52, nan, exactly, EDOM},
-      {-1e300, nan, exactly, EDOM},
-      {-inf, nan, exactly, EDOM},
-      {nan, nan, exactly, 0},
-      // +infinity passes the kernel and overflows in the narrowing, as do
-      // the large arguments whose log-gamma exceeds the largest double.
-      {inf, inf, exactly, ERANGE},
-      {1e306, inf, exactly, ERANGE},
-      {DBL_MAX, inf, exactly, ERANGE},
-      {2.5e305, 0, by_mpfr, 0},
-      // The zeros of log gamma, exactly.
-      {1, 0, exactly, 0},
-      {2, 0, exactly, 0},
-      // Tiny arguments: log|1/x - euler|, and -log|x| below 1/max_value
-      // (unreachable for a double, whose 1/x is always finite here).
-      {1e-10, 0, by_mpfr, 0},
-      {-1e-10, 0, by_mpfr, 0},
-      {4.9406564584124654e-324, 0, by_mpfr, 0},
-      {-4.9406564584124654e-324, 0, by_mpfr, 0},
-      {1e-300, 0, by_mpfr, 0},
-  });
+  check_special_cases(lgamma_export,
+                      {
+                          {0.0, nan, exactly, EDOM},
+                          {-0.0, nan, exactly, EDOM},
+                          {-1, nan, exactly, EDOM},
+                          {-2, nan, exactly, EDOM},
+                          {-0x1p52, nan, exactly, EDOM},
+                          {-1e300, nan, exactly, EDOM},
+                          {-inf, nan, exactly, EDOM},
+                          {nan, nan, exactly, 0},
+                          // +infinity passes the kernel and overflows in the narrowing, as do
+                          // the large arguments whose log-gamma exceeds the largest double.
+                          {inf, inf, exactly, ERANGE},
+                          {1e306, inf, exactly, ERANGE},
+                          {DBL_MAX, inf, exactly, ERANGE},
+                          {2.5e305, 0, by_mpfr, 0},
+                          // The zeros of log gamma, exactly.
+                          {1, 0, exactly, 0},
+                          {2, 0, exactly, 0},
+                          // Tiny arguments: log|1/x - euler|, and -log|x| below 1/max_value
+                          // (unreachable for a double, whose 1/x is always finite here).
+                          {1e-10, 0, by_mpfr, 0},
+                          {-1e-10, 0, by_mpfr, 0},
+                          {4.9406564584124654e-324, 0, by_mpfr, 0},
+                          {-4.9406564584124654e-324, 0, by_mpfr, 0},
+                          {1e-300, 0, by_mpfr, 0},
+                      });
 }
 
 // The long double entry at +infinity: the kernel passes it on and the
@@ -472,7 +489,8 @@ TEST(LgammaKernel, LongDoubleEntryAtInfinity) {
   const long double linf = std::numeric_limits<long double>::infinity();
   for (int preset : errno_presets) {
     errno = preset;
-    const long double r = vm::lgamma<long double, promoted_call_policy>(linf, promoted_call_policy());
+    const long double r =
+        vm::lgamma<long double, promoted_call_policy>(linf, promoted_call_policy());
     EXPECT_EQ(r, linf);
     EXPECT_EQ(errno, ERANGE);
   }
@@ -484,10 +502,11 @@ TEST(Lgamma, SignOfGammaThroughThePointer) {
     int sign;  // 0: a pole, the sign is left as it was
   };
   const row rows[] = {
-      {0.5, 1},    {3, 1},     {1e300, 1},   {1e-10, 1},     {-1e-10, -1},
-      {-0.5, -1},  {-1.5, 1},  {-2.5, -1},   {-20.5, -1},    {-21.5, 1},
-      {-1e10 - 0.5, -1},        {-4.9406564584124654e-324, -1}, {inf, 1},
-      {0.0, 0},    {-0.0, 0},  {-3, 0},      {-inf, 0},
+      {0.5, 1},     {3, 1},     {1e300, 1},        {1e-10, 1},
+      {-1e-10, -1}, {-0.5, -1}, {-1.5, 1},         {-2.5, -1},
+      {-20.5, -1},  {-21.5, 1}, {-1e10 - 0.5, -1}, {-4.9406564584124654e-324, -1},
+      {inf, 1},     {0.0, 0},   {-0.0, 0},         {-3, 0},
+      {-inf, 0},
   };
   for (const row& r : rows) {
     int sign = 7;

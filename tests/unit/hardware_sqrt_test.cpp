@@ -30,8 +30,20 @@ long double (*volatile library_sqrtl)(long double) = ::sqrtl;
 
 TEST(HardwareSqrt, SpecialValuesAsTheCLibraryAndNoErrno) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double cases[] = {0.0, -0.0, 4.9e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.0, 2.0,
-                          0.25, 1e300, std::numeric_limits<double>::max(), inf, -inf, -1.0, -4.9e-324,
+  const double cases[] = {0.0,
+                          -0.0,
+                          4.9e-324,
+                          2.2250738585072009e-308,
+                          2.2250738585072014e-308,
+                          1.0,
+                          2.0,
+                          0.25,
+                          1e300,
+                          std::numeric_limits<double>::max(),
+                          inf,
+                          -inf,
+                          -1.0,
+                          -4.9e-324,
                           std::numeric_limits<double>::quiet_NaN()};
   for (double x : cases) {
     errno = 0;
@@ -68,7 +80,8 @@ TEST(HardwareSqrt, RandomPatternsAsTheCLibrary) {
     if (std::isnan(x)) continue;
     differ += bits_of(routines::sqrt(x)) != bits_of(library_sqrt(x));
     // Long doubles with all 64 significand bits set at random.
-    const long double xl = std::ldexp(static_cast<long double>(rng() | (1ULL << 63)), static_cast<int>(rng() % 32000) - 16000);
+    const long double xl = std::ldexp(static_cast<long double>(rng() | (1ULL << 63)),
+                                      static_cast<int>(rng() % 32000) - 16000);
     differ_long += !same_bits(routines::sqrt(xl), library_sqrtl(xl));
   }
   EXPECT_EQ(differ, 0);

@@ -27,8 +27,8 @@ const double kMax = std::numeric_limits<double>::max();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 
 TEST(Hypot, InfinityWinsAndIsReportedAsOverflow) {
-  const double pairs[][2] = {{kInf, kNan}, {kNan, -kInf}, {-kInf, 0.0}, {0.0, kInf},
-                             {-kInf, -kInf}, {kInf, kMax}, {kTiny, -kInf}};
+  const double pairs[][2] = {{kInf, kNan},   {kNan, -kInf}, {-kInf, 0.0},  {0.0, kInf},
+                             {-kInf, -kInf}, {kInf, kMax},  {kTiny, -kInf}};
   for (const auto& p : pairs)
     for (int preset : errno_presets) {
       errno = preset;
@@ -38,8 +38,8 @@ TEST(Hypot, InfinityWinsAndIsReportedAsOverflow) {
 }
 
 TEST(Hypot, NanWithoutInfinityIsQuietAndPositive) {
-  const double pairs[][2] = {{kNan, 1.0}, {1.0, kNan}, {-kNan, 0.0}, {0.0, -kNan},
-                             {kNan, kNan}, {-kNan, kMax}};
+  const double pairs[][2] = {{kNan, 1.0},  {1.0, kNan},  {-kNan, 0.0},
+                             {0.0, -kNan}, {kNan, kNan}, {-kNan, kMax}};
   for (const auto& p : pairs)
     for (int preset : errno_presets) {
       errno = preset;
@@ -87,8 +87,8 @@ TEST(Hypot, KnownValues) {
 // the final product and is reported like every other overflow; pairs just
 // inside the range are not.
 TEST(Hypot, OverflowOfFiniteSidesIsReported) {
-  const double pairs[][2] = {{1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308},
-                             {1.3e308, -1.3e308}, {-1e308, 1.5e308}};
+  const double pairs[][2] = {
+      {1.5e308, 1.5e308}, {kMax, kMax}, {kMax, 1e308}, {1.3e308, -1.3e308}, {-1e308, 1.5e308}};
   for (const auto& p : pairs)
     for (int preset : errno_presets) {
       errno = preset;
@@ -125,7 +125,8 @@ TEST(Hypot, TopOfTheRangeOverflowsExactlyWhereTheHypotenuseDoes) {
       const double r = vorna_hypot(x, y);
       ASSERT_EQ(std::isinf(r), std::isinf(cr)) << std::hexfloat << x << ", " << y << " -> " << r;
       ASSERT_EQ(errno, std::isinf(cr) ? ERANGE : 0) << std::hexfloat << x << ", " << y;
-      if (!std::isinf(r)) ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
+      if (!std::isinf(r))
+        ASSERT_LT(vorna::testing::ulps(function::hypot, r, x, y), 2.0) << x << ", " << y;
     }
   }
 }

@@ -78,13 +78,13 @@ T raise_overflow_error(const char* function, const char* message, const recorded
 namespace {
 
 namespace vm = vorna::math;
+using vm::promoted_call_policy;
 using vorna::testing::errno_after;
 using vorna::testing::errno_presets;
 using vorna::testing::function;
 using vorna::testing::is_accurate;
 using vorna::testing::log_spread;
 using vorna::testing::same_bits;
-using vm::promoted_call_policy;
 using ld = long double;
 
 using recording_policy =
@@ -129,8 +129,8 @@ TEST(InverseHyperbolic, DomainErrorsAndTheirMessages) {
        -1.0000000000000002, "atanh requires x >= -1, but got x = %1%."},
       {"atanh", [](ld x) { return vm::detail::atanh_imp(x, recording_policy()); }, vorna_atanh,
        -kInf, "atanh requires x >= -1, but got x = %1%."},
-      {"atanh", [](ld x) { return vm::detail::atanh_imp(x, recording_policy()); }, vorna_atanh,
-       1.5, "atanh requires x <= 1, but got x = %1%."},
+      {"atanh", [](ld x) { return vm::detail::atanh_imp(x, recording_policy()); }, vorna_atanh, 1.5,
+       "atanh requires x <= 1, but got x = %1%."},
       {"atanh", [](ld x) { return vm::detail::atanh_imp(x, recording_policy()); }, vorna_atanh,
        kInf, "atanh requires x <= 1, but got x = %1%."},
       {"atanh", [](ld x) { return vm::detail::atanh_imp(x, recording_policy()); }, vorna_atanh,
@@ -160,8 +160,8 @@ TEST(InverseHyperbolic, PolesOfAtanhAreOverflows) {
     ld x;
     ld expected;  // 0: finite, checked against MPFR
   } cases[] = {
-      {1.0L, kInfL},         {down(1.0L), kInfL},   {-1.0L, -kInfL}, {up(-1.0L), -kInfL},
-      {1 - 0x1p-63L, 0},     {-1 + 0x1p-63L, 0},
+      {1.0L, kInfL},       {down(1.0L), kInfL}, {-1.0L, -kInfL},
+      {up(-1.0L), -kInfL}, {1 - 0x1p-63L, 0},   {-1 + 0x1p-63L, 0},
   };
   for (const Case& c : cases) {
     last_report = {};
@@ -185,7 +185,10 @@ TEST(InverseHyperbolic, PolesOfAtanhAreOverflows) {
     double expected;  // 0: finite
     int expected_errno;
   } exported[] = {
-      {1.0, kInf, ERANGE}, {-1.0, -kInf, ERANGE}, {1 - 0x1p-53, 0, 0}, {-1 + 0x1p-53, 0, 0},
+      {1.0, kInf, ERANGE},
+      {-1.0, -kInf, ERANGE},
+      {1 - 0x1p-53, 0, 0},
+      {-1 + 0x1p-53, 0, 0},
   };
   for (const Exported& c : exported)
     for (int preset : errno_presets) {
@@ -259,9 +262,17 @@ TEST(InverseHyperbolic, TinyArgumentsOfTheOddFunctions) {
     double x;
     int expected_errno;
   } cases[] = {
-      {0.0, 0},          {-0.0, 0},           {kMinNormal, 0},          {-kMinNormal, 0},
-      {1e-300, 0},       {kTrueMin, ERANGE},  {-kTrueMin, ERANGE},      {1e-310, ERANGE},
-      {-1e-310, ERANGE}, {kMinNormal - kTrueMin, ERANGE}, {-(kMinNormal - kTrueMin), ERANGE},
+      {0.0, 0},
+      {-0.0, 0},
+      {kMinNormal, 0},
+      {-kMinNormal, 0},
+      {1e-300, 0},
+      {kTrueMin, ERANGE},
+      {-kTrueMin, ERANGE},
+      {1e-310, ERANGE},
+      {-1e-310, ERANGE},
+      {kMinNormal - kTrueMin, ERANGE},
+      {-(kMinNormal - kTrueMin), ERANGE},
   };
   for (double (*exported)(double) : {vorna_asinh, vorna_atanh}) {
     for (const Case& c : cases)
@@ -295,8 +306,8 @@ TEST(InverseHyperbolic, OddSymmetry) {
   // -asinh(x) exactly for every x. atanh is exactly odd where it takes the
   // series or the two logarithms (|x| < 0.5), and at its poles and domain
   // ends.
-  std::vector<double> xs = {0.0,  kTrueMin, 1e-310, kMinNormal, 1e-5,       0.25, 0.5, 1.0,
-                            3.0,  3e9,      4e9,    1e300,      kMaxDouble, kInf, kNan};
+  std::vector<double> xs = {0.0, kTrueMin, 1e-310, kMinNormal, 1e-5,       0.25, 0.5, 1.0,
+                            3.0, 3e9,      4e9,    1e300,      kMaxDouble, kInf, kNan};
   for (ld m : log_spread(-307, 308, 1500)) xs.push_back(static_cast<double>(m));
   expect_odd(vorna_asinh, xs);
   for (ld m : log_spread(-4900, 4900, 2000)) {

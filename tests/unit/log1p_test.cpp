@@ -47,8 +47,19 @@ TEST(Log1p, ReportsBelowAndAtMinusOne) {
 }
 
 TEST(Log1p, ComputedInDoubleByTheElementaryRoutine) {
-  const double inputs[] = {-1.0 + 0x1p-53, -0.5, -0.0, 0.0, 4.9e-324, -4.9e-324, 1e-300,
-                           0x1p-30, 0.75, 1.0, 1e10, std::numeric_limits<double>::max(), kInf};
+  const double inputs[] = {-1.0 + 0x1p-53,
+                           -0.5,
+                           -0.0,
+                           0.0,
+                           4.9e-324,
+                           -4.9e-324,
+                           1e-300,
+                           0x1p-30,
+                           0.75,
+                           1.0,
+                           1e10,
+                           std::numeric_limits<double>::max(),
+                           kInf};
   // Subnormals included: there is no narrowing on this road, so nothing
   // is reported and errno keeps what it held.
   for (int preset : errno_presets) {
@@ -61,7 +72,8 @@ TEST(Log1p, ComputedInDoubleByTheElementaryRoutine) {
     EXPECT_TRUE(std::isnan(vorna_log1p(kNan)));
     EXPECT_EQ(errno, preset);
   }
-  EXPECT_THAT(vorna_log1p(-1.0 + 0x1p-53), vorna::testing::is_accurate(vorna::testing::function::log1p, -1.0 + 0x1p-53));
+  EXPECT_THAT(vorna_log1p(-1.0 + 0x1p-53),
+              vorna::testing::is_accurate(vorna::testing::function::log1p, -1.0 + 0x1p-53));
 }
 
 TEST(Log1p, LongDoubleInstanceForTheKernels) {

@@ -11,8 +11,8 @@
 
 #include "errno_presets.hpp"
 #include "vorna/math/special_functions/sign.hpp"
-#include "vorna/math_c99.h"
 #include "vorna/math/tools/bits.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST(Copysign, MovesOnlyTheSignBit) {
   struct Case {
     double x, y, expected;
   } cases[] = {
-      {3.0, -0.0, -3.0}, {-3.0, 0.0, 3.0},   {-0.0, 5.0, 0.0},   {0.0, -kInf, -0.0},
-      {kInf, -1.0, -kInf}, {2.0, 7.0, 2.0}, {-2.0, -kNan, -2.0}, {4.9e-324, -1.0, -4.9e-324},
+      {3.0, -0.0, -3.0},   {-3.0, 0.0, 3.0}, {-0.0, 5.0, 0.0},    {0.0, -kInf, -0.0},
+      {kInf, -1.0, -kInf}, {2.0, 7.0, 2.0},  {-2.0, -kNan, -2.0}, {4.9e-324, -1.0, -4.9e-324},
   };
   for (const Case& c : cases)
     EXPECT_EQ(bits(vorna_copysign(c.x, c.y)), bits(c.expected)) << c.x << ", " << c.y;
@@ -42,8 +42,12 @@ TEST(FmaxFmin, NanYieldsTheOtherArgumentAndTiesKeepTheFirst) {
   struct Case {
     double x, y, max, min;
   } cases[] = {
-      {kNan, 2.0, 2.0, 2.0},     {2.0, kNan, 2.0, 2.0},    {0.0, -0.0, 0.0, 0.0},
-      {-0.0, 0.0, -0.0, -0.0},   {-kInf, 1.0, 1.0, -kInf}, {kInf, -kInf, kInf, -kInf},
+      {kNan, 2.0, 2.0, 2.0},
+      {2.0, kNan, 2.0, 2.0},
+      {0.0, -0.0, 0.0, 0.0},
+      {-0.0, 0.0, -0.0, -0.0},
+      {-kInf, 1.0, 1.0, -kInf},
+      {kInf, -kInf, kInf, -kInf},
       {1.0, 1.0000000000000002, 1.0000000000000002, 1.0},
   };
   // Nothing here reports: errno keeps what it held, zero or not.

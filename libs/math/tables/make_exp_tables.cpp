@@ -149,8 +149,8 @@ int main() {
       "// |r| <= ln2/(2N), and r + c[0] r^2 + ... + c[%d] r^%d, with sixth for\n"
       "// c[1], is e^r - 1 within 2^%.1f relative (measured on %d points, with\n"
       "// these rounded coefficients).\n",
-      poly_degree, exp_degree - 2, exp_degree, poly_error, poly_degree - 2, poly_degree, poly_error_m1,
-      points + 1);
+      poly_degree, exp_degree - 2, exp_degree, poly_error, poly_degree - 2, poly_degree,
+      poly_error_m1, points + 1);
   std::printf("constexpr double taylor[%d] = {\n", poly_degree - 1);
   for (int m = 2; m <= poly_degree; ++m) std::printf("    %s,\n", d_literal(coeff[m]).c_str());
   std::printf("};\n");

@@ -40,10 +40,22 @@ constexpr int halving_index = 106;  // 1 + 106/256 = 1.4140625 ~ sqrt(2)
 
 struct mp {
   mpfr_t v;
-  mp() { mpfr_init2(v, prec); mpfr_set_zero(v, 1); }
-  explicit mp(double d) { mpfr_init2(v, prec); mpfr_set_d(v, d, MPFR_RNDN); }
-  mp(const mp& o) { mpfr_init2(v, prec); mpfr_set(v, o.v, MPFR_RNDN); }
-  mp& operator=(const mp& o) { mpfr_set(v, o.v, MPFR_RNDN); return *this; }
+  mp() {
+    mpfr_init2(v, prec);
+    mpfr_set_zero(v, 1);
+  }
+  explicit mp(double d) {
+    mpfr_init2(v, prec);
+    mpfr_set_d(v, d, MPFR_RNDN);
+  }
+  mp(const mp& o) {
+    mpfr_init2(v, prec);
+    mpfr_set(v, o.v, MPFR_RNDN);
+  }
+  mp& operator=(const mp& o) {
+    mpfr_set(v, o.v, MPFR_RNDN);
+    return *this;
+  }
   ~mp() { mpfr_clear(v); }
 };
 
@@ -246,7 +258,10 @@ int main() {
     if (mpfr_cmp(amax.v, rmax.v) > 0) rmax = amax;
     // -ln c, or -ln(2c) where m is halved.
     mp t;
-    if (i >= halving_index) mpfr_mul_2ui(t.v, c.v, 1, MPFR_RNDN); else t = c;
+    if (i >= halving_index)
+      mpfr_mul_2ui(t.v, c.v, 1, MPFR_RNDN);
+    else
+      t = c;
     mpfr_log(t.v, t.v, MPFR_RNDN);
     mpfr_neg(t.v, t.v, MPFR_RNDN);
     if (mpfr_zero_p(t.v)) mpfr_set_zero(t.v, 1);  // +0, not -ln 1 = -0
@@ -337,8 +352,8 @@ int main() {
       "constexpr entry table[%d] = {\n",
       rmax_d, halving_index, halving_index, min_ratio, halving_index, intervals);
   for (int i = 0; i < intervals; ++i)
-    std::printf("    {%s, %s, %s},\n", double_literal(table[i].c).c_str(), double_literal(table[i].t_hi).c_str(),
-                double_literal(table[i].t_lo).c_str());
+    std::printf("    {%s, %s, %s},\n", double_literal(table[i].c).c_str(),
+                double_literal(table[i].t_hi).c_str(), double_literal(table[i].t_lo).c_str());
   std::printf("};\n\n");
   std::printf(
       "// c_i 2^9 for entry i, an integer in [256, 512]: the reduction forms\n"
@@ -347,8 +362,10 @@ int main() {
       intervals);
   for (int i = 0; i < intervals; ++i) {
     const double units = table[i].c * 512;
-    if (units != std::floor(units) || units < 256 || units > 512) fail("c_i 2^9 not an integer in [256, 512]");
-    std::printf("%s%d%s", i % 16 == 0 ? "\n    " : " ", static_cast<int>(units), i + 1 < intervals ? "," : "");
+    if (units != std::floor(units) || units < 256 || units > 512)
+      fail("c_i 2^9 not an integer in [256, 512]");
+    std::printf("%s%d%s", i % 16 == 0 ? "\n    " : " ", static_cast<int>(units),
+                i + 1 < intervals ? "," : "");
   }
   std::printf("\n};\n\n");
   std::printf(
@@ -370,12 +387,13 @@ int main() {
       extended_degree + 1);
   for (double v : pc.stored) std::printf("    %s,\n", double_literal(v).c_str());
   std::printf("};\nconstexpr double p0_rest = %s;\n\n", double_literal(pc.pair_rest).c_str());
-  std::printf("// 1/3 = (third_hi + third_hi_rest) + third_lo to about 2^-120, the first\n"
-              "// sum the 64-bit value nearest 1/3.\n"
-              "constexpr double third_hi = %s;\nconstexpr double third_hi_rest = %s;\n"
-              "constexpr double third_lo = %s;\n\n",
-              double_literal(third_hi.a).c_str(), double_literal(third_hi.b).c_str(),
-              double_literal(third_lo).c_str());
+  std::printf(
+      "// 1/3 = (third_hi + third_hi_rest) + third_lo to about 2^-120, the first\n"
+      "// sum the 64-bit value nearest 1/3.\n"
+      "constexpr double third_hi = %s;\nconstexpr double third_hi_rest = %s;\n"
+      "constexpr double third_lo = %s;\n\n",
+      double_literal(third_hi.a).c_str(), double_literal(third_hi.b).c_str(),
+      double_literal(third_lo).c_str());
   vorna_tables::print_header_end("log_tables");
   return 0;
 }

@@ -25,7 +25,7 @@ using vorna_tables::log2_of;
 using vorna_tables::mp;
 using vorna_tables::pair_error;
 
-constexpr int divisions = 64;  // points a_j = j pi/64
+constexpr int divisions = 64;   // points a_j = j pi/64
 constexpr int last_point = 32;  // a_32 = pi/2
 constexpr int step_bits = 58;   // of pi/64's leading part
 constexpr int sin_terms = 4;    // r^3 .. r^9

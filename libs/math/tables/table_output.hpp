@@ -49,15 +49,16 @@ inline std::string hex_literal(mpfr_srcptr v, mpfr_prec_t bits, const char* suff
   const bool negative = mpz_sgn(m) < 0;
   mpz_abs(m, m);
   const std::uint64_t significand = mpz_get_ui(m);  // unsigned long is 64 bits here
-  const std::uint64_t fraction = significand << (65 - bits);  // the bits after the leading 1, left-aligned
+  const std::uint64_t fraction = significand
+                                 << (65 - bits);  // the bits after the leading 1, left-aligned
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fraction));
   std::string d(digits);
   while (!d.empty() && d.back() == '0') d.pop_back();
   const long exponent = static_cast<long>(e) + static_cast<long>(bits) - 1;
   char out[64];
-  std::snprintf(out, sizeof out, "%s0x1%s%sp%+ld%s", negative ? "-" : "", d.empty() ? "" : ".", d.c_str(),
-                exponent, suffix);
+  std::snprintf(out, sizeof out, "%s0x1%s%sp%+ld%s", negative ? "-" : "", d.empty() ? "" : ".",
+                d.c_str(), exponent, suffix);
   mpz_clear(m);
   mpfr_clear(r);
   return out;

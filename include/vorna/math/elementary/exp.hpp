@@ -253,9 +253,9 @@ inline long double expm1(long double x) {
   const extended t = exp_detail::table_point(j);
   const long double rest = exp_detail::rest_part(exp_detail::expansion<7>(t.hi, t.lo, r));
   const long double p2k = exp_detail::power_of_two(k);
-  const extended a = two_sum(t.hi * p2k, -1.0L);   // 2^k T_hi - 1, exact
-  const extended ph = two_product(t.hi, r.r_hi);   // T_hi r_hi, exact
-  const extended c = two_sum(a.hi, ph.hi * p2k);   // exact
+  const extended a = two_sum(t.hi * p2k, -1.0L);  // 2^k T_hi - 1, exact
+  const extended ph = two_product(t.hi, r.r_hi);  // T_hi r_hi, exact
+  const extended c = two_sum(a.hi, ph.hi * p2k);  // exact
   const long double tail = (a.lo + c.lo) + (ph.lo + rest) * p2k;
   return c.hi + tail;
 }

@@ -49,8 +49,7 @@ inline extended two_product(long double a, long double b) {
   const long double p = a * b;
   const extended as = split(a);
   const extended bs = split(b);
-  const long double e =
-      ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo;
+  const long double e = ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo;
   return {p, e};
 }
 

@@ -19,10 +19,9 @@
 // it has at most 64 significant bits. It is formed without a fused
 // multiply-add by cutting m after 55 bits, m = m_hi + m_lo: m_hi c_i - 1
 // and m_lo c_i are integers times powers of two, taken from integer
-// products, and their sum is the representable r. ln 2 = ln2_hi + ln2_lo and t_i = t_hi + t_lo carry about
-// 103 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact.
-// All constants are doubles (64-bit values as exact pairs of them): 80-bit
-// loads cost several times more.
+// products, and their sum is the representable r. ln 2 = ln2_hi + ln2_lo and t_i = t_hi + t_lo
+// carry about 103 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact. All constants
+// are doubles (64-bit values as exact pairs of them): 80-bit loads cost several times more.
 //
 // - log: hi + lo = (k ln2_hi + t_hi) + r exactly (a fast two-sum), plus
 //   (k ln2_lo + t_lo) + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2
@@ -87,9 +86,11 @@ inline reduced reduce(std::uint64_t significand, int field) {
   const log_tables::entry& t = log_tables::table[i];
   const int k = field - 16383 + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
   const std::uint64_t c_units = log_tables::c_units[i];
-  const auto head = static_cast<std::int64_t>((significand >> 9) * c_units - (std::uint64_t{1} << 63));
+  const auto head =
+      static_cast<std::int64_t>((significand >> 9) * c_units - (std::uint64_t{1} << 63));
   const auto tail = static_cast<std::int64_t>((significand & 0x1ffu) * c_units);
-  const long double r = static_cast<long double>(head) * 0x1p-63L + static_cast<long double>(tail) * 0x1p-72L;
+  const long double r =
+      static_cast<long double>(head) * 0x1p-63L + static_cast<long double>(tail) * 0x1p-72L;
   return {static_cast<long double>(k), &t, r};
 }
 
@@ -155,7 +156,8 @@ inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
   typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
   std::memcpy(&significand, &x, sizeof significand);
   unsigned sign_exponent;
-  const auto* last_two = reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
+  const auto* last_two =
+      reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
   asm("movzwl %1, %0" : "=r"(sign_exponent) : "m"(*last_two));
   field = static_cast<int>(sign_exponent);
 }
@@ -188,7 +190,9 @@ inline long double log_special(long double x) {
 
 // log1p at x <= -1, +inf and NaN, kept out of line: with it inline the
 // compiler passes every result of log1p through an 80-bit store and load.
-__attribute__((noinline, cold)) inline long double log1p_special(long double x) { return log_special(1 + x); }
+__attribute__((noinline, cold)) inline long double log1p_special(long double x) {
+  return log_special(1 + x);
+}
 
 // 1 + x = u + v exactly, for x > -1.
 inline extended one_plus(long double x) {
@@ -209,7 +213,8 @@ inline double round_to_double(extended v) {
   stored_bits(s.hi, significand, field);
   if (__builtin_expect((significand & 0x7ffu) == 0x400u && s.lo != 0, 0)) {
     const bool away = (s.lo > 0) == (s.hi > 0);
-    const long_double_bits moved = {away ? significand + 1 : significand - 1, static_cast<std::uint16_t>(field)};
+    const long_double_bits moved = {away ? significand + 1 : significand - 1,
+                                    static_cast<std::uint16_t>(field)};
     return static_cast<double>(tools::detail::long_double_of(moved));
   }
   return nearest;
@@ -246,7 +251,8 @@ inline void one_plus_of_double(std::uint64_t bits, std::uint64_t& significand, i
   const std::uint64_t m = (bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52);
   if (e < 0) {
     const std::uint64_t part = m << (e + 11);
-    const std::uint64_t u = (bits >> 63) != 0 ? (std::uint64_t{1} << 63) - part : (std::uint64_t{1} << 63) + part;
+    const std::uint64_t u =
+        (bits >> 63) != 0 ? (std::uint64_t{1} << 63) - part : (std::uint64_t{1} << 63) + part;
     const int z = __builtin_clzll(u);
     significand = u << z;
     field = 16383 - z;
@@ -275,7 +281,8 @@ inline long double log1p(long double x) {
   if (x >= -0x1p-9L && x < 0x1p-8L) {
     v = log_detail::log1p_small(x);
   } else {
-    if (!(x > -1) || x == std::numeric_limits<long double>::infinity()) return log_detail::log1p_special(x);
+    if (!(x > -1) || x == std::numeric_limits<long double>::infinity())
+      return log_detail::log1p_special(x);
     const extended u = log_detail::one_plus(x);
     std::uint64_t significand;
     int field;
@@ -309,7 +316,8 @@ inline double log1p(double x) {
   }
   // x <= -1, -inf, +inf and NaN: the long double logarithm's special
   // values of 1 + x.
-  if (negative || magnitude >= double_bits_infinity) return static_cast<double>(log_special(1 + xl));
+  if (negative || magnitude >= double_bits_infinity)
+    return static_cast<double>(log_special(1 + xl));
   // 2^63 <= x < inf: 1 + x = u + v, v joining as v/u.
   const extended u = fast_two_sum(xl, 1);
   std::uint64_t significand;

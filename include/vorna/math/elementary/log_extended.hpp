@@ -77,16 +77,18 @@ inline rounded_product round_product(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t h = (top << narrow) | ((low >> 63) & narrow);
   const std::uint64_t rest = low & (~std::uint64_t(0) >> narrow);
   const std::uint64_t half = std::uint64_t(1) << (62 + wide);
-  const std::uint64_t up =
-      static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & (h & 1));
+  const std::uint64_t up = static_cast<std::uint64_t>(rest > half) |
+                           (static_cast<std::uint64_t>(rest == half) & (h & 1));
   // d = rest - 2^s when rounding up, rest otherwise: modulo 2^64 that is
   // rest - 2^63 at s = 63 and rest at s = 64.
   const std::uint64_t wrapped = rest - ((up & narrow) << 63);
   // h + 1 = 2^64 carries into the next binade, 2^63 at s + 1.
   const std::uint64_t sum = h + up;
   const std::uint64_t carry = static_cast<std::uint64_t>(sum == 0);
-  const std::uint64_t negated = (up ^ 1) & static_cast<std::uint64_t>(rest == (std::uint64_t(1) << 63));
-  return {sum | (carry << 63), 63 + static_cast<int>(wide + carry), static_cast<std::int64_t>(wrapped), negated};
+  const std::uint64_t negated =
+      (up ^ 1) & static_cast<std::uint64_t>(rest == (std::uint64_t(1) << 63));
+  return {sum | (carry << 63), 63 + static_cast<int>(wide + carry),
+          static_cast<std::int64_t>(wrapped), negated};
 }
 
 // d 2^e exactly, with the sign flipped where negative is 1: the power of
@@ -96,7 +98,8 @@ inline rounded_product round_product(std::uint64_t a, std::uint64_t b) {
 static_assert(log_extended_tables::first_power == 142 && log_extended_tables::last_power == 344,
               "the table covers the remainders' scales");
 inline long double scaled(std::int64_t d, int e, std::uint64_t negative) {
-  return static_cast<long double>(d) * log_extended_tables::powers_of_two[negative][-e - log_extended_tables::first_power];
+  return static_cast<long double>(d) *
+         log_extended_tables::powers_of_two[negative][-e - log_extended_tables::first_power];
 }
 
 // The second parts of r^2, r^3 = r rr_hi and r3_hi/3 as exact products,
@@ -120,12 +123,15 @@ inline cube_remainders cube_remainders_of(std::uint64_t significand, const doubl
   std::uint64_t c_bits;
   std::memcpy(&c_bits, c, sizeof c_bits);
   const int c_exponent = static_cast<int>((c_bits >> 52) & 0x7ff) - 1023;
-  const std::uint64_t c_int = ((c_bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) >> (43 - c_exponent);
-  const __int128 big_r = static_cast<__int128>(static_cast<unsigned __int128>(significand) * c_int) -
-                         (static_cast<__int128>(1) << 72);
+  const std::uint64_t c_int =
+      ((c_bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) >> (43 - c_exponent);
+  const __int128 big_r =
+      static_cast<__int128>(static_cast<unsigned __int128>(significand) * c_int) -
+      (static_cast<__int128>(1) << 72);
   // |big_r| <= 2^64 (|r| <= 2^-8), by its sign mask.
   const unsigned __int128 sign_mask = static_cast<unsigned __int128>(big_r >> 127);
-  const unsigned __int128 magnitude = (static_cast<unsigned __int128>(big_r) ^ sign_mask) - sign_mask;
+  const unsigned __int128 magnitude =
+      (static_cast<unsigned __int128>(big_r) ^ sign_mask) - sign_mask;
   const std::uint64_t negative = static_cast<std::uint64_t>(sign_mask) & 1;
   const std::uint64_t above = static_cast<std::uint64_t>(magnitude >> 64);  // 1 only for |r| = 2^-8
   const std::uint64_t below = static_cast<std::uint64_t>(magnitude);
@@ -156,7 +162,8 @@ inline extended log_extended(long double x) {
   if (!log_detail::positive_finite(x, significand, field)) return {log_detail::log_special(x), 0};
   const log_detail::reduced v = log_detail::reduce(significand, field);
   const long double r = v.r;
-  const log_extended_detail::cube_remainders e = log_extended_detail::cube_remainders_of(significand, &v.t->c);
+  const log_extended_detail::cube_remainders e =
+      log_extended_detail::cube_remainders_of(significand, &v.t->c);
   // log1p(r) = r - r^2/2 + r^3/3 + r^4 (-1/4 + r P(r)).
   const extended rr = {r * r, e.rr_lo};
   extended r3 = {r * rr.hi, e.r3_lo};

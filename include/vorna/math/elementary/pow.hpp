@@ -54,7 +54,8 @@ inline integrality integrality_of(long double y) {
   if (e < 0) return integrality::not_integer;  // |y| < 1, subnormals included
   if (e > 63) return integrality::even;        // ulp(y) >= 2
   const int fraction_bits = 63 - e;
-  if (fraction_bits > 0 && (b.significand << (64 - fraction_bits)) != 0) return integrality::not_integer;
+  if (fraction_bits > 0 && (b.significand << (64 - fraction_bits)) != 0)
+    return integrality::not_integer;
   return ((b.significand >> fraction_bits) & 1) != 0 ? integrality::odd : integrality::even;
 }
 

@@ -75,15 +75,27 @@ inline auto keep_errno(F call) -> decltype(call()) {
   return result;
 }
 
-inline long double exp(long double x) { return keep_errno([=] { return ::expl(x); }); }
-inline long double expm1(long double x) { return keep_errno([=] { return ::expm1l(x); }); }
-inline long double log(long double x) { return keep_errno([=] { return ::logl(x); }); }
-inline long double log1p(long double x) { return keep_errno([=] { return ::log1pl(x); }); }
-inline double log1p(double x) { return keep_errno([=] { return ::log1p(x); }); }
+inline long double exp(long double x) {
+  return keep_errno([=] { return ::expl(x); });
+}
+inline long double expm1(long double x) {
+  return keep_errno([=] { return ::expm1l(x); });
+}
+inline long double log(long double x) {
+  return keep_errno([=] { return ::logl(x); });
+}
+inline long double log1p(long double x) {
+  return keep_errno([=] { return ::log1pl(x); });
+}
+inline double log1p(double x) {
+  return keep_errno([=] { return ::log1p(x); });
+}
 inline long double pow(long double x, long double y) {
   return keep_errno([=] { return ::powl(x, y); });
 }
-inline long double sin(long double x) { return keep_errno([=] { return ::sinl(x); }); }
+inline long double sin(long double x) {
+  return keep_errno([=] { return ::sinl(x); });
+}
 inline long double floor(long double x) { return ::floorl(x); }
 inline long double ceil(long double x) { return ::ceill(x); }
 

@@ -131,7 +131,7 @@ __attribute__((always_inline)) inline long double kernel(long double hi, long do
   const extended rs = split(r1);
   const long double lead_product = p.cos_hi32 * rs.hi;  // exact
   const long double product_tail = p.cos_hi32 * rs.lo + p.cos_lo32 * r1;
-  const extended lead = fast_two_sum(sin_hi, lead_product);  // exact
+  const extended lead = fast_two_sum(sin_hi, lead_product);                      // exact
   const long double cos_hi = static_cast<long double>(p.cos_hi32) + p.cos_lo32;  // exact
   const long double small = computed_here(
       lead.lo + (product_tail + ((cos_hi - sin_hi * r1) * r2 + (r1 * p.cos_lo + p.sin_lo))));
@@ -142,10 +142,12 @@ __attribute__((always_inline)) inline long double kernel(long double hi, long do
   const double* s = sin_tables::sin_taylor;
   const double* c = sin_tables::cos_taylor;
   const sin_tables::point* q = reread(&p);
-  const long double cos_factor = ((static_cast<long double>(q->sin_hi32) + q->sin_lo32) + q->cos_hi32 * r2) * rr;
+  const long double cos_factor =
+      ((static_cast<long double>(q->sin_hi32) + q->sin_lo32) + q->cos_hi32 * r2) * rr;
   const long double sin_factor = (static_cast<long double>(q->cos_hi32) + q->cos_lo32) * (r1 * rr);
-  const long double rest = cos_factor * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3])) +
-                           sin_factor * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
+  const long double rest =
+      cos_factor * ((c[0] + rr * c[1]) + rr2 * (c[2] + rr * c[3])) +
+      sin_factor * ((sin_tables::sin_s0 + rr * s[0]) + rr2 * (s[1] + rr * s[2]));
   return lead.hi + (small + rest);
 }
 
@@ -206,7 +208,7 @@ inline reduced_argument reduce(long double x) {
 
 // sin x: within 0.51 ulp on [0, pi/2]; odd; NaN for NaN and +-infinity.
 inline long double sin(long double x) {
-  const long double ax = __builtin_fabsl(x);  // one instruction, not a compare and a move
+  const long double ax = __builtin_fabsl(x);      // one instruction, not a compare and a move
   if (ax < sin_detail::identity_limit) return x;  // keeps the sign of zero
   extended y = {ax, 0.0L};
   bool negative = x < 0;

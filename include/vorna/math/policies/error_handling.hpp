@@ -40,8 +40,7 @@ VORNA_MATH_COLD T raise_domain_error(const char*, const char*, const T&,
 template <class T>
 VORNA_MATH_COLD T raise_pole_error(const char* function, const char* message, const T& val,
                                    const pole_error<errno_and_fallback>&) {
-  return detail::raise_domain_error<T>(function, message, val,
-                                       domain_error<errno_and_fallback>());
+  return detail::raise_domain_error<T>(function, message, val, domain_error<errno_and_fallback>());
 }
 
 // The fallback is +infinity whatever the sign of the true result; callers
@@ -112,11 +111,10 @@ inline T raise_domain_error(const char* function, const char* message, const T& 
 }
 
 template <class T, class Policy>
-inline T raise_pole_error(const char* function, const char* message, const T& val,
-                          const Policy&) {
-  return detail::raise_pole_error<T>(
-      function, message ? message : "Evaluation of function at pole %1%", val,
-      typename Policy::pole_error_type());
+inline T raise_pole_error(const char* function, const char* message, const T& val, const Policy&) {
+  return detail::raise_pole_error<T>(function,
+                                     message ? message : "Evaluation of function at pole %1%", val,
+                                     typename Policy::pole_error_type());
 }
 
 template <class T, class Policy>
@@ -140,11 +138,10 @@ inline T raise_denorm_error(const char* function, const char* message, const T& 
 
 // The target marker only names the target type; its value is never read.
 template <class T, class TargetType, class Policy>
-inline TargetType raise_rounding_error(const char* function, const char* message,
-                                       const T& val, const TargetType& t, const Policy&) {
+inline TargetType raise_rounding_error(const char* function, const char* message, const T& val,
+                                       const TargetType& t, const Policy&) {
   return detail::raise_rounding_error(
-      function,
-      message ? message : "Value %1% can not be represented in the target integer type.",
+      function, message ? message : "Value %1% can not be represented in the target integer type.",
       val, t, typename Policy::rounding_error_type());
 }
 
@@ -203,11 +200,9 @@ inline bool check_denorm(T val, R* result, const char* function,
 template <class R, class Policy, class T>
 inline R checked_narrowing_cast(T val, const char* function) {
   R result = 0;
-  if (detail::check_overflow<R>(val, &result, function,
-                                typename Policy::overflow_error_type()))
+  if (detail::check_overflow<R>(val, &result, function, typename Policy::overflow_error_type()))
     return result;
-  if (detail::check_underflow<R>(val, &result, function,
-                                 typename Policy::underflow_error_type()))
+  if (detail::check_underflow<R>(val, &result, function, typename Policy::underflow_error_type()))
     return result;
   if (detail::check_denorm<R>(val, &result, function, typename Policy::denorm_error_type()))
     return result;

@@ -31,10 +31,10 @@ struct promote_double_kind {};
 struct digits2_kind {};
 }  // namespace detail
 
-#define VORNA_MATH_ERROR_SELECTOR(name)                                   \
-  template <error_policy_type N>                                          \
-  struct name : std::integral_constant<error_policy_type, N> {            \
-    using kind = detail::name##_kind;                                     \
+#define VORNA_MATH_ERROR_SELECTOR(name)                        \
+  template <error_policy_type N>                               \
+  struct name : std::integral_constant<error_policy_type, N> { \
+    using kind = detail::name##_kind;                          \
   };
 
 VORNA_MATH_ERROR_SELECTOR(domain_error)
@@ -73,44 +73,34 @@ struct select_argument {
 };
 template <class Kind, class Default, class First, class... Rest>
 struct select_argument<Kind, Default, First, Rest...> {
-  using type = std::conditional_t<
-      std::is_same<typename First::kind, Kind>::value, First,
-      typename select_argument<Kind, Default, Rest...>::type>;
+  using type = std::conditional_t<std::is_same<typename First::kind, Kind>::value, First,
+                                  typename select_argument<Kind, Default, Rest...>::type>;
 };
 }  // namespace detail
 
-template <class A1 = default_policy, class A2 = default_policy,
-          class A3 = default_policy, class A4 = default_policy,
-          class A5 = default_policy, class A6 = default_policy,
-          class A7 = default_policy, class A8 = default_policy,
-          class A9 = default_policy, class A10 = default_policy,
-          class A11 = default_policy, class A12 = default_policy,
+template <class A1 = default_policy, class A2 = default_policy, class A3 = default_policy,
+          class A4 = default_policy, class A5 = default_policy, class A6 = default_policy,
+          class A7 = default_policy, class A8 = default_policy, class A9 = default_policy,
+          class A10 = default_policy, class A11 = default_policy, class A12 = default_policy,
           class A13 = default_policy>
 struct policy {
  private:
   template <class Kind, class Default>
-  using pick = typename detail::select_argument<Kind, Default, A1, A2, A3, A4,
-                                                A5, A6, A7, A8, A9, A10, A11,
-                                                A12, A13>::type;
+  using pick = typename detail::select_argument<Kind, Default, A1, A2, A3, A4, A5, A6, A7, A8, A9,
+                                                A10, A11, A12, A13>::type;
 
  public:
-  using domain_error_type =
-      pick<detail::domain_error_kind, domain_error<errno_and_fallback>>;
-  using pole_error_type =
-      pick<detail::pole_error_kind, pole_error<errno_and_fallback>>;
-  using overflow_error_type =
-      pick<detail::overflow_error_kind, overflow_error<errno_and_fallback>>;
+  using domain_error_type = pick<detail::domain_error_kind, domain_error<errno_and_fallback>>;
+  using pole_error_type = pick<detail::pole_error_kind, pole_error<errno_and_fallback>>;
+  using overflow_error_type = pick<detail::overflow_error_kind, overflow_error<errno_and_fallback>>;
   using underflow_error_type =
       pick<detail::underflow_error_kind, underflow_error<errno_and_fallback>>;
-  using denorm_error_type =
-      pick<detail::denorm_error_kind, denorm_error<errno_and_fallback>>;
+  using denorm_error_type = pick<detail::denorm_error_kind, denorm_error<errno_and_fallback>>;
   using evaluation_error_type =
       pick<detail::evaluation_error_kind, evaluation_error<errno_and_fallback>>;
-  using rounding_error_type =
-      pick<detail::rounding_error_kind, rounding_error<errno_and_fallback>>;
+  using rounding_error_type = pick<detail::rounding_error_kind, rounding_error<errno_and_fallback>>;
   using promote_float_type = pick<detail::promote_float_kind, promote_float<true>>;
-  using promote_double_type =
-      pick<detail::promote_double_kind, promote_double<true>>;
+  using promote_double_type = pick<detail::promote_double_kind, promote_double<true>>;
   using precision_type = pick<detail::digits2_kind, digits2<0>>;
 };
 
@@ -118,22 +108,21 @@ struct policy {
 
 // The policy of every exported function: all errors set errno and return
 // a fallback; a double argument is evaluated in long double.
-using c_call_policy = policies::policy<
-    policies::domain_error<policies::errno_and_fallback>,
-    policies::pole_error<policies::errno_and_fallback>,
-    policies::overflow_error<policies::errno_and_fallback>,
-    policies::evaluation_error<policies::errno_and_fallback>,
-    policies::rounding_error<policies::errno_and_fallback>>;
+using c_call_policy = policies::policy<policies::domain_error<policies::errno_and_fallback>,
+                                       policies::pole_error<policies::errno_and_fallback>,
+                                       policies::overflow_error<policies::errno_and_fallback>,
+                                       policies::evaluation_error<policies::errno_and_fallback>,
+                                       policies::rounding_error<policies::errno_and_fallback>>;
 
 // The policy handed to long double kernels: the same reporting, and no
 // further promotion.
-using promoted_call_policy = policies::policy<
-    policies::domain_error<policies::errno_and_fallback>,
-    policies::pole_error<policies::errno_and_fallback>,
-    policies::overflow_error<policies::errno_and_fallback>,
-    policies::evaluation_error<policies::errno_and_fallback>,
-    policies::rounding_error<policies::errno_and_fallback>,
-    policies::promote_float<false>, policies::promote_double<false>>;
+using promoted_call_policy =
+    policies::policy<policies::domain_error<policies::errno_and_fallback>,
+                     policies::pole_error<policies::errno_and_fallback>,
+                     policies::overflow_error<policies::errno_and_fallback>,
+                     policies::evaluation_error<policies::errno_and_fallback>,
+                     policies::rounding_error<policies::errno_and_fallback>,
+                     policies::promote_float<false>, policies::promote_double<false>>;
 
 // Precision tag: the significand width (53 or 64) an approximation was
 // designed for. Kernels overload on it.
@@ -142,8 +131,7 @@ using precision_tag = std::integral_constant<int, Bits>;
 
 // Significand width of the approximation that serves result type T.
 template <class T>
-using precision_tag_for =
-    precision_tag<std::is_same<T, long double>::value ? 64 : 53>;
+using precision_tag_for = precision_tag<std::is_same<T, long double>::value ? 64 : 53>;
 
 // True/false tags: a compile-time yes or no about a type (floating or
 // integer, limits known or not) in the signatures that carry one. Every

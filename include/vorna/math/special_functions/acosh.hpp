@@ -12,8 +12,8 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ACOSH_HPP
 
-#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -30,8 +30,8 @@ template <class T, class Policy>
 T acosh_imp(const T x, const Policy& pol) {
   static const char* const function = "vorna::math::acosh<%1%>(%1%)";
   if (x < 1 || (math::isnan)(x))
-    return policies::raise_domain_error<T>(
-        function, "acosh requires x >= 1, but got x = %1%.", x, pol);
+    return policies::raise_domain_error<T>(function, "acosh requires x >= 1, but got x = %1%.", x,
+                                           pol);
 
   const T y = x + T(-1);
   if (y < tools::root_epsilon<T>()) {

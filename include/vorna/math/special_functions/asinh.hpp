@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -47,8 +47,7 @@ T asinh_imp(const T x, const Policy& pol) {
     if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
     return routines::log(routines::sqrt(x * x + 1) + x);
   }
-  if (x <= -tools::forth_root_epsilon<T>())
-    return -vorna::math::asinh<T, Policy>(-x, pol);
+  if (x <= -tools::forth_root_epsilon<T>()) return -vorna::math::asinh<T, Policy>(-x, pol);
 
   T result = x;
   if (std::fabs(x) >= tools::root_epsilon<T>()) result = (x * (x * x)) / (-6) + x;

@@ -31,18 +31,17 @@ template <class T, class Policy>
 T atanh_imp(const T x, const Policy& pol) {
   static const char* const function = "vorna::math::atanh<%1%>(%1%)";
   if (x < -1)
-    return policies::raise_domain_error<T>(
-        function, "atanh requires x >= -1, but got x = %1%.", x, pol);
+    return policies::raise_domain_error<T>(function, "atanh requires x >= -1, but got x = %1%.", x,
+                                           pol);
   if (x > 1)
-    return policies::raise_domain_error<T>(
-        function, "atanh requires x <= 1, but got x = %1%.", x, pol);
+    return policies::raise_domain_error<T>(function, "atanh requires x <= 1, but got x = %1%.", x,
+                                           pol);
   if ((math::isnan)(x))
-    return policies::raise_domain_error<T>(
-        function, "atanh requires -1 <= x <= 1, but got x = %1%.", x, pol);
+    return policies::raise_domain_error<T>(function,
+                                           "atanh requires -1 <= x <= 1, but got x = %1%.", x, pol);
   if (x < tools::epsilon<T>() + T(-1))
     return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (x > 1 - tools::epsilon<T>())
-    return policies::raise_overflow_error<T>(function, nullptr, pol);
+  if (x > 1 - tools::epsilon<T>()) return policies::raise_overflow_error<T>(function, nullptr, pol);
 
   const T a = std::fabs(x);
   if (a >= tools::forth_root_epsilon<T>()) {

@@ -30,22 +30,22 @@ namespace detail {
 
 // The policy whose only purpose is the iteration's tolerance: every error
 // kind reported through errno, and a precision request of 24 bits.
-using cbrt_tolerance_policy = policies::policy<
-    policies::domain_error<policies::errno_and_fallback>,
-    policies::pole_error<policies::errno_and_fallback>,
-    policies::overflow_error<policies::errno_and_fallback>,
-    policies::underflow_error<policies::errno_and_fallback>,
-    policies::denorm_error<policies::errno_and_fallback>,
-    policies::evaluation_error<policies::errno_and_fallback>,
-    policies::rounding_error<policies::errno_and_fallback>, policies::digits2<24>>;
+using cbrt_tolerance_policy =
+    policies::policy<policies::domain_error<policies::errno_and_fallback>,
+                     policies::pole_error<policies::errno_and_fallback>,
+                     policies::overflow_error<policies::errno_and_fallback>,
+                     policies::underflow_error<policies::errno_and_fallback>,
+                     policies::denorm_error<policies::errno_and_fallback>,
+                     policies::evaluation_error<policies::errno_and_fallback>,
+                     policies::rounding_error<policies::errno_and_fallback>, policies::digits2<24>>;
 
 template <class T, class Policy>
 T cbrt_imp(T z, const Policy& pol) {
   // First guess for m^(1/3) on [0.5, 1), relative error about 1.2e-6. The
   // coefficients are doubles, widened exactly.
   static constexpr T P[] = {
-      0.37568269008611815,  1.3304968705558025,  -1.4897101632445036,
-      1.2875573098219835,   -0.6398703759826468, 0.13584489959258636,
+      0.37568269008611815, 1.3304968705558025,  -1.4897101632445036,
+      1.2875573098219835,  -0.6398703759826468, 0.13584489959258636,
   };
   // 2^(r/3) for r = -2 ... 2, as doubles widened exactly.
   static constexpr T correction[] = {
@@ -56,9 +56,8 @@ T cbrt_imp(T z, const Policy& pol) {
   if (z == 0) return z;
   // With infinities and zeros gone, only a NaN is left to refuse.
   if (math::isnan(z))
-    return policies::raise_domain_error<T>("vorna::math::cbrt<%1%>(%1%)",
-                                           "Argument to function must be finite but got %1%.",
-                                           z, pol);
+    return policies::raise_domain_error<T>(
+        "vorna::math::cbrt<%1%>(%1%)", "Argument to function must be finite but got %1%.", z, pol);
 
   int sign = 1;
   if (z < 0) {

@@ -68,8 +68,7 @@ constexpr T erf_tiny_limit() {
 // those cleared; that spares three library calls on every evaluation.
 template <int K, class T>
 inline T erf_leading_bits(T z) {
-  static_assert(std::numeric_limits<T>::digits == 64 && sizeof(T) >= 10,
-                "the x87 80-bit format");
+  static_assert(std::numeric_limits<T>::digits == 64 && sizeof(T) >= 10, "the x87 80-bit format");
   static_assert(K > 0 && K < 64, "a proper part of the significand");
   std::uint64_t significand;
   std::memcpy(&significand, &z, sizeof significand);
@@ -511,8 +510,7 @@ struct erf_initializer {
     init() { do_init(Tag()); }
     template <int Bits>
     static void do_init(const precision_tag<Bits>&) {
-      static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L,
-                                        2.25L,                 4.25L, 5.25L};
+      static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L};
       for (const T& z : arguments) (void)math::erf<T, Policy>(z, Policy());
     }
     void force_instantiate() const {}
@@ -527,13 +525,12 @@ const typename erf_initializer<T, Policy, Tag>::init erf_initializer<T, Policy, 
 // The entry of erf and erfc: evaluate in long double with the fits made for
 // the result type's significand, then narrow with the checks.
 template <class T>
-inline typename tools::promote_args<T>::type erf_entry(T z, bool complement,
-                                                       const char* function) {
+inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, const char* function) {
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
   erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  const long double r = erf_imp(tools::widened_on_x87(z), complement,
-                                promoted_call_policy(), tag_type());
+  const long double r =
+      erf_imp(tools::widened_on_x87(z), complement, promoted_call_policy(), tag_type());
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
 }
 

@@ -17,12 +17,30 @@ namespace math {
 namespace detail {
 struct native_tag {};
 
-template <class T> inline bool isnan_impl(T x, native_tag) { return std::isnan(x); }
-template <class T> inline bool isinf_impl(T x, native_tag) { return std::isinf(x); }
-template <class T> inline bool isfinite_impl(T x, native_tag) { return std::isfinite(x); }
-template <class T> inline bool isnormal_impl(T x, native_tag) { return std::isnormal(x); }
-template <class T> inline int fpclassify_imp(T x, native_tag) { return std::fpclassify(x); }
-template <class T> inline bool signbit_impl(T x, native_tag) { return std::signbit(x); }
+template <class T>
+inline bool isnan_impl(T x, native_tag) {
+  return std::isnan(x);
+}
+template <class T>
+inline bool isinf_impl(T x, native_tag) {
+  return std::isinf(x);
+}
+template <class T>
+inline bool isfinite_impl(T x, native_tag) {
+  return std::isfinite(x);
+}
+template <class T>
+inline bool isnormal_impl(T x, native_tag) {
+  return std::isnormal(x);
+}
+template <class T>
+inline int fpclassify_imp(T x, native_tag) {
+  return std::fpclassify(x);
+}
+template <class T>
+inline bool signbit_impl(T x, native_tag) {
+  return std::signbit(x);
+}
 
 // For double the predicates on the magnitude read the bit pattern with the
 // sign shifted out: infinity is the exponent field all ones with a zero
@@ -55,13 +73,31 @@ inline int fpclassify_imp(double x, native_tag) {
 }
 }  // namespace detail
 
-template <class T> inline bool isnan(T x) { return detail::isnan_impl(x, detail::native_tag()); }
-template <class T> inline bool isinf(T x) { return detail::isinf_impl(x, detail::native_tag()); }
-template <class T> inline bool isfinite(T x) { return detail::isfinite_impl(x, detail::native_tag()); }
-template <class T> inline bool isnormal(T x) { return detail::isnormal_impl(x, detail::native_tag()); }
-template <class T> inline int fpclassify(T x) { return detail::fpclassify_imp(x, detail::native_tag()); }
+template <class T>
+inline bool isnan(T x) {
+  return detail::isnan_impl(x, detail::native_tag());
+}
+template <class T>
+inline bool isinf(T x) {
+  return detail::isinf_impl(x, detail::native_tag());
+}
+template <class T>
+inline bool isfinite(T x) {
+  return detail::isfinite_impl(x, detail::native_tag());
+}
+template <class T>
+inline bool isnormal(T x) {
+  return detail::isnormal_impl(x, detail::native_tag());
+}
+template <class T>
+inline int fpclassify(T x) {
+  return detail::fpclassify_imp(x, detail::native_tag());
+}
 // 1 when the sign bit is set (also for -0 and negative NaNs), else 0.
-template <class T> inline int signbit(T x) { return detail::signbit_impl(x, detail::native_tag()) ? 1 : 0; }
+template <class T>
+inline int signbit(T x) {
+  return detail::signbit_impl(x, detail::native_tag()) ? 1 : 0;
+}
 
 }  // namespace math
 }  // namespace vorna

@@ -20,8 +20,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/constants/constants.hpp"
+#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -47,7 +47,7 @@ template <class T, std::size_t N>
 struct checked_array {
   T elems[N];
   const T& operator[](std::size_t i) const {
-    assert((i < N)&&("out of range"));
+    assert((i < N) && ("out of range"));
     return elems[i];
   }
 };
@@ -63,47 +63,47 @@ T unchecked_factorial(unsigned i);
 template <>
 inline long double unchecked_factorial<long double>(unsigned i) {
   static constexpr detail::checked_array<long double, 171> factorials = {{
-      1L,  // 0!
-      1L,  // 1!
-      2L,  // 2!
-      6L,  // 3!
-      24L,  // 4!
-      120L,  // 5!
-      720L,  // 6!
-      5040L,  // 7!
-      40320L,  // 8!
-      362880L,  // 9!
-      3628800L,  // 10!
-      39916800L,  // 11!
-      479001600L,  // 12!
-      6227020800L,  // 13!
-      87178291200L,  // 14!
-      1307674368000L,  // 15!
-      20922789888000L,  // 16!
-      355687428096000L,  // 17!
-      6402373705728000L,  // 18!
-      121645100408832000L,  // 19!
-      2432902008176640000L,  // 20!
-      0xB141DF4DAE310000p+2L,  // 21!
-      0xF3BA930ACF836000p+6L,  // 22!
-      0xAF2E19AFC5266D00p+11L,  // 23!
-      0x83629343D3DCD1C0p+16L,  // 24!
-      0xCD4A0619FB0907BCp+20L,  // 25!
-      0xA6CC24F51BF75649p+25L,  // 26!
-      0x8CBC3F2ECF98B0CDp+30L,  // 27!
-      0xF6496E91EB4B3567p+34L,  // 28!
-      0xDF328C343D3C2866p+39L,  // 29!
-      0xD13F6370F96865DFp+44L,  // 30!
-      0xCAB56855719D22B0p+49L,  // 31!
-      0xCAB56855719D22B0p+54L,  // 32!
-      0xD10B13981D2A0BC6p+59L,  // 33!
-      0xDE1BC4D19EFCAC82p+64L,  // 34!
-      0xF2EE5F4545E45CAEp+69L,  // 35!
-      0x88A61596F7507422p+75L,  // 36!
-      0x9E0008F68DF50647p+80L,  // 37!
-      0xBBA00AA4C892F775p+85L,  // 38!
-      0xE4AB0CF8D4731D96p+90L,  // 39!
-      0x8EEAE81B84C7F27Ep+96L,  // 40!
+      1L,                        // 0!
+      1L,                        // 1!
+      2L,                        // 2!
+      6L,                        // 3!
+      24L,                       // 4!
+      120L,                      // 5!
+      720L,                      // 6!
+      5040L,                     // 7!
+      40320L,                    // 8!
+      362880L,                   // 9!
+      3628800L,                  // 10!
+      39916800L,                 // 11!
+      479001600L,                // 12!
+      6227020800L,               // 13!
+      87178291200L,              // 14!
+      1307674368000L,            // 15!
+      20922789888000L,           // 16!
+      355687428096000L,          // 17!
+      6402373705728000L,         // 18!
+      121645100408832000L,       // 19!
+      2432902008176640000L,      // 20!
+      0xB141DF4DAE310000p+2L,    // 21!
+      0xF3BA930ACF836000p+6L,    // 22!
+      0xAF2E19AFC5266D00p+11L,   // 23!
+      0x83629343D3DCD1C0p+16L,   // 24!
+      0xCD4A0619FB0907BCp+20L,   // 25!
+      0xA6CC24F51BF75649p+25L,   // 26!
+      0x8CBC3F2ECF98B0CDp+30L,   // 27!
+      0xF6496E91EB4B3567p+34L,   // 28!
+      0xDF328C343D3C2866p+39L,   // 29!
+      0xD13F6370F96865DFp+44L,   // 30!
+      0xCAB56855719D22B0p+49L,   // 31!
+      0xCAB56855719D22B0p+54L,   // 32!
+      0xD10B13981D2A0BC6p+59L,   // 33!
+      0xDE1BC4D19EFCAC82p+64L,   // 34!
+      0xF2EE5F4545E45CAEp+69L,   // 35!
+      0x88A61596F7507422p+75L,   // 36!
+      0x9E0008F68DF50647p+80L,   // 37!
+      0xBBA00AA4C892F775p+85L,   // 38!
+      0xE4AB0CF8D4731D96p+90L,   // 39!
+      0x8EEAE81B84C7F27Ep+96L,   // 40!
       0xB71CF96342202EB1p+101L,  // 41!
       0xF056075246CA3D49p+106L,  // 42!
       0xA179CCEB478FE12Dp+112L,  // 43!
@@ -298,16 +298,15 @@ template <class T, class Policy, class Lanczos>
 T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function) {
   T result = detail::gamma_imp(T(-z), pol, l) * detail::sinpx(z);
   if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
-    return -math::sign(result) *
-           policies::raise_overflow_error<T>(
-               function, "Result of tgamma is too large to represent.", pol);
+    return -math::sign(result) * policies::raise_overflow_error<T>(
+                                     function, "Result of tgamma is too large to represent.", pol);
   result = -constants::pi<T>() / result;
   if (result == 0)
-    return policies::raise_underflow_error<T>(
-        function, "Result of tgamma is too small to represent.", pol);
+    return policies::raise_underflow_error<T>(function,
+                                              "Result of tgamma is too small to represent.", pol);
   if (math::fpclassify(result) == FP_SUBNORMAL)
-    return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.",
-                                           result, pol);
+    return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.", result,
+                                           pol);
   return result;
 }
 
@@ -342,15 +341,13 @@ T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&, const char* fun
   const T lzgh = routines::log(zgh);
   if (z * lzgh > tools::log_max_value<T>()) {
     if (lzgh * z / 2 > tools::log_max_value<T>())
-      return math::sign(result) *
-             policies::raise_overflow_error<T>(
-                 function, "Result of tgamma is too large to represent.", pol);
+      return math::sign(result) * policies::raise_overflow_error<T>(
+                                      function, "Result of tgamma is too large to represent.", pol);
     const T hp = routines::pow(zgh, (z / 2) - T(0.25));
     result *= hp / routines::exp(zgh);
     if (tools::max_value<T>() / hp < result)
-      return math::sign(result) *
-             policies::raise_overflow_error<T>(
-                 function, "Result of tgamma is too large to represent.", pol);
+      return math::sign(result) * policies::raise_overflow_error<T>(
+                                      function, "Result of tgamma is too large to represent.", pol);
     result *= hp;
   } else {
     result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
@@ -404,10 +401,10 @@ struct lgamma_small_table {};
 //   log gamma(z) = (z - a)(z - b)(Y + R(x)),   R = P(x) / Q(x),
 //
 // whose prefix vanishes exactly at the zeros of log gamma, 1 and 2, that
-// bound the interval, and keeps the relative accuracy near them. Y is a short constant near the mean of
-// the bracket on the interval, so the rational part R only carries a small
-// correction and its rounding errors are damped. Each function returns the
-// product of the prefix and the bracket, formed as prefix * Y + R * prefix.
+// bound the interval, and keeps the relative accuracy near them. Y is a short constant near the
+// mean of the bracket on the interval, so the rational part R only carries a small correction and
+// its rounding errors are damped. Each function returns the product of the prefix and the bracket,
+// formed as prefix * Y + R * prefix.
 
 // log gamma(z) on [2, 3), with zm2 = z - 2: (z - 2)(z + 1)(Y + R(z - 2)).
 template <class T>
@@ -567,7 +564,8 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
       t = -t;
     else
       sresult = -sresult;
-    result = (routines::log(constants::pi<T>()) - detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
+    result = (routines::log(constants::pi<T>()) -
+              detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
              routines::log(t);
   } else if (z < tools::root_epsilon<T>()) {
     if (0 == z)

@@ -207,8 +207,7 @@ struct lanczos17m64 {
       const T z = dz + 2;
       T sum = 0;
       for (unsigned k = 1; k <= 16; ++k)
-        sum = sum - (d[k - 1] * dz) /
-                        (((z + static_cast<T>(k) * z) + static_cast<T>(k * k)) - 1);
+        sum = sum - (d[k - 1] * dz) / (((z + static_cast<T>(k) * z) + static_cast<T>(k * k)) - 1);
       return sum;
     });
   }

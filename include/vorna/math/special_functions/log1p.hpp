@@ -21,8 +21,8 @@ inline T log1p_imp(T x, const Policy& pol, Routine routine_log1p) {
   // export depend on MXCSR (tools/promotion.hpp); the widening is exact.
   const long double w = tools::widened_on_x87(x);
   if (w < -1)
-    return policies::raise_domain_error<T>(
-        function, "log1p(x) requires x > -1, but got x = %1%.", x, pol);
+    return policies::raise_domain_error<T>(function, "log1p(x) requires x > -1, but got x = %1%.",
+                                           x, pol);
   if (w == -1) return -policies::raise_overflow_error<T>(function, nullptr, pol);
   return routine_log1p(x);
 }

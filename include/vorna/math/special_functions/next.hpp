@@ -58,7 +58,9 @@ const typename min_shift_initializer<T>::init min_shift_initializer<T>::initiali
 // every finite double has exactly one, so the value passes unchanged (the
 // false tag: double is no such format).
 template <class T>
-inline T normalize_value(const T& val, const false_tag&) { return val; }
+inline T normalize_value(const T& val, const false_tag&) {
+  return val;
+}
 
 // Bits of the calling thread's SSE control and status register: subnormal
 // results are flushed to zero (bit 15), subnormal operands are read as zero
@@ -115,9 +117,9 @@ inline T binade_spacing(int e) {
   return d == 0 ? get_smallest_value<T>() : d;
 }
 
-// The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest and largest
-// values) are known, which the step is built from; double, the only T here,
-// always has them, so the tag selects nothing else.
+// The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest
+// and largest values) are known, which the step is built from; double, the only T here, always has
+// them, so the tag selects nothing else.
 template <class T, class Policy>
 T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_next<%1%>(%1%)";
@@ -137,7 +139,7 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != -tools::min_value<T>())
     return routines::ldexp(float_next(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
-                      -2 * tools::digits<T>());
+                           -2 * tools::digits<T>());
 
   int expon;
   const T f = routines::frexp(val, &expon);
@@ -166,7 +168,7 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
       val != tools::min_value<T>())
     return routines::ldexp(float_prior(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
-                      -2 * tools::digits<T>());
+                           -2 * tools::digits<T>());
 
   int expon;
   const T f = routines::frexp(val, &expon);
@@ -191,8 +193,8 @@ inline T step_toward(const T& x, const U& y, const Policy& pol) {
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type float_next(const T& val, const Policy& pol) {
   using result_type = typename tools::promote_args<T>::type;
-  return detail::float_next_imp(
-      detail::normalize_value(static_cast<result_type>(val), false_tag()), true_tag(), pol);
+  return detail::float_next_imp(detail::normalize_value(static_cast<result_type>(val), false_tag()),
+                                true_tag(), pol);
 }
 
 template <class T, class Policy>

@@ -158,8 +158,7 @@ inline long long llround(const T& x, const Policy& pol) {
   }
   const T r = math::round(x, pol);
   if (r >= 0x1p63 || r < -0x1p63)
-    return policies::raise_rounding_error("vorna::math::llround<%1%>(%1%)", nullptr, x, 0LL,
-                                          pol);
+    return policies::raise_rounding_error("vorna::math::llround<%1%>(%1%)", nullptr, x, 0LL, pol);
   return static_cast<long long>(r);
 }
 

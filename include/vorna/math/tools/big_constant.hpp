@@ -25,8 +25,7 @@ inline T make_big_value(T v, const char* /*text*/, std::true_type, std::false_ty
 }  // namespace vorna
 
 // VORNA_MATH_BIG_CONSTANT(1.25) is the long double nearest 1.25.
-#define VORNA_MATH_BIG_CONSTANT(x)                                            \
-  ::vorna::math::tools::make_big_value<long double>(x##L, #x, std::true_type(), \
-                                                    std::false_type())
+#define VORNA_MATH_BIG_CONSTANT(x) \
+  ::vorna::math::tools::make_big_value<long double>(x##L, #x, std::true_type(), std::false_type())
 
 #endif

@@ -134,7 +134,9 @@ inline void unpack_double(std::uint64_t b, std::uint64_t& m, int& field) {
   else
     m |= double_hidden_bit;
 }
-inline bool is_special_double(std::uint64_t b) { return (b & double_exponent_mask) == double_exponent_mask; }
+inline bool is_special_double(std::uint64_t b) {
+  return (b & double_exponent_mask) == double_exponent_mask;
+}
 inline bool is_zero_double(std::uint64_t b) { return (b & ~double_sign) == 0; }
 }  // namespace detail
 
@@ -166,8 +168,9 @@ inline double exact_ldexp(double x, int n) {
   // Now x = m * 2^(field - 1075) with 2^52 <= m < 2^53.
   const int t = field + detail::clamp_scale(n, 4096);
   if (t >= 0x7ff) return detail::double_of(sign | detail::double_exponent_mask);
-  if (t >= 1) return detail::double_of(sign | (static_cast<std::uint64_t>(t) << 52) |
-                                       (m & detail::double_fraction_mask));
+  if (t >= 1)
+    return detail::double_of(sign | (static_cast<std::uint64_t>(t) << 52) |
+                             (m & detail::double_fraction_mask));
   // The subnormal grid is 2^-1074 = 2^(1 - 1075): m * 2^(t - 1) units of it.
   // A carry into 2^52 units is the smallest normal value, which the same
   // bits denote.
@@ -203,7 +206,8 @@ inline long double exact_ldexp(long double x, int n) {
   // x = significand * 2^(field - 16446).
   const int t = field + detail::clamp_scale(n, 65536);
   if (t >= detail::extended_max_field)
-    return detail::long_double_of({detail::extended_leading_bit, static_cast<std::uint16_t>(sign | 0x7fff)});
+    return detail::long_double_of(
+        {detail::extended_leading_bit, static_cast<std::uint16_t>(sign | 0x7fff)});
   if (t >= 1) {
     b.sign_exponent = static_cast<std::uint16_t>(sign | t);
     return detail::long_double_of(b);
@@ -235,8 +239,10 @@ inline long double extended_round_to_integer(long double x, bool up) {
   const int e = field - 16383;
   if (e >= 63) return x;
   if (e < 0) {
-    if (b.significand == 0 || !away) return long_double_of({0, static_cast<std::uint16_t>(b.sign_exponent & 0x8000)});
-    return long_double_of({extended_leading_bit, static_cast<std::uint16_t>((b.sign_exponent & 0x8000) | 16383)});
+    if (b.significand == 0 || !away)
+      return long_double_of({0, static_cast<std::uint16_t>(b.sign_exponent & 0x8000)});
+    return long_double_of(
+        {extended_leading_bit, static_cast<std::uint16_t>((b.sign_exponent & 0x8000) | 16383)});
   }
   const std::uint64_t fraction = (extended_leading_bit >> e) - 1;
   if ((b.significand & fraction) == 0) return x;
@@ -253,7 +259,9 @@ inline long double extended_round_to_integer(long double x, bool up) {
 }
 }  // namespace detail
 
-inline long double exact_floor(long double x) { return detail::extended_round_to_integer(x, false); }
+inline long double exact_floor(long double x) {
+  return detail::extended_round_to_integer(x, false);
+}
 inline long double exact_ceil(long double x) { return detail::extended_round_to_integer(x, true); }
 
 }  // namespace tools

@@ -78,8 +78,8 @@ static_assert(sizeof(x87_environment) == 28, "the x87 environment is 28 bytes");
 // caller MXCSR with bit 31 set (a reserved bit, so a recorded value is never
 // 0); 0 otherwise. The initial-exec model makes an access one load or store
 // relative to the thread pointer.
-inline thread_local std::uint32_t recorded_caller_mxcsr
-    __attribute__((tls_model("initial-exec"))) = 0;
+inline thread_local std::uint32_t recorded_caller_mxcsr __attribute__((tls_model("initial-exec"))) =
+    0;
 constexpr std::uint32_t recorded_mark = 0x80000000u;
 
 // The arguments and the result pass through the asm statements (see above):
@@ -116,8 +116,7 @@ class caller_x87_modes {
     asm volatile("fldenv %0"
                  :
                  : "m"(environment_)
-                 : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
-                   "st(7)");
+                 : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   }
 
  private:
@@ -198,7 +197,8 @@ inline void read_control_words(std::uint16_t& x87, std::uint32_t& mxcsr) {
 inline void read_x87_control_word(std::uint16_t& x87) {
   asm volatile(
       "1: fnstcw %0\n\t"
-      ".pushsection " VORNA_MATH_X87_ONLY_GUARD_SECTION ",\"\",@progbits\n\t"
+      ".pushsection " VORNA_MATH_X87_ONLY_GUARD_SECTION
+      ",\"\",@progbits\n\t"
       ".quad 1b\n\t"
       ".popsection"
       : "=m"(x87));
@@ -240,8 +240,7 @@ inline double in_library_x87_modes(F compute, A... a) {
   std::uint16_t x87;
   fp_modes::read_x87_control_word(x87);
   fp_modes::caller_x87_modes saved;
-  return fp_modes::run<double>(compute, fp_modes::x87_in_library_modes_already(x87), saved,
-                               a...);
+  return fp_modes::run<double>(compute, fp_modes::x87_in_library_modes_already(x87), saved, a...);
 #endif
 }
 

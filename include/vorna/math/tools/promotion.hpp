@@ -16,9 +16,8 @@ namespace tools {
 namespace detail {
 template <class T>
 struct promote_arg {
-  using type = std::conditional_t<
-      std::is_integral<T>::value, double,
-      std::conditional_t<std::is_floating_point<T>::value, T, float>>;
+  using type = std::conditional_t<std::is_integral<T>::value, double,
+                                  std::conditional_t<std::is_floating_point<T>::value, T, float>>;
 };
 
 template <class A, class B>
@@ -27,8 +26,8 @@ struct widest {
 };
 }  // namespace detail
 
-template <class T1, class T2 = float, class T3 = float, class T4 = float,
-          class T5 = float, class T6 = float>
+template <class T1, class T2 = float, class T3 = float, class T4 = float, class T5 = float,
+          class T6 = float>
 struct promote_args {
   using type = typename detail::widest<
       typename detail::widest<
@@ -43,8 +42,8 @@ struct promote_args {
 // The name under which the sign functions (copysign, changesign) give their
 // result type. It is promote_args itself: their arguments are always
 // arithmetic, so there is nothing to be more permissive about.
-template <class T1, class T2 = float, class T3 = float, class T4 = float,
-          class T5 = float, class T6 = float>
+template <class T1, class T2 = float, class T3 = float, class T4 = float, class T5 = float,
+          class T6 = float>
 using promote_args_permissive = promote_args<T1, T2, T3, T4, T5, T6>;
 
 // x widened exactly to long double, on the x87 stack, in a form the

@@ -38,8 +38,7 @@ inline V evaluate_polynomial_c_imp(const T (&a)[6], const V& z, const coefficien
 template <class T, class V>
 inline V evaluate_polynomial_c_imp(const T (&a)[7], const V& z, const coefficient_count<7>*) {
   const V x2 = z * z;
-  return (((a[6] * x2 + a[4]) * x2 + a[2]) * x2 + a[0]) +
-         ((a[5] * x2 + a[3]) * x2 + a[1]) * z;
+  return (((a[6] * x2 + a[4]) * x2 + a[2]) * x2 + a[0]) + ((a[5] * x2 + a[3]) * x2 + a[1]) * z;
 }
 
 template <class T, class V>

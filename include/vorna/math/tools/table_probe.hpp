@@ -56,13 +56,13 @@ inline bool filled(const char* name) {
 // itself write errno (a contended wait may leave EAGAIN), so the note keeps
 // the caller's errno: the probed build then reports exactly what the
 // library does.
-#define VORNA_MATH_NOTE_TABLE_FILLED(name)                                  \
-  do {                                                                      \
-    const int vorna_math_saved_errno = errno;                               \
-    static const bool vorna_math_table_noted =                              \
-        ::vorna::math::tools::table_probe::note_filled(name);               \
-    (void)vorna_math_table_noted;                                           \
-    errno = vorna_math_saved_errno;                                         \
+#define VORNA_MATH_NOTE_TABLE_FILLED(name)                    \
+  do {                                                        \
+    const int vorna_math_saved_errno = errno;                 \
+    static const bool vorna_math_table_noted =                \
+        ::vorna::math::tools::table_probe::note_filled(name); \
+    (void)vorna_math_table_noted;                             \
+    errno = vorna_math_saved_errno;                           \
   } while (0)
 
 #else

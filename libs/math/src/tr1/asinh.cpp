@@ -1,6 +1,6 @@
+#include "vorna/math/special_functions/asinh.hpp"
 #include "export_frame.hpp"
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/special_functions/asinh.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {

@@ -1,5 +1,5 @@
-#include "export_frame.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "export_frame.hpp"
 #include "vorna/math_c99.h"
 
 // The predicates read the bit pattern (the sign bit, the exponent field and
@@ -40,9 +40,10 @@ namespace tr1 {
 // as specialisations of templates that refuse every other type. They keep
 // the weak binding they had as explicit instantiations, so the dynamic
 // symbol table is the same as before, name and binding alike.
-#define VORNA_MATH_TR1_EXPORT(result, name)                                  \
-  template <> __attribute__((weak)) result name<double>(double x) {          \
-    return exports::call<exports::id::name, c_policies::name<double>>(x);   \
+#define VORNA_MATH_TR1_EXPORT(result, name)                               \
+  template <>                                                             \
+  __attribute__((weak)) result name<double>(double x) {                   \
+    return exports::call<exports::id::name, c_policies::name<double>>(x); \
   }
 VORNA_MATH_TR1_EXPORT(bool, signbit)
 VORNA_MATH_TR1_EXPORT(int, fpclassify)
