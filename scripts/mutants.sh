@@ -65,22 +65,7 @@ fi
 # Applies one mutant to the scratch copy; fails when the text is not there
 # exactly once.
 apply() {  # file, old, new (escaped as in the table)
-  python3 - "$src/$1" "$2" "$3" <<'PY'
-import sys
-def unescape(t):
-    out, i = [], 0
-    while i < len(t):
-        if t[i] == '\\' and i + 1 < len(t):
-            out.append({'n': '\n', 't': '\t', '\\': '\\'}.get(t[i + 1], t[i:i + 2])); i += 2
-        else:
-            out.append(t[i]); i += 1
-    return ''.join(out)
-path, old, new = sys.argv[1], unescape(sys.argv[2]), unescape(sys.argv[3])
-text = open(path).read()
-if text.count(old) != 1:
-    sys.exit("the text occurs %d times in %s" % (text.count(old), path))
-open(path, 'w').write(text.replace(old, new))
-PY
+  python3 "$root/scripts/mutant_texts.py" apply "$src/$1" "$2" "$3"
 }
 
 # The table is read whole before the first mutant, so that editing it while

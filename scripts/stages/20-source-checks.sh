@@ -17,32 +17,4 @@ if ! "$format" --dry-run --Werror "${sources[@]}"; then
 fi
 echo "formatting: ${#sources[@]} files as .clang-format says"
 
-python3 - scripts/mutants.txt <<'PY'
-import sys
-def unescape(t):
-    out, i = [], 0
-    while i < len(t):
-        if t[i] == '\\' and i + 1 < len(t):
-            out.append({'n': '\n', 't': '\t', '\\': '\\'}.get(t[i + 1], t[i:i + 2])); i += 2
-        else:
-            out.append(t[i]); i += 1
-    return ''.join(out)
-bad, rows = [], 0
-for line in open(sys.argv[1]):
-    line = line.rstrip('\n')
-    if not line.strip() or line.startswith('#'):
-        continue
-    fields = line.split('\t')
-    if len(fields) != 5:
-        bad.append('malformed row: %s' % line[:60]); continue
-    name, path, old = fields[0], fields[1], unescape(fields[2])
-    rows += 1
-    try:
-        n = open(path).read().count(old)
-    except OSError as e:
-        bad.append('%s: %s' % (name, e)); continue
-    if n != 1:
-        bad.append('%s: its text occurs %d times in %s' % (name, n, path))
-print('\n'.join(bad) if bad else 'mutation table: all %d rows apply' % rows)
-sys.exit(1 if bad else 0)
-PY
+python3 scripts/mutant_texts.py check scripts/mutants.txt

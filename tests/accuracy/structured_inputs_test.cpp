@@ -63,19 +63,7 @@ double positive_bits(std::mt19937_64& gen) {
 // significands (subnormal ones rounded: still inputs), and random doubles
 // over the whole range.
 TEST(StructuredInputs, CbrtOverEveryExponent) {
-  const double significands[] = {1.0,
-                                 1.0 + 0x1p-52,
-                                 1.2599210498948732,
-                                 1.5,
-                                 1.5874010519681996,
-                                 1.9999999999999998,
-                                 1.7320508075688772};
-  std::vector<double> xs;
-  for (int e = -1074; e <= 1023; ++e)
-    for (double s : significands) {
-      const double x = std::ldexp(s, e);
-      if (x != 0 && std::isfinite(x)) xs.push_back(x);
-    }
+  const std::vector<double> xs = vorna::testing::every_exponent();
   sweep_quiet(function::cbrt, "every exponent", points(xs));
   std::mt19937_64 gen(20240531);
   std::vector<double> random;

@@ -31,6 +31,27 @@ inline std::vector<double> linear(double lo, double hi, int n) {
   return v;
 }
 
+// Every binary exponent of double, normal and subnormal, each with a spread
+// of significands (1, its successor, 2^(1/3), 1.5, 2^(2/3), sqrt 3 and the
+// largest below 2): the nonzero finite values among them, subnormal ones
+// rounded (still inputs).
+inline std::vector<double> every_exponent() {
+  const double significands[] = {1.0,
+                                 1.0 + 0x1p-52,
+                                 1.2599210498948732,
+                                 1.5,
+                                 1.5874010519681996,
+                                 1.9999999999999998,
+                                 1.7320508075688772};
+  std::vector<double> xs;
+  for (int e = -1074; e <= 1023; ++e)
+    for (double s : significands) {
+      const double x = std::ldexp(s, e);
+      if (x != 0 && std::isfinite(x)) xs.push_back(x);
+    }
+  return xs;
+}
+
 }  // namespace testing
 }  // namespace vorna
 

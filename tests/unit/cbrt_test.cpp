@@ -11,6 +11,7 @@
 #include <random>
 
 #include "errno_presets.hpp"
+#include "grids.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/cbrt.hpp"
@@ -144,22 +145,11 @@ TEST(Cbrt, ScalingByEightToTheJIsExactAcrossTheScalingSwitch) {
 // function is odd bit for bit and errno keeps the sentinel. The accuracy
 // on these inputs is measured in tests/accuracy.
 TEST(Cbrt, OddAndUnreportedOverEveryExponent) {
-  const double significands[] = {1.0,
-                                 1.0 + 0x1p-52,
-                                 1.2599210498948732,
-                                 1.5,
-                                 1.5874010519681996,
-                                 1.9999999999999998,
-                                 1.7320508075688772};
-  for (int e = -1074; e <= 1023; ++e) {
-    for (double s : significands) {
-      const double x = std::ldexp(s, e);  // subnormal significands are rounded: still a test input
-      if (x == 0 || !std::isfinite(x)) continue;
-      errno = vorna::testing::errno_sentinel;
-      const double r = vorna_cbrt(x);
-      ASSERT_TRUE(same_bits(vorna_cbrt(-x), -r)) << x;
-      ASSERT_EQ(errno, vorna::testing::errno_sentinel) << x;
-    }
+  for (double x : vorna::testing::every_exponent()) {
+    errno = vorna::testing::errno_sentinel;
+    const double r = vorna_cbrt(x);
+    ASSERT_TRUE(same_bits(vorna_cbrt(-x), -r)) << x;
+    ASSERT_EQ(errno, vorna::testing::errno_sentinel) << x;
   }
 }
 
