@@ -121,6 +121,52 @@ TEST(ElementaryPow, LargeProductsAndTheLimits) {
       call_pow);
 }
 
+TEST(ElementaryPow, WhereTheIntegerPathEnds) {
+  // The fixed-point path takes |y| in [2^-48, 2^16) and |y log2 x| < 16380,
+  // and reduces the significand by its leading seven fraction bits: each
+  // limit from both sides, and significands next to every table boundary.
+  std::mt19937_64 rng(524);
+  auto unit = [&] { return static_cast<long double>(rng() >> 1) * 0x1p-63L; };
+  std::vector<routine_input> v;
+  for (int i = 0; i < 400000; ++i) {
+    const long double x = std::ldexp(1.0L + unit(), static_cast<int>(rng() % 4000) - 2000);
+    const long double sign = rng() & 1 ? 1.0L : -1.0L;
+    long double y;
+    switch (i % 3) {
+      case 0: {  // |y log2 x| from 16370 to 16400: the path's limit 16380, the
+                 // binades next to the overflow and underflow limits beyond it
+        const long double t = 16370.0L + 30 * unit();
+        y = sign * t / std::log2(x);
+        break;
+      }
+      case 1: {  // |y| next to 2^16 and 2^-48
+        const long double edge = rng() & 1 ? 0x1p16L : 0x1p-48L;
+        y = sign * std::nextafter(edge, rng() & 1 ? 0.0L : 1e30L);
+        if (rng() & 1) y = sign * edge;
+        break;
+      }
+      default: {  // x next to 2^e (1 + j/128), j = 0..128
+        const int j = static_cast<int>(rng() % 129);
+        long double m = 1.0L + j / 128.0L;
+        const int steps = static_cast<int>(rng() % 5) - 2;
+        for (int s = 0; s < steps; ++s) m = std::nextafter(m, 2.0L);
+        for (int s = 0; s > steps; --s) m = std::nextafter(m, 0.0L);
+        const long double xe = std::ldexp(m, static_cast<int>(rng() % 64) - 32);
+        v.push_back({xe, sign * 100 * unit() / (std::log2(xe) == 0 ? 1 : std::log2(xe))});
+        continue;
+      }
+    }
+    v.push_back({x, y});
+  }
+  routine_sweep(routine::pow, "the integer path's limits and table boundaries", v, call_pow);
+  // x = 1 through the integer path: exactly 1 for every y it takes.
+  for (int e = -48; e < 16; ++e) {
+    const long double y = std::ldexp(1.0L + unit(), e);
+    EXPECT_EQ(el::pow(1.0L, y), 1.0L) << "1^" << std::hexfloat << y;
+    EXPECT_EQ(el::pow(1.0L, -y), 1.0L) << "1^" << std::hexfloat << -y;
+  }
+}
+
 TEST(ElementaryPow, NegativeXWithIntegralY) {
   std::mt19937_64 rng(521);
   auto v = positive_pattern_set(routine_samples(500000), 522);
