@@ -1,6 +1,9 @@
 // The long double power x^y.
 //
-// Method. For x > 0, x != 1 and finite y != 0,
+// Method. Normal x > 0 with |y| in [2^-48, 2^16) and |y log2 x| < 16380,
+// which covers every argument the kernels pass, take the integer path
+// (fixed::power below): 2^(y log2 x) in 128-bit fixed point, rounded once.
+// For every other x > 0, x != 1 and finite y != 0,
 //
 //   x^y = e^(y ln x),
 //
@@ -25,7 +28,8 @@
 // integer; a negative finite x with a finite non-integral y gives NaN.
 //
 // Only +, -, *, / in a fixed order, integer operations on the bit pattern
-// and the tables of log and exp; errno is never read or written.
+// and the tables of log, exp and pow_tables.hpp; errno is never read or
+// written.
 #ifndef VORNA_MATH_ELEMENTARY_POW_HPP
 #define VORNA_MATH_ELEMENTARY_POW_HPP
 
