@@ -300,8 +300,6 @@ std::shared_ptr<const inputs> guard_inputs() {
     in->x.push_back(d(g));
     in->y_long.push_back(d(g));
   }
-  // The latency pass of a long double reads up to one past the last.
-  in->y_long.push_back(1.0L);
   return in;
 }
 

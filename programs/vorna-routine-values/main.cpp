@@ -320,7 +320,7 @@ int compare_values(const std::string& path_a, const std::string& path_b, std::si
       std::printf("%-15s %zu of %zu results differ\n", r.name, differ.size(), in.size());
       continue;
     }
-    std::printf("%-15s %zu of %zu results differ; largest error on those: %s %.6f, %s %.6f ulp\n",
+    std::printf("%-15s %zu of %zu results differ; largest error on those: %s %.6g, %s %.6g ulp\n",
                 r.name, differ.size(), in.size(), label_a.c_str(), max_a, label_b.c_str(), max_b);
     for (std::size_t d = 0; d < differ.size() && d < examples; ++d) {
       const std::size_t i = differ[d];
@@ -329,7 +329,7 @@ int compare_values(const std::string& path_a, const std::string& path_b, std::si
         std::snprintf(x, sizeof x, "%La, %La", in[i].x, in[i].y);
       else
         std::snprintf(x, sizeof x, "%La", in[i].x);
-      std::printf("    (%s): %s %s, %.6f ulp; %s %s, %.6f ulp\n", x, label_a.c_str(),
+      std::printf("    (%s): %s %s, %.6g ulp; %s %s, %.6g ulp\n", x, label_a.c_str(),
                   value_text(r, result_at(a.bits[ia], i)).c_str(), err_a[d], label_b.c_str(),
                   value_text(r, result_at(b.bits[ib], i)).c_str(), err_b[d]);
     }
