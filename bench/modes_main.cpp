@@ -18,8 +18,9 @@
 // same out-of-line call, in throughput and latency (harness.hpp), with the
 // caller in the library's modes (the common case) and in modes that make a
 // guard switch (53-bit x87 precision; flush-to-zero and denormals-are-zero).
-// The modes are set around each pass of 1024 calls, outside the timed
-// benchmark's own floating-point work.
+// The caller's modes are loaded at the start of each pass of 1024 calls
+// and the default ones at its end, so Google Benchmark's own
+// floating-point work runs in the default modes.
 #include <cpuid.h>
 
 #include <cstdint>
