@@ -20,13 +20,16 @@
 // guard switch (53-bit x87 precision; flush-to-zero and denormals-are-zero).
 // The caller's modes are loaded at the start of each pass of 1024 calls
 // and the default ones at its end, so Google Benchmark's own
-// floating-point work runs in the default modes.
+// floating-point work runs in the default modes. (In the build with the
+// platform's routines in_library_x87_modes is the full guard, and its rows
+// show that.) A selected case is timed with its floor, or no guard.
 #include <cpuid.h>
 
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -326,11 +329,18 @@ int main(int argc, char** argv) {
   const command_line line = initialize(argc, argv, "--unused=");
   asm volatile("fnstenv %0\n\tfldcw %1" : "=m"(words.environment) : "m"(words.x87_library));
 
+  // A selected case brings its floor along: the rows print what they cost
+  // beyond it.
   const std::vector<instruction_case> instructions = instruction_cases();
-  for (const instruction_case& c : instructions) {
-    if (!available(c.feature) || !std::regex_search(instruction_name(c), line.cases)) continue;
-    register_pass(instruction_name(c), loops * copies, c.pass);
-  }
+  std::set<std::string> selected;
+  for (const instruction_case& c : instructions)
+    if (available(c.feature) && std::regex_search(instruction_name(c), line.cases)) {
+      selected.insert(instruction_name(c));
+      if (!c.floor.empty()) selected.insert("instruction|" + c.floor + "|" + c.kind);
+    }
+  for (const instruction_case& c : instructions)
+    if (selected.count(instruction_name(c)) != 0)
+      register_pass(instruction_name(c), loops * copies, c.pass);
 
   const std::vector<guard_case> guards = guard_cases();
   const std::vector<caller_modes> modes = caller_mode_cases();
@@ -339,7 +349,14 @@ int main(int argc, char** argv) {
     for (const caller_modes& cm : modes)
       for (mode m : {mode::throughput, mode::latency}) {
         const std::string name = guard_name(c.guard, c.kernel, cm, m);
-        if (!std::regex_search(name, line.cases)) continue;
+        if (std::regex_search(name, line.cases))
+          selected.insert(name), selected.insert(guard_name(no_guard::name, c.kernel, cm, m));
+      }
+  for (const guard_case& c : guards)
+    for (const caller_modes& cm : modes)
+      for (mode m : {mode::throughput, mode::latency}) {
+        const std::string name = guard_name(c.guard, c.kernel, cm, m);
+        if (selected.count(name) == 0) continue;
         auto pass =
             c.long_double_argument
                 ? guard_pass(reinterpret_cast<double (*)(long double)>(c.function),
