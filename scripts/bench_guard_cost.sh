@@ -5,7 +5,8 @@
 # vorna_bench_builds (ns per call, this build minus the unguarded one, and
 # both against glibc). The unguarded copy is for this measurement only:
 # it is built in a temporary folder from the working tree, with the call
-# frame's choice of guard (libs/math/export_frame.hpp) forced to "none".
+# frame's choice of guard (libs/math/export_frame.hpp) forced to "none". An
+# adapter that enters the library's modes itself keeps doing so there.
 #
 #   scripts/bench_guard_cost.sh [FILTER]
 #
@@ -27,9 +28,10 @@ trap 'rm -rf "$work"' EXIT
 # The working tree as it is, tracked and untracked files alike.
 git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -x -C "$work"
 frame=$work/libs/math/export_frame.hpp
-guard_test='if constexpr (r.modes == mode_handling::none) {'
-grep -qF "$guard_test" "$frame" || { echo "export_frame.hpp no longer reads '$guard_test'" >&2; exit 1; }
-sed -i "s/if constexpr (r.modes == mode_handling::none) {/if constexpr (true) {/" "$frame"
+guard_test='if constexpr (r.modes == mode_handling::none'
+[ "$(grep -cF "$guard_test" "$frame")" = 1 ] ||
+  { echo "export_frame.hpp no longer reads '$guard_test' once" >&2; exit 1; }
+sed -i "s/if constexpr (r.modes == mode_handling::none/if constexpr (true || r.modes == mode_handling::none/" "$frame"
 
 configure() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
