@@ -32,6 +32,12 @@ if(TARGET vorna-accuracy)
               $<TARGET_FILE:vorna-math>)
   endif()
 endif()
+# The record of the own routines' result bits and its comparison.
+if(TARGET vorna-routine-values AND VORNA_MATH_BUILD_TESTS)
+  add_test(NAME programs.vorna_routine_values
+    COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-routine-values/values_test.sh
+            $<TARGET_FILE:vorna-routine-values>)
+endif()
 
 if(NOT TARGET vorna-math)
   return()

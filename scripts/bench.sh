@@ -8,12 +8,15 @@
 # call in the build with VORNA_MATH_PLATFORM_ROUTINES=ON, replayed against
 # the platform's and the library's own; then the library's own elementary
 # routines against the platform's of the same names, on the arguments the
-# kernels pass them.
+# kernels pass them; last, what the floating-point mode guards cost (the
+# instructions they use or could use, and each guard around an empty kernel
+# against no guard, with the caller in default and in other modes).
 #
 #   scripts/bench.sh [FILTER]
 #
 # FILTER is a regular expression on "export|range" (and, for the routines,
-# on "routine|kernel path") that selects the cases, e.g. '^erf\|' or '^pow';
+# on "routine|kernel path", and for the guards on "instruction|name|how" and
+# "guard|name|kernel|caller modes") that selects the cases, e.g. '^erf\|' or '^pow';
 # the default runs them all.
 # Environment: BENCH_BUILD_DIR (default build-bench), BENCH_PLATFORM_BUILD_DIR
 # (the build with the platform routines, default BENCH_BUILD_DIR-platform), BENCH_CPU (the CPU to
@@ -35,7 +38,8 @@ configure() {
     -DVORNA_MATH_BUILD_TESTS=OFF -DVORNA_MATH_BUILD_TOOLS=OFF "${@:2}" >/dev/null
 }
 configure "$build" -DVORNA_MATH_PLATFORM_ROUTINES=OFF
-cmake --build "$build" -j"$jobs" --target vorna_bench vorna_bench_trace vorna_bench_routines >/dev/null
+cmake --build "$build" -j"$jobs" --target vorna_bench vorna_bench_trace vorna_bench_routines \
+  vorna_bench_modes >/dev/null
 # The build whose kernels call the platform's routines: the trace records
 # there the arguments the kernels pass, the same in both builds.
 configure "$platform_build" -DVORNA_MATH_PLATFORM_ROUTINES=ON
@@ -56,6 +60,8 @@ echo "Timing the exports against the platform..." >&2
 result=$(taskset -c "$cpu" "$build/bench/vorna_bench" "${flags[@]}" --share="$share")
 echo "Timing the library's own routines against the platform's..." >&2
 own=$(taskset -c "$cpu" "$build/bench/vorna_bench_routines" "${flags[@]}")
+echo "Timing the floating-point mode guards..." >&2
+modes=$(taskset -c "$cpu" "$build/bench/vorna_bench_modes" "${flags[@]}")
 
 echo "Command: scripts/bench.sh${1:+ '$1'} (best of $reps repetitions of ${min_time} s, pinned to CPU $cpu)"
 echo
@@ -73,3 +79,8 @@ echo
 echo "The library's own routines against the platform's, on the arguments the kernels pass:"
 echo
 echo "$own"
+echo
+echo "The floating-point mode guards: the instructions (ns each, and beyond the loop without"
+echo "them), and each guard around an empty kernel against no guard (ns per call):"
+echo
+echo "$modes"

@@ -1,20 +1,17 @@
-// The argument sets are those the kernels pass each routine and its whole
-// domain, with its delicate places: next to 0 for expm1 and log1p, next to
-// 1 for log, large |y ln x| for pow, the overflow and underflow limits of
-// exp. A set drawn "by pattern" is uniform over the long double bit
-// patterns between its ends, so every binade weighs the same; "in value"
-// is uniform in value.
+// The argument sets are those of routine_arguments.hpp: the ones the
+// kernels pass each routine and its whole domain.
 #include "routines_report.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
 #include "mpfr_reference.hpp"
+#include "routine_arguments.hpp"
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/pow.hpp"
@@ -26,159 +23,44 @@ namespace {
 
 namespace el = vorna::math::elementary;
 
-struct argument {
-  long double x, y;
-};
-
-// A positive long double from an integer key: exponent field above the 63
-// fraction bits, in the order of the values.
-long double from_key(unsigned __int128 k) {
-  const int field = static_cast<int>(k >> 63);
-  const long double fraction =
-      static_cast<long double>(static_cast<std::uint64_t>(k) & 0x7fffffffffffffffULL);
-  return field == 0 ? std::ldexp(fraction, -16445)
-                    : std::ldexp(1.0L + fraction * 0x1p-63L, field - 16383);
-}
-unsigned __int128 key_of(long double a) {
-  int e;
-  const long double m = std::frexp(a, &e);  // a = m 2^e, m in [0.5, 1)
-  if (e <= -16382) return static_cast<unsigned __int128>(std::ldexp(a, 16445));
-  const std::uint64_t fraction = static_cast<std::uint64_t>(std::ldexp(m, 64) - 0x1p63L);
-  return (static_cast<unsigned __int128>(e - 1 + 16383) << 63) | fraction;
-}
-
-// Uniform over the bit patterns of [lo, hi], 0 < lo < hi.
-long double by_pattern(long double lo, long double hi, std::mt19937_64& rng) {
-  const unsigned __int128 a = key_of(lo), span = key_of(hi) - a;
-  const unsigned __int128 r = (static_cast<unsigned __int128>(rng()) << 64) | rng();
-  return from_key(a + r % (span + 1));
-}
-long double in_value(long double lo, long double hi, std::mt19937_64& rng) {
-  return lo + (hi - lo) * (static_cast<long double>(rng() >> 1) * 0x1p-63L);
-}
-long double either_sign(long double v, std::mt19937_64& rng) { return (rng() & 1) ? -v : v; }
-
-struct argument_set {
-  const char* what;
-  std::function<argument(std::mt19937_64&)> draw;
-};
-
-struct routine_entry {
-  const char* name;
-  routine f;
+// The own routine and the platform's of the same name, each as a function
+// of (x, y).
+struct routine_pair {
   long double (*own)(long double, long double);
   long double (*platform)(long double, long double);
-  std::vector<argument_set> sets;
 };
 
-const long double kMaxL = std::numeric_limits<long double>::max();
-const long double kMinL = std::numeric_limits<long double>::denorm_min();
-
-std::vector<routine_entry> entries() {
-  using A = argument;
-  using R = std::mt19937_64;
-  return {
-      {"exp",
-       routine::exp,
-       [](long double x, long double) { return el::exp(x); },
-       [](long double x, long double) { return ::expl(x); },
-       {{"kernels: -z^2 and -d of erf/erfc, zgh of tgamma, expm1's (0.5, 709.8): [-784, 710]",
-         [](R& r) {
-           return A{in_value(-784, 710, r), 0};
-         }},
-        {"whole domain by pattern, both signs, to the overflow and underflow limits",
-         [](R& r) {
-           return A{either_sign(by_pattern(0x1p-70L, 11400, r), r), 0};
-         }},
-        {"overflow and subnormal limits: [11355, 11357] and [-11400, -11355]",
-         [](R& r) {
-           return A{(r() & 1) ? in_value(11355, 11356.5L, r) : in_value(-11400, -11355, r), 0};
-         }}}},
-      {"expm1",
-       routine::expm1,
-       [](long double x, long double) { return el::expm1(x); },
-       [](long double x, long double) { return ::expm1l(x); },
-       {{"near 0 and over the domain by pattern, both signs: |x| in [2^-80, 11356]",
-         [](R& r) {
-           return A{either_sign(by_pattern(0x1p-80L, 11356, r), r), 0};
-         }}}},
-      {"log",
-       routine::log,
-       [](long double x, long double) { return el::log(x); },
-       [](long double x, long double) { return ::logl(x); },
-       {{"kernels: [1, 2^1075) by pattern (acosh, asinh, atanh ratios, gamma)",
-         [](R& r) {
-           return A{by_pattern(1, 0x1p1075L, r), 0};
-         }},
-        {"near 1: 1 + u 2^-j, |u| < 1, j up to 64",
-         [](R& r) {
-           return A{1 + std::ldexp(in_value(-1, 1, r), -1 - static_cast<int>(r() % 64)), 0};
-         }},
-        {"whole domain by pattern, subnormals included",
-         [](R& r) {
-           return A{by_pattern(kMinL, kMaxL, r), 0};
-         }}}},
-      {"log1p",
-       routine::log1p,
-       [](long double x, long double) { return el::log1p(x); },
-       [](long double x, long double) { return ::log1pl(x); },
-       {{"kernels and near 0: |x| in [2^-80, 0.75] by pattern, both signs",
-         [](R& r) {
-           return A{either_sign(by_pattern(0x1p-80L, 0.75L, r), r), 0};
-         }},
-        {"near -1: -1 + 2^-j u",
-         [](R& r) {
-           return A{-1 + by_pattern(0x1p-64L, 0.5L, r), 0};
-         }},
-        {"whole domain by pattern: (-1, 0) and (0, max]",
-         [](R& r) {
-           return A{(r() & 1) ? -by_pattern(kMinL, 1 - 0x1p-64L, r) : by_pattern(kMinL, kMaxL, r),
-                    0};
-         }}}},
-      {"log1p (double)",
-       routine::log1p_of_double,
-       [](long double x, long double) {
-         return static_cast<long double>(el::log1p(static_cast<double>(x)));
-       },
-       [](long double x, long double) {
-         return static_cast<long double>(::log1p(static_cast<double>(x)));
-       },
-       {{"near 0 and over the domain by pattern: |x| in [2^-60, 2^1023], both signs within (-1, 0)",
-         [](R& r) {
-           long double v = by_pattern(0x1p-60L, 0x1p1023L, r);
-           if ((r() & 1) && v < 1) v = -v;
-           return A{static_cast<long double>(static_cast<double>(v)), 0};
-         }}}},
-      {"sin",
-       routine::sin,
-       [](long double x, long double) { return el::sin(x); },
-       [](long double x, long double) { return ::sinl(x); },
-       {{"the kernels' range [0, pi/2] in value",
-         [](R& r) {
-           return A{in_value(0, 1.5707963267948966192L, r), 0};
-         }},
-        {"(0, pi/2] by pattern",
-         [](R& r) {
-           return A{by_pattern(kMinL, 1.5707963267948966192L, r), 0};
-         }}}},
-      {"pow",
-       routine::pow,
-       [](long double x, long double y) { return el::pow(x, y); },
-       [](long double x, long double y) { return ::powl(x, y); },
-       {{"tgamma: zgh in [6, 180], y = z - 1/2 or z/2 - 1/4",
-         [](R& r) {
-           const long double z = in_value(1e-3L, 171, r);
-           const long double zgh = (z + 6.0246800407767296L) - 0.5L;
-           return A{zgh, (r() & 1) ? z - 0.5L : z / 2 - 0.25L};
-         }},
-        {"x > 0 by pattern, |y ln x| by pattern up to 11400 (overflow and underflow limits)",
-         [](R& r) {
-           long double x = by_pattern(kMinL, kMaxL, r);
-           if (x == 1) x = 2;
-           const long double t = either_sign(by_pattern(0x1p-70L, 11400, r), r);
-           return A{x, t / std::log(x)};
-         }}}},
-  };
+routine_pair functions_of(routine f) {
+  switch (f) {
+    case routine::exp:
+      return {[](long double x, long double) { return el::exp(x); },
+              [](long double x, long double) { return ::expl(x); }};
+    case routine::expm1:
+      return {[](long double x, long double) { return el::expm1(x); },
+              [](long double x, long double) { return ::expm1l(x); }};
+    case routine::log:
+      return {[](long double x, long double) { return el::log(x); },
+              [](long double x, long double) { return ::logl(x); }};
+    case routine::log1p:
+      return {[](long double x, long double) { return el::log1p(x); },
+              [](long double x, long double) { return ::log1pl(x); }};
+    case routine::log1p_of_double:
+      return {[](long double x, long double) {
+                return static_cast<long double>(el::log1p(static_cast<double>(x)));
+              },
+              [](long double x, long double) {
+                return static_cast<long double>(::log1p(static_cast<double>(x)));
+              }};
+    case routine::sin:
+      return {[](long double x, long double) { return el::sin(x); },
+              [](long double x, long double) { return ::sinl(x); }};
+    case routine::pow:
+      return {[](long double x, long double y) { return el::pow(x, y); },
+              [](long double x, long double y) { return ::powl(x, y); }};
+    default:
+      break;
+  }
+  throw std::invalid_argument("vorna-accuracy: no platform routine to report beside this one");
 }
 
 struct tally {
@@ -205,25 +87,23 @@ void report_routines(std::size_t samples, std::uint64_t seed, unsigned threads) 
       samples, static_cast<unsigned long long>(seed));
   std::printf("%-15s %9s %10s %9s  %-44s | %10s %9s\n", "routine", "arguments", "own max", "own CR",
               "worst argument", "libm max", "libm CR");
-  const std::vector<routine_entry> all = entries();
+  const std::vector<routine_arguments>& all = routine_argument_sets();
   for (std::size_t k = 0; k < all.size(); ++k) {
-    const routine_entry& e = all[k];
+    const routine_arguments& e = all[k];
+    const routine_pair fn = functions_of(e.f);
     for (std::size_t s = 0; s < e.sets.size(); ++s) {
-      std::seed_seq seq{seed, static_cast<std::uint64_t>(k) + 1, static_cast<std::uint64_t>(s) + 1};
-      std::mt19937_64 rng(seq);
-      const std::size_t n = samples / e.sets.size() + (s < samples % e.sets.size() ? 1 : 0);
-      std::vector<argument> in(n);
-      for (argument& a : in) a = e.sets[s].draw(rng);
+      const std::size_t n = share_of_set(samples, e.sets.size(), s);
+      const std::vector<routine_argument> in = draw_arguments(k, s, n, seed);
       std::vector<double> own(n), platform(n);
       parallel_for(n, threads, [&](std::size_t i) {
         const long double x = in[i].x, y = in[i].y;
         if (e.f == routine::log1p_of_double) {
-          own[i] = ulps(function::log1p, static_cast<double>(e.own(x, y)), static_cast<double>(x));
+          own[i] = ulps(function::log1p, static_cast<double>(fn.own(x, y)), static_cast<double>(x));
           platform[i] =
-              ulps(function::log1p, static_cast<double>(e.platform(x, y)), static_cast<double>(x));
+              ulps(function::log1p, static_cast<double>(fn.platform(x, y)), static_cast<double>(x));
         } else {
-          own[i] = ulps_long(e.f, e.own(x, y), x, y);
-          platform[i] = ulps_long(e.f, e.platform(x, y), x, y);
+          own[i] = ulps_long(e.f, fn.own(x, y), x, y);
+          platform[i] = ulps_long(e.f, fn.platform(x, y), x, y);
         }
       });
       const tally a = summarise(own), b = summarise(platform);
