@@ -41,6 +41,8 @@ inline auto call(A... a) {
       return tools::in_library_modes(compute, a...);
     else if constexpr (r.modes == mode_handling::library_x87)
       return tools::in_library_x87_modes(compute, a...);
+    else if constexpr (r.modes == mode_handling::library_x87_double)
+      return tools::in_library_x87_double_precision_modes(compute, a...);
     else
       return tools::in_library_modes_keeping_flush_mode(compute, a...);
   }

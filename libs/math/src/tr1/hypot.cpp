@@ -6,9 +6,10 @@
 namespace vorna {
 namespace math {
 namespace c_policies {
-template <class T>
-inline T hypot(T x, T y) {
-  return math::hypot(x, y, c_call_policy());
+// The double kernel on the x87 unit, at the 53-bit precision its guard sets
+// (the list of exports gives it).
+inline double hypot(double x, double y) {
+  return math::detail::hypot_double_on_x87(x, y, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
@@ -16,5 +17,5 @@ inline T hypot(T x, T y) {
 
 extern "C" double vorna_hypot(double x, double y) {
   using namespace vorna::math;
-  return exports::call<exports::id::hypot, c_policies::hypot<double>>(x, y);
+  return exports::call<exports::id::hypot, c_policies::hypot>(x, y);
 }
