@@ -2,8 +2,7 @@
 # The library links no libm: the dynamic section names no libm.so.6, no
 # undefined dynamic symbol is a routine that the system's libm defines (the
 # square roots included), and the square roots are there as the hardware
-# instruction: fsqrt, of the long double kernels and of hypot's double
-# kernel, which runs on the x87 unit.
+# instructions: sqrtsd for hypot's double, fsqrt for the long double kernels.
 set -euo pipefail
 lib=$1
 if readelf -d "$lib" | grep -E 'NEEDED' | grep -q 'libm\.so'; then
@@ -24,7 +23,7 @@ if [ -n "$taken" ]; then
   echo "undefined symbols that libm defines:"; echo "$taken"; exit 1
 fi
 code=$(objdump -d "$lib")
-for instruction in fsqrt; do
+for instruction in sqrtsd fsqrt; do
   if ! grep -qE "\s$instruction(\s|$)" <<<"$code"; then
     echo "no $instruction instruction found: where did the square roots go?"; exit 1
   fi

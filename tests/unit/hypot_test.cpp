@@ -160,13 +160,15 @@ TEST(Hypot, RandomPairsAreSymmetricAndReportedOnlyOnOverflow) {
   }
 }
 
-// The export computes on the x87 unit at 53-bit precision; its results
-// must be those of the double arithmetic in the kernel's order, which the
+// The export decides infinities, NaNs and y <= x * epsilon on the bits, in
+// the caller's modes, and enters its own only for the arithmetic; its
+// results must be those of the double code in the kernel's order, which the
 // header's template gives when compiled here (SSE, in the default modes):
 // every bit, NaN payloads included, and errno, whatever modes the caller
-// has set. The inputs aim at the places where the two units can part:
-// products and quotients in the subnormal range, the test y <= x * epsilon
-// where that product rounds, the top of the range, and NaN operands.
+// has set. The inputs aim at where the tests on the bits could part from the
+// double code: y next to x * epsilon where that product rounds into the
+// subnormal range, subnormal and tiny sides, NaN operands, and the top of
+// the range.
 double bits_to_double(std::uint64_t b) {
   double x;
   std::memcpy(&x, &b, sizeof x);
@@ -178,7 +180,7 @@ std::uint64_t double_to_bits(double x) {
   return b;
 }
 
-std::vector<std::pair<double, double>> x87_differential_inputs() {
+std::vector<std::pair<double, double>> differential_inputs() {
   std::vector<std::pair<double, double>> in;
   std::mt19937_64 gen(20261221);
   const auto add = [&](std::uint64_t x, std::uint64_t y) {
@@ -190,11 +192,9 @@ std::vector<std::pair<double, double>> x87_differential_inputs() {
   const auto with_field = [](std::uint64_t bits, std::uint64_t field) {
     return (bits & 0x800fffffffffffffULL) | (field << 52);
   };
-  // Where the x87 would round twice: a subnormal x times s, rounded to 53
-  // bits and stored, is one unit below the double product here.
-  add(double_to_bits(0x0.9e5bdab7504d1p-1022), double_to_bits(0x0.248d38a1f56f4p-1022));
-  // x * 2^-52 = 1.5 * 2^-1074 rounds up to y.
+  // x * 2^-52 = 1.5 * 2^-1074 rounds up to y, and 2^-1075 down to 0.
   add(double_to_bits(0x1.8p-1022), double_to_bits(0x1p-1073));
+  add(double_to_bits(0x1p-1023), double_to_bits(0x1p-1074));
   for (int i = 0; i < 100000; ++i) {
     add(gen(), gen());                                      // any bits, both sides
     add(gen() & 0x000fffffffffffffULL, gen() & 0x000fffffffffffffULL);  // subnormal
@@ -238,8 +238,8 @@ void load_control_words(std::uint16_t x87, std::uint32_t mxcsr) {
   asm volatile("fclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(x87), "m"(mxcsr) : "memory");
 }
 
-TEST(Hypot, X87KernelGivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
-  const std::vector<std::pair<double, double>> in = x87_differential_inputs();
+TEST(Hypot, GivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
+  const std::vector<std::pair<double, double>> in = differential_inputs();
   std::vector<double> expected(in.size());
   std::vector<int> expected_errno(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {

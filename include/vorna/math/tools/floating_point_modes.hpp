@@ -92,8 +92,7 @@ inline void pass_through(long double& v) { asm volatile("" : "+t"(v)); }
 // The caller's x87 modes, saved by enter() and loaded back by leave().
 class caller_x87_modes {
  public:
-  // word: the control word the kernel runs under.
-  void enter(const std::uint16_t& word = x87_library_word) {
+  void enter() {
     // fnstenv also masks every x87 exception; fnclex clears the flags (and
     // the summary and busy bits) so that leave() sees the kernel's own. The
     // saved tag word is loaded back by leave(), so no value may be on the
@@ -103,7 +102,7 @@ class caller_x87_modes {
         "fnclex\n\t"
         "fldcw %1"
         : "=m"(environment_)
-        : "m"(word)
+        : "m"(x87_library_word)
         : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   }
 
@@ -243,94 +242,6 @@ inline double in_library_x87_modes(F compute, A... a) {
   fp_modes::caller_x87_modes saved;
   return fp_modes::run<double>(compute, fp_modes::x87_in_library_modes_already(x87), saved, a...);
 #endif
-}
-
-namespace fp_modes {
-
-// The x87 unit rounding to 53 bits (precision control 10), to nearest, every
-// exception masked: the word of a kernel written for double arithmetic.
-constexpr std::uint16_t x87_precision_control = 0x0300;
-constexpr std::uint16_t x87_double_precision = 0x0200;
-constexpr std::uint16_t x87_double_precision_word = 0x027f;
-// The masks and the rounding control: where these hold every exception
-// masked and rounding to nearest, only the precision differs.
-constexpr std::uint16_t x87_masks_and_rounding = 0x0c3f;
-constexpr std::uint16_t x87_masked_nearest = 0x003f;
-
-inline void load_x87_control_word(const std::uint16_t& word) {
-  asm volatile("fldcw %0" : : "m"(word) : "memory");
-}
-
-// The caller's x87 modes around a kernel run at 53-bit precision. Where
-// the caller has every exception masked and rounds to nearest (the default
-// modes, which run at 64 bits), only the precision is switched: fldcw there
-// and back, no environment saved. Every exception is masked throughout, so
-// the kernel's flags stay raised, as on the direct path of the other
-// guards. Otherwise the whole x87 environment is switched and handed back.
-class caller_x87_modes_for_double_precision {
- public:
-  explicit caller_x87_modes_for_double_precision(std::uint16_t x87)
-      : x87_(x87),
-        precision_only_((x87 & x87_masks_and_rounding) == x87_masked_nearest),
-        kernel_word_(static_cast<std::uint16_t>((x87 & ~x87_precision_control) |
-                                                x87_double_precision)) {}
-
-  void enter() {
-    if (__builtin_expect(precision_only_, 1))
-      load_x87_control_word(kernel_word_);
-    else
-      full_.enter(x87_double_precision_word);
-  }
-
-  void leave() {
-    if (__builtin_expect(precision_only_, 1))
-      load_x87_control_word(x87_);
-    else
-      full_.leave();
-  }
-
- private:
-  std::uint16_t x87_;
-  bool precision_only_;
-  std::uint16_t kernel_word_;
-  caller_x87_modes full_;
-};
-
-// The control word raised to 64-bit precision for a part of such a kernel
-// that needs it, and lowered again: f(a...) between the two, its arguments
-// and result passed through as in run().
-template <class F, class... A>
-inline long double at_x87_full_precision(F f, A... a) {
-  std::uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  const std::uint16_t full = static_cast<std::uint16_t>(word | x87_precision_control);
-  load_x87_control_word(full);
-  (pass_through(a), ...);
-  long double r = f(a...);
-  pass_through(r);
-  load_x87_control_word(word);
-  return r;
-}
-
-}  // namespace fp_modes
-
-// The same as in_library_x87_modes for a kernel written for double
-// arithmetic and carried out on the x87 unit at 53-bit precision (whose
-// every operation then gives the double operation's result wherever that
-// is zero or normal): the x87 control word alone is read, and it is
-// switched on every call, the default modes running at 64 bits. Loading
-// the control word twice costs a fraction of the stmxcsr the full guard
-// would read. tests/exports/x87_only_check.cpp checks the machine code as
-// for in_library_x87_modes.
-//
-// Such a kernel calls none of the routines that the platform's replace, so
-// that build takes this guard too: its code there is the same.
-template <class F, class... A>
-inline double in_library_x87_double_precision_modes(F compute, A... a) {
-  std::uint16_t x87;
-  fp_modes::read_x87_control_word(x87);
-  fp_modes::caller_x87_modes_for_double_precision saved(x87);
-  return fp_modes::run<double>(compute, false, saved, a...);
 }
 
 // The same as in_library_modes for nextafter and nexttoward, whose step
