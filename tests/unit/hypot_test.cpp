@@ -196,7 +196,7 @@ std::vector<std::pair<double, double>> differential_inputs() {
   add(double_to_bits(0x1.8p-1022), double_to_bits(0x1p-1073));
   add(double_to_bits(0x1p-1023), double_to_bits(0x1p-1074));
   for (int i = 0; i < 100000; ++i) {
-    add(gen(), gen());                                      // any bits, both sides
+    add(gen(), gen());                                                  // any bits, both sides
     add(gen() & 0x000fffffffffffffULL, gen() & 0x000fffffffffffffULL);  // subnormal
     add(with_field(gen(), gen() % 64), gen() & 0x001fffffffffffffULL);  // tiny x
     // y next to x * 2^-52 (rounded where it is subnormal) and next to x.
@@ -244,8 +244,8 @@ TEST(Hypot, GivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
   std::vector<int> expected_errno(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     errno = vorna::testing::errno_sentinel;
-    expected[i] = vorna::math::detail::hypot_imp(in[i].first, in[i].second,
-                                                 vorna::math::c_call_policy());
+    expected[i] =
+        vorna::math::detail::hypot_imp(in[i].first, in[i].second, vorna::math::c_call_policy());
     expected_errno[i] = errno;
     // With both sides NaN the double code's result is the NaN of the first
     // operand of its final product x * s (x's or, through y / x, y's),
@@ -283,10 +283,9 @@ TEST(Hypot, GivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
       if (same_bits(got[i], expected[i]) && got_errno[i] == expected_errno[i]) continue;
       if (++faults > 5) continue;
       ADD_FAILURE() << m.name << ": hypot(" << std::hex << double_to_bits(in[i].first) << ", "
-                    << double_to_bits(in[i].second) << ") = " << double_to_bits(got[i])
-                    << " errno " << std::dec << got_errno[i] << ", the double arithmetic gives "
-                    << std::hex << double_to_bits(expected[i]) << " errno " << std::dec
-                    << expected_errno[i];
+                    << double_to_bits(in[i].second) << ") = " << double_to_bits(got[i]) << " errno "
+                    << std::dec << got_errno[i] << ", the double arithmetic gives " << std::hex
+                    << double_to_bits(expected[i]) << " errno " << std::dec << expected_errno[i];
     }
     EXPECT_EQ(faults, 0u) << m.name << ", of " << in.size() << " pairs";
   }

@@ -97,8 +97,8 @@ bool hypot_decided_by_bits(double x_in, double y_in, double* result, const Polic
   const std::uint64_t x = tools::bits_of(x_in) & ~double_sign;
   const std::uint64_t y = tools::bits_of(y_in) & ~double_sign;
   if (x == double_exponent_mask || y == double_exponent_mask) {
-    *result = policies::raise_overflow_error<double>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
-                                                     pol);
+    *result =
+        policies::raise_overflow_error<double>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr, pol);
     return true;
   }
   if (x > double_exponent_mask || y > double_exponent_mask) {

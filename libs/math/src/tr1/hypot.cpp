@@ -19,8 +19,8 @@ inline double hypot(double x, double y) {
   double decided;
   if (detail::hypot_decided_by_bits(x_bits, y_bits, &decided, c_call_policy())) return decided;
   return tools::in_library_modes(
-      [](double a, double b) { return detail::hypot_past_the_bit_tests(a, b, c_call_policy()); },
-      x, y);
+      [](double a, double b) { return detail::hypot_past_the_bit_tests(a, b, c_call_policy()); }, x,
+      y);
 }
 }  // namespace c_policies
 }  // namespace math
