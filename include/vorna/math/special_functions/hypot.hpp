@@ -112,7 +112,7 @@ bool hypot_decided_by_bits(double x_in, double y_in, double* result, const Polic
 }
 
 // The arithmetic of hypot_imp<double> past those tests: finite sides of
-// which the larger magnitude exceeds epsilon times the smaller. max and min
+// which the smaller magnitude exceeds epsilon times the larger. max and min
 // order them as the swap does (and without its branch).
 template <class Policy>
 double hypot_past_the_bit_tests(double x, double y, const Policy& pol) {
