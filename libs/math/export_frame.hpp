@@ -33,7 +33,10 @@ inline auto call(A... a) {
   static_assert(std::is_same<typename by_value<decltype(Adapter)>::type,
                              typename function_type<r.signature>::type>::value,
                 "the adapter's signature is the one its row of the list gives");
-  if constexpr (r.modes == mode_handling::none) {
+  if constexpr (r.modes == mode_handling::none ||
+                r.modes == mode_handling::library_past_bit_tests) {
+    // For the second, the adapter enters the library's modes itself, past
+    // its tests on the bits.
     return Adapter(a...);
   } else {
     auto compute = [](A... v) { return Adapter(v...); };

@@ -17,7 +17,13 @@ enum class linkage { c, tr1 };
 // Result and parameters (exports.def names them).
 enum class signature { d_d, d_dd, d_dld, l_d, ll_d, b_d, i_d };
 
-enum class mode_handling { none, library, library_x87, library_keeping_flush };
+enum class mode_handling {
+  none,
+  library,
+  library_x87,
+  library_past_bit_tests,
+  library_keeping_flush
+};
 
 enum class errno_use { sets_errno, leaves_errno };
 

@@ -9,10 +9,15 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "errno_presets.hpp"
 #include "mpfr_reference.hpp"
 #include "same_bits.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/hypot.hpp"
 #include "vorna/math_c99.h"
 
 namespace {
@@ -152,6 +157,137 @@ TEST(Hypot, RandomPairsAreSymmetricAndReportedOnlyOnOverflow) {
     ASSERT_EQ(errno, vorna::testing::errno_after(vorna::testing::errno_sentinel,
                                                  std::isinf(r) ? ERANGE : 0))
         << x << ", " << y;
+  }
+}
+
+// The export decides infinities, NaNs and y <= x * epsilon on the bits, in
+// the caller's modes, and enters its own only for the arithmetic; its
+// results must be those of the double code in the kernel's order, which the
+// header's template gives when compiled here (SSE, in the default modes):
+// every bit, NaN payloads included, and errno, whatever modes the caller
+// has set. The inputs aim at where the tests on the bits could part from the
+// double code: y next to x * epsilon where that product rounds into the
+// subnormal range, subnormal and tiny sides, NaN operands, and the top of
+// the range.
+double bits_to_double(std::uint64_t b) {
+  double x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+std::uint64_t double_to_bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+std::vector<std::pair<double, double>> differential_inputs() {
+  std::vector<std::pair<double, double>> in;
+  std::mt19937_64 gen(20261221);
+  const auto add = [&](std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t signs = gen() & 0x8000000000000000ULL;
+    const std::uint64_t other_sign = (gen() & 1) << 63;
+    in.emplace_back(bits_to_double(x ^ signs), bits_to_double(y ^ other_sign));
+    in.emplace_back(bits_to_double(y ^ other_sign), bits_to_double(x ^ signs));
+  };
+  const auto with_field = [](std::uint64_t bits, std::uint64_t field) {
+    return (bits & 0x800fffffffffffffULL) | (field << 52);
+  };
+  // x * 2^-52 = 1.5 * 2^-1074 rounds up to y, and 2^-1075 down to 0.
+  add(double_to_bits(0x1.8p-1022), double_to_bits(0x1p-1073));
+  add(double_to_bits(0x1p-1023), double_to_bits(0x1p-1074));
+  for (int i = 0; i < 100000; ++i) {
+    add(gen(), gen());                                                  // any bits, both sides
+    add(gen() & 0x000fffffffffffffULL, gen() & 0x000fffffffffffffULL);  // subnormal
+    add(with_field(gen(), gen() % 64), gen() & 0x001fffffffffffffULL);  // tiny x
+    // y next to x * 2^-52 (rounded where it is subnormal) and next to x.
+    const std::uint64_t x = gen() & 0x7fefffffffffffffULL;
+    const std::uint64_t near_eps =
+        double_to_bits(std::ldexp(bits_to_double(x), -52)) + gen() % 7 - 3;
+    add(x, near_eps & 0x7fffffffffffffffULL);
+    add(x, (x + gen() % 65 - 32) & 0x7fffffffffffffffULL);
+    // Near overflow: both sides about DBL_MAX / sqrt 2 or one at the top.
+    add(with_field(gen(), 0x7fe - gen() % 2), with_field(gen(), 0x7fe - gen() % 40));
+  }
+  // Zeros, infinities and NaNs (quiet and signalling, with payloads, of
+  // either sign) against each other and against finite sides.
+  const std::uint64_t special[] = {0,
+                                   0x7ff0000000000000ULL,
+                                   0x7ff8000000000000ULL,
+                                   0x7ff0000000000001ULL,
+                                   0x7ff4000000000abcULL,
+                                   0x7ffc00000000f00dULL,
+                                   0x7fffffffffffffffULL,
+                                   0x0000000000000001ULL,
+                                   0x0010000000000000ULL,
+                                   0x3ff0000000000000ULL,
+                                   0x7fefffffffffffffULL};
+  for (std::uint64_t a : special) {
+    for (std::uint64_t b : special) add(a, b);
+    for (int i = 0; i < 200; ++i) add(a, gen());
+  }
+  return in;
+}
+
+struct caller_modes_case {
+  const char* name;
+  std::uint16_t x87;
+  std::uint32_t mxcsr;
+};
+
+void load_control_words(std::uint16_t x87, std::uint32_t mxcsr) {
+  asm volatile("fclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(x87), "m"(mxcsr) : "memory");
+}
+
+TEST(Hypot, GivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
+  const std::vector<std::pair<double, double>> in = differential_inputs();
+  std::vector<double> expected(in.size());
+  std::vector<int> expected_errno(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    errno = vorna::testing::errno_sentinel;
+    expected[i] =
+        vorna::math::detail::hypot_imp(in[i].first, in[i].second, vorna::math::c_call_policy());
+    expected_errno[i] = errno;
+    // With both sides NaN the double code's result is the NaN of the first
+    // operand of its final product x * s (x's or, through y / x, y's),
+    // quieted; which operand comes first is the compiler's choice, and the
+    // library as compiled before put x first. The kernel keeps that.
+    if (std::isnan(in[i].first) && std::isnan(in[i].second))
+      expected[i] = bits_to_double((double_to_bits(in[i].first) & 0x7fffffffffffffffULL) |
+                                   0x0008000000000000ULL);
+  }
+  const caller_modes_case modes[] = {
+      {"default", 0x037f, 0x1f80},
+      {"x87 at 53 bits", 0x027f, 0x1f80},
+      {"x87 at 24 bits rounding up", 0x087f, 0x1f80},
+      {"SSE rounding down, FTZ, DAZ", 0x037f, 0xbfc0},
+      {"every exception unmasked", 0x0340, 0x0000},
+      {"x87 toward zero at 24 bits, SSE toward zero, FTZ, DAZ, all unmasked", 0x0c40, 0xe040},
+  };
+  std::vector<double> got(in.size());
+  std::vector<int> got_errno(in.size());
+  for (const caller_modes_case& m : modes) {
+    std::uint16_t x87_after;
+    std::uint32_t mxcsr_after;
+    load_control_words(m.x87, m.mxcsr);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      errno = vorna::testing::errno_sentinel;
+      got[i] = vorna_hypot(in[i].first, in[i].second);
+      got_errno[i] = errno;
+    }
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87_after), "=m"(mxcsr_after));
+    load_control_words(0x037f, 0x1f80);
+    EXPECT_EQ(x87_after, m.x87) << m.name;
+    EXPECT_EQ(mxcsr_after & ~0x3fu, m.mxcsr) << m.name;
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      if (same_bits(got[i], expected[i]) && got_errno[i] == expected_errno[i]) continue;
+      if (++faults > 5) continue;
+      ADD_FAILURE() << m.name << ": hypot(" << std::hex << double_to_bits(in[i].first) << ", "
+                    << double_to_bits(in[i].second) << ") = " << double_to_bits(got[i]) << " errno "
+                    << std::dec << got_errno[i] << ", the double arithmetic gives " << std::hex
+                    << double_to_bits(expected[i]) << " errno " << std::dec << expected_errno[i];
+    }
+    EXPECT_EQ(faults, 0u) << m.name << ", of " << in.size() << " pairs";
   }
 }
 
