@@ -10,7 +10,12 @@
 // result or exceptions depend on MXCSR (its rounding, flush-to-zero,
 // denormals-are-zero or masks) is a fault: SSE arithmetic, square roots,
 // minimum and maximum, compares, conversions, roundings, fused operations.
-// Moves, shuffles and the bitwise and integer instructions are not. Code
+// So is an instruction that loads MXCSR (ldmxcsr, the restores of saved
+// state): the guard leaves the register as the caller set it and does not
+// hand it back. Moves, shuffles and the bitwise and integer instructions
+// are not, nor is stmxcsr, a plain store of the register whose result
+// depends on no mode (a kernel may read the caller's flush-to-zero and
+// denormals-are-zero that way; the walk counts where it does). Code
 // the walk cannot follow is a fault too: an indirect jump or call, or a
 // call out of the library to a routine not known to use no floating point.
 //
@@ -183,7 +188,7 @@ std::vector<std::uint64_t> guard_marks(const std::string& library) {
 
 // Instructions whose result or exceptions depend on MXCSR. The SSE and AVX
 // forms alike (a leading v), scalar and packed.
-bool reads_mxcsr(const instruction& in) {
+bool depends_on_mxcsr(const instruction& in) {
   static const std::regex arithmetic(
       R"(^v?(add|sub|mul|div|sqrt|min|max|hadd|hsub|addsub|rcp|rsqrt|dp|round|getexp|getmant|scalef|range|reduce|rndscale|fixupimm)(ss|sd|ps|pd|sh|ph)$)");
   static const std::regex compare(R"(^v?(u?comis[sd]|cmp[a-z]*(ss|sd|ps|pd)))");
@@ -198,6 +203,19 @@ bool reads_mxcsr(const instruction& in) {
   }
   return std::regex_match(m, arithmetic) || std::regex_search(m, conversion) ||
          std::regex_search(m, fused);
+}
+
+// Instructions that load MXCSR: ldmxcsr and the restores of a saved
+// processor state, which carry MXCSR with them.
+bool loads_mxcsr(const instruction& in) {
+  static const std::regex load(R"(^v?ldmxcsr$|^fxrstor(64)?$|^xrstors?(64)?$)");
+  return std::regex_match(in.mnemonic, load);
+}
+
+// The one MXCSR instruction allowed: the store of the register, which
+// reads it as it is and does not depend on what it holds.
+bool stores_mxcsr(const instruction& in) {
+  return in.mnemonic == "stmxcsr" || in.mnemonic == "vstmxcsr";
 }
 
 // Routines outside the library that the walk does not enter, with the
@@ -233,6 +251,7 @@ struct finding {
 struct walk_result {
   std::vector<finding> findings;
   std::size_t instructions = 0;
+  std::size_t mxcsr_stores = 0;  // stmxcsr reached: allowed, counted
   std::set<std::string> functions;
   std::map<std::uint64_t, std::uint64_t> came_from;
 };
@@ -263,7 +282,9 @@ walk_result walk(const std::map<std::uint64_t, instruction>& code, std::uint64_t
     const auto next = std::next(it);
     const std::uint64_t fall_through = next == code.end() ? 0 : next->first;
     const std::string& m = in.mnemonic;
-    if (reads_mxcsr(in)) r.findings.push_back({at, m + " " + in.operands});
+    if (depends_on_mxcsr(in)) r.findings.push_back({at, m + " " + in.operands});
+    if (loads_mxcsr(in)) r.findings.push_back({at, m + " " + in.operands + " (loads MXCSR)"});
+    if (stores_mxcsr(in)) ++r.mxcsr_stores;
     if (m == "ret" || m == "retq" || m == "ud2" || m == "hlt" || m == "int3") continue;
     const bool is_jump = starts_with(m, "j") || starts_with(m, "loop");
     const bool is_call = starts_with(m, "call");
@@ -383,11 +404,15 @@ int main(int argc, char** argv) {
     const std::string name = demangled(e.name);
     if (is_marked) ++checked;
     if (r.findings.empty()) {
+      std::string stores;
+      if (r.mxcsr_stores != 0)
+        stores = "; the plain store stmxcsr at " + std::to_string(r.mxcsr_stores) +
+                 (r.mxcsr_stores == 1 ? " place" : " places");
       std::printf(
           "%-40s %s: reaches no MXCSR-reading instruction (%zu instructions in %zu "
-          "functions)\n",
+          "functions%s)\n",
           name.c_str(), is_marked ? "x87 only" : "full guard or none", r.instructions,
-          r.functions.size());
+          r.functions.size(), stores.c_str());
       continue;
     }
     std::printf("%-40s %s: reaches %zu MXCSR-reading or unchecked instructions:\n", name.c_str(),

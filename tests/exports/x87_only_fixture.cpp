@@ -1,9 +1,12 @@
 // Functions guarded for the x87 control word alone, for the test of
-// x87_only_check: one whose code keeps to the x87 unit, and one for each
-// way an MXCSR-reading instruction or unchecked code can hide behind the
-// guard. The check must pass the first and name every other; the last,
-// without a guard, is not its business.
+// x87_only_check: two whose code keeps to the x87 unit (the second also
+// reads the caller's MXCSR with stmxcsr, which is allowed), and one for
+// each way an MXCSR-reading or MXCSR-loading instruction or unchecked code
+// can hide behind the guard, the allowed read beside some of them. The
+// check must pass the first two and name every other; the last, without a
+// guard, is not its business.
 #include <cmath>
+#include <cstdint>
 
 #include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -27,6 +30,44 @@ FIXTURE_EXPORT double fixture_x87_arithmetic(double x) {
       [](double v) {
         const long double w = vorna::math::tools::widened_on_x87(v);
         return static_cast<double>(w * 3.0L + 1.0L);
+      },
+      x);
+}
+
+// The caller's flush-to-zero read with stmxcsr picks between two x87 sums.
+FIXTURE_EXPORT double fixture_reads_flush_mode(double x) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v) {
+        const long double w = vorna::math::tools::widened_on_x87(v);
+        const bool flushing = (vorna::math::tools::caller_mxcsr() & 0x8000u) != 0;
+        return static_cast<double>(flushing ? w + 1.0L : w + 2.0L);
+      },
+      x);
+}
+
+// The same read, then a double comparison on the same path: the read
+// allows nothing beside it.
+FIXTURE_EXPORT double fixture_flush_mode_then_compare(double x, double y) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v, double t) {
+        if ((vorna::math::tools::caller_mxcsr() & 0x8000u) == 0) return v;
+        return v < t ? t : v;
+      },
+      x, y);
+}
+
+// The read, and the register loaded with flush-to-zero cleared and loaded
+// back: a change of the caller's MXCSR, however brief.
+FIXTURE_EXPORT double fixture_loads_mxcsr(double x) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v) {
+        const std::uint32_t caller = vorna::math::tools::caller_mxcsr();
+        const std::uint32_t gradual = caller & ~0x8000u;
+        asm volatile("ldmxcsr %0" : : "m"(gradual));
+        const long double w = vorna::math::tools::widened_on_x87(v);
+        const double r = static_cast<double>(w * 0.5L);
+        asm volatile("ldmxcsr %0" : : "m"(caller));
+        return r;
       },
       x);
 }

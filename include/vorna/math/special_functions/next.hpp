@@ -9,6 +9,16 @@
 // spacing would be subnormal are scaled up by 2^(2 digits), stepped and
 // scaled back, both scalings exact. frexp and ldexp are the exact
 // operations of elementary/routines.hpp.
+//
+// The comparisons and the sum x + d or x - d are taken on the x87 unit, on
+// the exact long double widening of the doubles (tools::widened_on_x87).
+// The exports run with the caller's SSE register untouched, and an SSE
+// comparison would read a subnormal as zero under the caller's
+// denormals-are-zero, an SSE sum would follow its rounding direction and
+// flush-to-zero. Every sum here is exact (its result is the neighbour, a
+// double), so the long double sum narrowed to double is the same bits, and
+// a zero sum is +0 in round to nearest as in double: -2^-1074 + 2^-1074
+// gives +0 on either unit.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -70,10 +80,10 @@ constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 constexpr unsigned mxcsr_denormals_are_zero = 1u << 6;
 
 // The least positive value, as the calling thread's floating-point mode
-// sees it. The register is read (never written) on every call: the mode
-// belongs to the thread and may differ between threads at the same time.
-// The exports compute in the library's own modes, so it is the caller's
-// register as it was on entry (tools/floating_point_modes.hpp).
+// sees it. The register is read (never written) on every call that gets
+// here: the mode belongs to the thread and may differ between threads at
+// the same time. It is the caller's register as it was on entry
+// (tools::caller_mxcsr, tools/floating_point_modes.hpp).
 template <class T>
 T get_smallest_value() {
   static const T m = std::numeric_limits<T>::denorm_min();
@@ -114,7 +124,7 @@ T get_min_shift_value() {
 template <class T>
 inline T binade_spacing(int e) {
   const T d = routines::ldexp(T(1), e - tools::digits<T>());
-  return d == 0 ? get_smallest_value<T>() : d;
+  return tools::widened_on_x87(d) == 0 ? get_smallest_value<T>() : d;
 }
 
 // The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest
@@ -125,19 +135,20 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_next<%1%>(%1%)";
 
   const int fpclass = math::fpclassify(val);
+  const long double wide = tools::widened_on_x87(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (val < 0) return -tools::max_value<T>();
+    if (wide < 0) return -tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (val >= tools::max_value<T>())
+  if (wide >= tools::max_value<T>())
     return policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (val == 0) return get_smallest_value<T>();
+  if (wide == 0) return get_smallest_value<T>();
 
   // -min_value is left to the general step: its neighbour above is
   // subnormal, which the scaled step could not give back exactly.
-  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
-      val != -tools::min_value<T>())
+  if (fpclass == FP_NORMAL && std::fabs(wide) < get_min_shift_value<T>() &&
+      wide != -tools::min_value<T>())
     return routines::ldexp(float_next(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
@@ -145,8 +156,8 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   const T f = routines::frexp(val, &expon);
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
-  if (f == -0.5) --expon;
-  return val + binade_spacing<T>(expon);
+  if (tools::widened_on_x87(f) == -0.5L) --expon;
+  return static_cast<T>(wide + binade_spacing<T>(expon));
 }
 
 template <class T, class Policy>
@@ -154,37 +165,40 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_prior<%1%>(%1%)";
 
   const int fpclass = math::fpclassify(val);
+  const long double wide = tools::widened_on_x87(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (val > 0) return tools::max_value<T>();
+    if (wide > 0) return tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (val <= -tools::max_value<T>())
+  if (wide <= -tools::max_value<T>())
     return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (val == 0) return -get_smallest_value<T>();
+  if (wide == 0) return -get_smallest_value<T>();
 
   // +min_value is left to the general step: its neighbour below is
   // subnormal.
-  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
-      val != tools::min_value<T>())
+  if (fpclass == FP_NORMAL && std::fabs(wide) < get_min_shift_value<T>() &&
+      wide != tools::min_value<T>())
     return routines::ldexp(float_prior(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
   int expon;
   const T f = routines::frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
-  if (f == 0.5) --expon;
-  return val - binade_spacing<T>(expon);
+  if (tools::widened_on_x87(f) == 0.5L) --expon;
+  return static_cast<T>(wide - binade_spacing<T>(expon));
 }
 
-// One step from x toward y, the direction decided in y's type (x widened
-// exactly). Equal values give x itself, so a step from +0 toward -0 stays
-// +0; a NaN on either side steps down, where a NaN x is reported.
+// One step from x toward y, the direction decided on the x87 unit, where
+// both widen exactly (y a double or a long double). Equal values give x
+// itself, so a step from +0 toward -0 stays +0; a NaN on either side steps
+// down, where a NaN x is reported.
 template <class T, class U, class Policy>
 inline T step_toward(const T& x, const U& y, const Policy& pol) {
-  const U wide = x;
-  if (wide < y) return float_next(x, pol);
-  if (wide == y) return x;
+  const long double wide = tools::widened_on_x87(x);
+  const long double direction = tools::widened_on_x87(y);
+  if (wide < direction) return float_next(x, pol);
+  if (wide == direction) return x;
   return float_prior(x, pol);
 }
 

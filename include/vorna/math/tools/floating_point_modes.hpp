@@ -74,13 +74,15 @@ struct x87_environment {
 };
 static_assert(sizeof(x87_environment) == 28, "the x87 environment is 28 bytes");
 
-// While an export that reads the caller's flush modes runs, this thread's
-// caller MXCSR with bit 31 set (a reserved bit, so a recorded value is never
-// 0); 0 otherwise. The initial-exec model makes an access one load or store
-// relative to the thread pointer.
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
+// While an export that reads the caller's flush modes runs under the full
+// guard, this thread's caller MXCSR with bit 31 set (a reserved bit, so a
+// recorded value is never 0); 0 otherwise. The initial-exec model makes an
+// access one load or store relative to the thread pointer.
 inline thread_local std::uint32_t recorded_caller_mxcsr __attribute__((tls_model("initial-exec"))) =
     0;
 constexpr std::uint32_t recorded_mark = 0x80000000u;
+#endif
 
 // The arguments and the result pass through the asm statements (see above):
 // doubles in an SSE register, a long double on the x87 stack (through
@@ -147,6 +149,7 @@ class caller_modes {
   std::uint32_t mxcsr_;
 };
 
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
 // Records the caller's MXCSR for the time of one call and puts back what
 // was recorded before (a signal handler's call may come in between).
 class record_caller_mxcsr {
@@ -161,6 +164,7 @@ class record_caller_mxcsr {
  private:
   std::uint32_t before_;
 };
+#endif
 
 inline bool x87_in_library_modes_already(std::uint16_t x87) {
   return (x87 & x87_control_bits) == x87_library_control;
@@ -244,11 +248,20 @@ inline double in_library_x87_modes(F compute, A... a) {
 #endif
 }
 
-// The same as in_library_modes for nextafter and nexttoward, whose step
-// from zero (and below the normal range) follows the caller's FTZ and DAZ:
-// the caller's MXCSR is recorded for caller_mxcsr() while the kernel runs.
+// For nextafter and nexttoward, whose step from zero (and below the normal
+// range) follows the caller's FTZ and DAZ, which the kernel reads with
+// caller_mxcsr(). Their comparisons and sums are the x87 unit's, so they
+// take the guard of the x87 control word alone: MXCSR is never switched,
+// and the register the kernel reads is the caller's own. Reading it there,
+// only on the steps that need it, is a plain stmxcsr, whose result depends
+// on no mode; the check of the built library allows that one instruction.
+//
+// With the platform's routines, whose frexp and ldexp of subnormals are
+// not the library's, the full guard is kept and the caller's MXCSR is
+// recorded for caller_mxcsr() while the kernel runs.
 template <class F, class... A>
 inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
@@ -256,14 +269,21 @@ inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
   fp_modes::caller_modes saved(mxcsr);
   return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
                                a...);
+#else
+  return in_library_x87_modes(compute, a...);
+#endif
 }
 
-// The calling thread's MXCSR as its caller set it: the recorded value
-// inside an export that records it, the register itself elsewhere (a
-// kernel called directly, as the tests do, runs in its caller's modes).
+// The calling thread's MXCSR as its caller set it: the register itself
+// (the x87-only guard leaves it as the caller set it, and a kernel called
+// directly, as the tests do, runs in its caller's modes), or, under the
+// full guard of the build with the platform's routines, the value recorded
+// on entry.
 inline std::uint32_t caller_mxcsr() {
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
   const std::uint32_t recorded = fp_modes::recorded_caller_mxcsr;
   if (recorded != 0) return recorded & ~fp_modes::recorded_mark;
+#endif
   std::uint32_t mxcsr;
   asm volatile("stmxcsr %0" : "=m"(mxcsr));
   return mxcsr;
