@@ -10,15 +10,17 @@
 // scaled back, both scalings exact. frexp and ldexp are the exact
 // operations of elementary/routines.hpp.
 //
-// The comparisons and the sum x + d or x - d are taken on the x87 unit, on
-// the exact long double widening of the doubles (tools::widened_on_x87).
-// The exports run with the caller's SSE register untouched, and an SSE
-// comparison would read a subnormal as zero under the caller's
-// denormals-are-zero, an SSE sum would follow its rounding direction and
-// flush-to-zero. Every sum here is exact (its result is the neighbour, a
-// double), so the long double sum narrowed to double is the same bits, and
-// a zero sum is +0 in round to nearest as in double: -2^-1074 + 2^-1074
-// gives +0 on either unit.
+// The exports run with the caller's SSE register untouched, where an SSE
+// comparison would read a subnormal as zero under denormals-are-zero and
+// an SSE sum would follow the caller's rounding direction and
+// flush-to-zero. So the comparisons of doubles are made on their ordered
+// integer keys (tools/bits.hpp), exact for every value that is not a NaN,
+// and the sum x + d or x - d, and the comparison with a long double
+// direction, on the x87 unit, on the exact long double widening of the
+// doubles (tools::widened_on_x87). Every sum here is exact (its result is
+// the neighbour, a double), so the long double sum narrowed to double is
+// the same bits, and a zero sum is +0 in round to nearest as in double:
+// -2^-1074 + 2^-1074 gives +0 on either unit.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -29,6 +31,7 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math/tools/limits.hpp"
@@ -93,6 +96,12 @@ T get_smallest_value() {
   return m;
 }
 
+// a < b and a == b for doubles that are not NaNs, on their ordered keys.
+inline bool is_below(double a, double b) { return tools::ordered_key(a) < tools::ordered_key(b); }
+inline bool is_same_value(double a, double b) {
+  return tools::ordered_key(a) == tools::ordered_key(b);
+}
+
 // 2^(min_exponent + digits): below this magnitude the spacing of a normal
 // value, 2^(e - digits), is no longer normal, so the step is taken on a
 // scaled copy.
@@ -124,7 +133,7 @@ T get_min_shift_value() {
 template <class T>
 inline T binade_spacing(int e) {
   const T d = routines::ldexp(T(1), e - tools::digits<T>());
-  return tools::widened_on_x87(d) == 0 ? get_smallest_value<T>() : d;
+  return is_same_value(d, 0) ? get_smallest_value<T>() : d;
 }
 
 // The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest
@@ -135,20 +144,20 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_next<%1%>(%1%)";
 
   const int fpclass = math::fpclassify(val);
-  const long double wide = tools::widened_on_x87(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (wide < 0) return -tools::max_value<T>();
+    if (tools::widened_on_x87(val) < 0) return -tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (wide >= tools::max_value<T>())
+  // val is finite from here on, so the ordered keys compare it exactly.
+  if (!is_below(val, tools::max_value<T>()))
     return policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (wide == 0) return get_smallest_value<T>();
+  if (is_same_value(val, 0)) return get_smallest_value<T>();
 
   // -min_value is left to the general step: its neighbour above is
   // subnormal, which the scaled step could not give back exactly.
-  if (fpclass == FP_NORMAL && std::fabs(wide) < get_min_shift_value<T>() &&
-      wide != -tools::min_value<T>())
+  if (fpclass == FP_NORMAL && is_below(std::fabs(val), get_min_shift_value<T>()) &&
+      !is_same_value(val, -tools::min_value<T>()))
     return routines::ldexp(float_next(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
@@ -156,8 +165,8 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   const T f = routines::frexp(val, &expon);
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
-  if (tools::widened_on_x87(f) == -0.5L) --expon;
-  return static_cast<T>(wide + binade_spacing<T>(expon));
+  if (is_same_value(f, -0.5)) --expon;
+  return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
 }
 
 template <class T, class Policy>
@@ -165,40 +174,55 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   static const char* const function = "float_prior<%1%>(%1%)";
 
   const int fpclass = math::fpclassify(val);
-  const long double wide = tools::widened_on_x87(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (wide > 0) return tools::max_value<T>();
+    if (tools::widened_on_x87(val) > 0) return tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (wide <= -tools::max_value<T>())
+  if (!is_below(-tools::max_value<T>(), val))
     return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (wide == 0) return -get_smallest_value<T>();
+  if (is_same_value(val, 0)) return -get_smallest_value<T>();
 
   // +min_value is left to the general step: its neighbour below is
   // subnormal.
-  if (fpclass == FP_NORMAL && std::fabs(wide) < get_min_shift_value<T>() &&
-      wide != tools::min_value<T>())
+  if (fpclass == FP_NORMAL && is_below(std::fabs(val), get_min_shift_value<T>()) &&
+      !is_same_value(val, tools::min_value<T>()))
     return routines::ldexp(float_prior(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
   int expon;
   const T f = routines::frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
-  if (tools::widened_on_x87(f) == 0.5L) --expon;
-  return static_cast<T>(wide - binade_spacing<T>(expon));
+  if (is_same_value(f, 0.5)) --expon;
+  return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
 }
 
-// One step from x toward y, the direction decided on the x87 unit, where
-// both widen exactly (y a double or a long double). Equal values give x
-// itself, so a step from +0 toward -0 stays +0; a NaN on either side steps
-// down, where a NaN x is reported.
+// Where y lies from x: above, at the same value, or else (below, or a NaN
+// on either side). Two doubles compare on their ordered keys, which make
+// +0 and -0 the same value; a long double direction compares on the x87
+// unit, where x widens exactly.
+enum class direction { up, stay, down };
+
+inline direction direction_toward(double x, double y) {
+  if (math::isnan(x) || math::isnan(y)) return direction::down;
+  if (is_below(x, y)) return direction::up;
+  return is_same_value(x, y) ? direction::stay : direction::down;
+}
+
+inline direction direction_toward(double x, long double y) {
+  const long double wide = tools::widened_on_x87(x);
+  if (wide < y) return direction::up;
+  return wide == y ? direction::stay : direction::down;
+}
+
+// One step from x toward y. Equal values give x itself, so a step from +0
+// toward -0 stays +0; a NaN on either side steps down, where a NaN x is
+// reported.
 template <class T, class U, class Policy>
 inline T step_toward(const T& x, const U& y, const Policy& pol) {
-  const long double wide = tools::widened_on_x87(x);
-  const long double direction = tools::widened_on_x87(y);
-  if (wide < direction) return float_next(x, pol);
-  if (wide == direction) return x;
+  const direction d = direction_toward(x, y);
+  if (d == direction::up) return float_next(x, pol);
+  if (d == direction::stay) return x;
   return float_prior(x, pol);
 }
 
