@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # x87_only_check on the fixture library: it must fail, name each function
 # whose guard hides an MXCSR-reading or MXCSR-loading instruction or code it
-# cannot follow, pass the two that keep to the x87 unit (one of them reads
-# the caller's MXCSR with stmxcsr, the one MXCSR instruction allowed), and
+# cannot follow, pass the three that keep to what is allowed (the x87 unit,
+# the caller's MXCSR read with stmxcsr, recorded exact SSE sums), and
 # leave the unguarded one unchecked.
 #
 #   x87_only_check_test.sh CHECKER FIXTURE_LIBRARY
@@ -25,6 +25,9 @@ expect() {
 expect fixture_x87_arithmetic 'x87 only: reaches no MXCSR-reading instruction'
 expect fixture_reads_flush_mode \
   'x87 only: reaches no MXCSR-reading instruction .*the plain store stmxcsr at [0-9]+ place'
+expect fixture_recorded_sum \
+  'x87 only: reaches no MXCSR-reading instruction .*the recorded exact sum at 2 places'
+expect fixture_unrecorded_sum 'x87 only, FAULT'
 expect fixture_flush_mode_then_compare 'x87 only, FAULT'
 expect fixture_loads_mxcsr 'x87 only, FAULT'
 expect fixture_double_compare 'x87 only, FAULT'
@@ -47,12 +50,18 @@ grep -qE '(u?comisd|cmp[a-z]*sd) .* via fixture_flush_mode_then_compare' <<<"$ou
   { echo "the double comparison after the read of MXCSR was not found"; fail=1; }
 [ "$(grep -cE 'ldmxcsr .*\(loads MXCSR\) +via fixture_loads_mxcsr' <<<"$out")" -eq 2 ] ||
   { echo "the two loads of MXCSR in fixture_loads_mxcsr were not both found"; fail=1; }
+# The unrecorded addsd is the one fault of fixture_unrecorded_sum: the
+# recorded one beside it is allowed.
+[ "$(grep -cE '^ +[0-9a-f]+ +addsd .* via fixture_unrecorded_sum' <<<"$out")" -eq 1 ] ||
+  { echo "expected exactly the unrecorded addsd in fixture_unrecorded_sum"; fail=1; }
+grep -qE '^fixture_unrecorded_sum +x87 only, FAULT: reaches 1 MXCSR' <<<"$out" ||
+  { echo "fixture_unrecorded_sum must have one finding"; fail=1; }
 if grep -qE '^ +[0-9a-f]+ +v?stmxcsr' <<<"$out"; then
   echo "a plain stmxcsr was reported as a fault"; fail=1
 fi
 if grep -q '^fixture_unguarded' <<<"$out"; then
   echo "fixture_unguarded has no guard and must not be checked"; fail=1
 fi
-grep -qE '^8 exports with the x87-only guard checked in .*, 6 faults$' <<<"$out" ||
-  { echo "expected 8 guarded exports and 6 faults"; fail=1; }
+grep -qE '^10 exports with the x87-only guard checked in .*, 7 faults$' <<<"$out" ||
+  { echo "expected 10 guarded exports and 7 faults"; fail=1; }
 exit $fail

@@ -1,6 +1,6 @@
 // Functions guarded for the x87 control word alone, for the test of
-// x87_only_check: two whose code keeps to the x87 unit (the second also
-// reads the caller's MXCSR with stmxcsr, which is allowed), and one for
+// x87_only_check: three whose code keeps to what is allowed (the x87 unit;
+// the caller's MXCSR read with stmxcsr; recorded exact SSE sums), and one for
 // each way an MXCSR-reading or MXCSR-loading instruction or unchecked code
 // can hide behind the guard, the allowed read beside some of them. The
 // check must pass the first two and name every other; the last, without a
@@ -97,6 +97,30 @@ FIXTURE_EXPORT double fixture_external_call(double x) {
 // A call through a pointer, which the check cannot follow.
 FIXTURE_EXPORT double fixture_indirect_call(double x, double (*f)(double)) {
   return vorna::math::tools::in_library_x87_modes([f](double v) { return f(v); }, x);
+}
+
+// One recorded exact SSE sum and one difference, the allowed use of addsd
+// and subsd.
+FIXTURE_EXPORT double fixture_recorded_sum(double x, double y) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v, double t) {
+        const double s = vorna::math::tools::exact_normal_sum(v, t);
+        return vorna::math::tools::exact_normal_difference(s, 0.25);
+      },
+      x, y);
+}
+
+// The recorded sum, and an addsd on the same path that records nothing:
+// the record allows its own instruction and no other.
+FIXTURE_EXPORT double fixture_unrecorded_sum(double x, double y) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v, double t) {
+        const double s = vorna::math::tools::exact_normal_sum(v, t);
+        double u = s;
+        asm("addsd %1, %0" : "+x"(u) : "x"(t));
+        return u;
+      },
+      x, y);
 }
 
 // Double arithmetic with no guard at all: not marked, so not checked.

@@ -17,7 +17,10 @@
 // integer keys (tools/bits.hpp), exact for every value that is not a NaN,
 // and the sum x + d or x - d, and the comparison with a long double
 // direction, on the x87 unit, on the exact long double widening of the
-// doubles (tools::widened_on_x87). Every sum here is exact (its result is
+// doubles (tools::widened_on_x87), except where the spacing is a normal
+// double: x, the spacing and their sum are then normal and the sum is
+// exact, so one SSE addsd or subsd depends on no mode of the caller's
+// (tools::exact_normal_sum). Every sum here is exact (its result is
 // the neighbour, a double), so the long double sum narrowed to double is
 // the same bits, and a zero sum is +0 in round to nearest as in double:
 // -2^-1074 + 2^-1074 gives +0 on either unit.
@@ -136,6 +139,21 @@ inline T binade_spacing(int e) {
   return is_same_value(d, 0) ? get_smallest_value<T>() : d;
 }
 
+// Whether the spacing 2^(e - digits) of the binade with exponent e (as
+// frexp gives it, 2^(e-1) <= |x| < 2^e, one less for a power of two
+// stepped toward zero) is a normal double. Then so are x, with |x| >=
+// 2^(e-1) >= 2^(min_exponent + digits - 2), and its neighbour x + d or
+// x - d, whose magnitude is at least |x| - d > |x| / 2; the neighbour of a
+// finite value below the largest one is finite. So the step is one exact
+// SSE sum of normal doubles with a normal result (tools::exact_normal_sum),
+// which no mode of the caller's MXCSR can change. This holds on the general
+// step for every normal x outside the scaled band except the two powers of
+// two +-2^(min_exponent - 1), whose neighbours toward zero are subnormal.
+template <class T>
+inline bool has_normal_spacing(int e) {
+  return e - tools::digits<T>() >= std::numeric_limits<T>::min_exponent - 1;
+}
+
 // The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest
 // and largest values) are known, which the step is built from; double, the only T here, always has
 // them, so the tag selects nothing else.
@@ -166,6 +184,8 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
   if (is_same_value(f, -0.5)) --expon;
+  if (has_normal_spacing<T>(expon))
+    return tools::exact_normal_sum(val, routines::ldexp(T(1), expon - tools::digits<T>()));
   return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
 }
 
@@ -194,6 +214,8 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   const T f = routines::frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
   if (is_same_value(f, 0.5)) --expon;
+  if (has_normal_spacing<T>(expon))
+    return tools::exact_normal_difference(val, routines::ldexp(T(1), expon - tools::digits<T>()));
   return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
 }
 

@@ -208,7 +208,47 @@ inline void read_x87_control_word(std::uint16_t& x87) {
       : "=m"(x87));
 }
 
+// The section where each exact SSE sum (exact_normal_sum and
+// exact_normal_difference below) records the address of its addsd or
+// subsd, so that the check of the built library can tell that one
+// instruction from any other SSE arithmetic. It is not loaded.
+#define VORNA_MATH_EXACT_SSE_SUM_SECTION "vorna_exact_sse_sums"
+
 }  // namespace fp_modes
+
+// x + y and x - y by one SSE addsd or subsd, for a kernel under the guard
+// of the x87 control word alone, where MXCSR is the caller's. The caller
+// guarantees that x and y are normal, finite and not NaNs, and that the
+// exact sum is a normal double. Then no field of MXCSR can change the
+// result or trap: DAZ and the denormal exception concern subnormal
+// operands, of which there are none; the rounding direction and the
+// inexact exception concern a rounded result, and the sum is exact; FTZ,
+// underflow and overflow concern a result that is subnormal or too large
+// for the format, and it is neither; invalid needs a NaN or an infinity.
+// The instruction records its address (VORNA_MATH_EXACT_SSE_SUM_SECTION);
+// tests/exports/x87_only_check.cpp allows an addsd or subsd there and no
+// other MXCSR-reading instruction.
+//
+// The asm statement of one of them: the instruction, labelled, and its
+// address written to the section.
+#define VORNA_MATH_EXACT_SSE_SUM(instruction, x, y)    \
+  asm("1: " instruction                                \
+      " %1, %0\n\t"                                    \
+      ".pushsection " VORNA_MATH_EXACT_SSE_SUM_SECTION \
+      ",\"\",@progbits\n\t.quad 1b\n\t"                \
+      ".popsection"                                    \
+      : "+x"(x)                                        \
+      : "x"(y))
+
+inline double exact_normal_sum(double x, double y) {
+  VORNA_MATH_EXACT_SSE_SUM("addsd", x, y);
+  return x;
+}
+
+inline double exact_normal_difference(double x, double y) {
+  VORNA_MATH_EXACT_SSE_SUM("subsd", x, y);
+  return x;
+}
 
 // compute(a...) in the library's floating-point modes, the caller's
 // restored afterwards. The arguments are doubles (and nexttoward's long
