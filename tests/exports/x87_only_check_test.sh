@@ -26,8 +26,9 @@ expect fixture_x87_arithmetic 'x87 only: reaches no MXCSR-reading instruction'
 expect fixture_reads_flush_mode \
   'x87 only: reaches no MXCSR-reading instruction .*the plain store stmxcsr at [0-9]+ place'
 expect fixture_recorded_sum \
-  'x87 only: reaches no MXCSR-reading instruction .*the recorded exact sum at 2 places'
+  'x87 only: reaches no MXCSR-reading instruction .*the recorded exact sum at [0-9]+ places'
 expect fixture_unrecorded_sum 'x87 only, FAULT'
+expect fixture_recorded_product 'x87 only, FAULT'
 expect fixture_flush_mode_then_compare 'x87 only, FAULT'
 expect fixture_loads_mxcsr 'x87 only, FAULT'
 expect fixture_double_compare 'x87 only, FAULT'
@@ -56,12 +57,21 @@ grep -qE '(u?comisd|cmp[a-z]*sd) .* via fixture_flush_mode_then_compare' <<<"$ou
   { echo "expected exactly the unrecorded addsd in fixture_unrecorded_sum"; fail=1; }
 grep -qE '^fixture_unrecorded_sum +x87 only, FAULT: reaches 1 MXCSR' <<<"$out" ||
   { echo "fixture_unrecorded_sum must have one finding"; fail=1; }
+# A record that names another instruction is a fault of its own and
+# allows nothing.
+grep -qE '^FAULT: an exact SSE sum recorded at 0x[0-9a-f]+, where the instruction is mulsd$' \
+  <<<"$out" || { echo "the record at a mulsd was not reported"; fail=1; }
+grep -qE '^ +[0-9a-f]+ +mulsd .* via fixture_recorded_product' <<<"$out" ||
+  { echo "the recorded mulsd was allowed"; fail=1; }
 if grep -qE '^ +[0-9a-f]+ +v?stmxcsr' <<<"$out"; then
   echo "a plain stmxcsr was reported as a fault"; fail=1
 fi
 if grep -q '^fixture_unguarded' <<<"$out"; then
   echo "fixture_unguarded has no guard and must not be checked"; fail=1
 fi
-grep -qE '^10 exports with the x87-only guard checked in .*, 7 faults$' <<<"$out" ||
-  { echo "expected 10 guarded exports and 7 faults"; fail=1; }
+# The compiler may copy the misplaced record's asm onto both paths of the
+# guard, each copy with its own record: each is one fault more.
+misplaced=$(grep -cE '^FAULT: an exact SSE sum recorded at' <<<"$out")
+grep -qE "^11 exports with the x87-only guard checked in .*, $((8 + misplaced)) faults\$" <<<"$out" ||
+  { echo "expected 11 guarded exports and 8 faults besides the misplaced records"; fail=1; }
 exit $fail

@@ -123,5 +123,20 @@ FIXTURE_EXPORT double fixture_unrecorded_sum(double x, double y) {
       x, y);
 }
 
+// A record of an exact sum that stands at a multiplication: the record
+// itself is a fault, and the mulsd is not allowed by it.
+FIXTURE_EXPORT double fixture_recorded_product(double x, double y) {
+  return vorna::math::tools::in_library_x87_modes(
+      [](double v, double t) {
+        asm("1: mulsd %1, %0\n\t"
+            ".pushsection " VORNA_MATH_EXACT_SSE_SUM_SECTION
+            ",\"\",@progbits\n\t.quad 1b\n\t.popsection"
+            : "+x"(v)
+            : "x"(t));
+        return v;
+      },
+      x, y);
+}
+
 // Double arithmetic with no guard at all: not marked, so not checked.
 FIXTURE_EXPORT double fixture_unguarded(double x) { return x * 0.25 + 1.0; }

@@ -291,11 +291,11 @@ inline double in_library_x87_modes(F compute, A... a) {
 // For nextafter and nexttoward, whose step from zero (and below the normal
 // range) follows the caller's FTZ and DAZ, which the kernel reads with
 // caller_mxcsr(). Their comparisons are integer tests on the bits or the
-// x87 unit's, their sums the x87 unit's, so they take the guard of the x87
-// control word alone: MXCSR is never switched, and the register the kernel
-// reads is the caller's own. Reading it there, only on the steps that need
-// it, is a plain stmxcsr, whose result depends on no mode; the check of the
-// built library allows that one instruction.
+// x87 unit's, their sums the x87 unit's or exact sums of normal doubles
+// (exact_normal_sum), so they take the guard of the x87 control word alone: MXCSR is never
+// switched, and the register the kernel reads is the caller's own. Reading it there, only on the
+// steps that need it, is a plain stmxcsr, whose result depends on no mode; the check of the built
+// library allows that one instruction.
 //
 // With the platform's routines, whose frexp and ldexp of subnormals are
 // not the library's, the full guard is kept and the caller's MXCSR is
