@@ -10,7 +10,18 @@
 // result or exceptions depend on MXCSR (its rounding, flush-to-zero,
 // denormals-are-zero or masks) is a fault: SSE arithmetic, square roots,
 // minimum and maximum, compares, conversions, roundings, fused operations.
-// Moves, shuffles and the bitwise and integer instructions are not. Code
+// So is an instruction that loads MXCSR (ldmxcsr, the restores of saved
+// state): the guard leaves the register as the caller set it and does not
+// hand it back. Moves, shuffles and the bitwise and integer instructions
+// are not, nor is stmxcsr, a plain store of the register whose result
+// depends on no mode (a kernel may read the caller's flush-to-zero and
+// denormals-are-zero that way; the walk counts where it does), nor an
+// addsd or subsd at an address that an exact SSE sum recorded (a second
+// section of addresses): its caller guarantees normal operands and an
+// exact, normal result, on which no field of MXCSR acts. Any other
+// MXCSR-reading instruction, an addsd beside the recorded one included, is
+// still a fault, and so is a recorded address where no addsd or subsd
+// starts. Code
 // the walk cannot follow is a fault too: an indirect jump or call, or a
 // call out of the library to a routine not known to use no floating point.
 //
@@ -40,6 +51,9 @@ namespace {
 
 // The section the x87-only guard writes its addresses to.
 constexpr const char* kMarkSection = "vorna_x87_only_guards";
+// The section where each exact SSE sum writes the address of its addsd or
+// subsd.
+constexpr const char* kExactSumSection = "vorna_exact_sse_sums";
 
 struct instruction {
   std::uint64_t address = 0;
@@ -155,12 +169,13 @@ std::vector<export_symbol> exported_functions(const std::string& library) {
   return out;
 }
 
-// The addresses the x87-only guards recorded (8 bytes each, little-endian).
-std::vector<std::uint64_t> guard_marks(const std::string& library) {
+// The addresses recorded in a section (8 bytes each, little-endian): where
+// the x87-only guards stand, or where the exact SSE sums do.
+std::vector<std::uint64_t> recorded_addresses(const std::string& library, const char* section) {
   const std::string sections = run_command("readelf -W -S " + quoted(library));
-  if (sections.find(kMarkSection) == std::string::npos) return {};
+  if (sections.find(section) == std::string::npos) return {};
   const std::string text =
-      run_command("readelf -W -x " + std::string(kMarkSection) + " " + quoted(library));
+      run_command("readelf -W -x " + std::string(section) + " " + quoted(library));
   static const std::regex dump_line(R"(^\s*0x[0-9a-f]+ ((?:[0-9a-f]{2,8} ){1,4}).*$)");
   std::vector<unsigned char> bytes;
   std::istringstream lines(text);
@@ -183,7 +198,7 @@ std::vector<std::uint64_t> guard_marks(const std::string& library) {
 
 // Instructions whose result or exceptions depend on MXCSR. The SSE and AVX
 // forms alike (a leading v), scalar and packed.
-bool reads_mxcsr(const instruction& in) {
+bool depends_on_mxcsr(const instruction& in) {
   static const std::regex arithmetic(
       R"(^v?(add|sub|mul|div|sqrt|min|max|hadd|hsub|addsub|rcp|rsqrt|dp|round|getexp|getmant|scalef|range|reduce|rndscale|fixupimm)(ss|sd|ps|pd|sh|ph)$)");
   static const std::regex compare(R"(^v?(u?comis[sd]|cmp[a-z]*(ss|sd|ps|pd)))");
@@ -198,6 +213,24 @@ bool reads_mxcsr(const instruction& in) {
   }
   return std::regex_match(m, arithmetic) || std::regex_search(m, conversion) ||
          std::regex_search(m, fused);
+}
+
+// Instructions that load MXCSR: ldmxcsr and the restores of a saved
+// processor state, which carry MXCSR with them.
+bool loads_mxcsr(const instruction& in) {
+  static const std::regex load(R"(^v?ldmxcsr$|^fxrstor(64)?$|^xrstors?(64)?$)");
+  return std::regex_match(in.mnemonic, load);
+}
+
+// The one MXCSR instruction allowed: the store of the register, which
+// reads it as it is and does not depend on what it holds.
+bool stores_mxcsr(const instruction& in) {
+  return in.mnemonic == "stmxcsr" || in.mnemonic == "vstmxcsr";
+}
+
+// The instructions an exact SSE sum may record.
+bool is_exact_sum_instruction(const instruction& in) {
+  return in.mnemonic == "addsd" || in.mnemonic == "subsd";
 }
 
 // Routines outside the library that the walk does not enter, with the
@@ -233,12 +266,15 @@ struct finding {
 struct walk_result {
   std::vector<finding> findings;
   std::size_t instructions = 0;
+  std::size_t mxcsr_stores = 0;  // stmxcsr reached: allowed, counted
+  std::size_t exact_sums = 0;    // recorded addsd or subsd reached: allowed, counted
   std::set<std::string> functions;
   std::map<std::uint64_t, std::uint64_t> came_from;
 };
 
 // Every instruction reachable from entry.
-walk_result walk(const std::map<std::uint64_t, instruction>& code, std::uint64_t entry) {
+walk_result walk(const std::map<std::uint64_t, instruction>& code, std::uint64_t entry,
+                 const std::set<std::uint64_t>& exact_sums) {
   static const std::regex direct_target(R"(^([0-9a-f]+) <(.+)>$)");
   walk_result r;
   std::set<std::uint64_t> seen{entry};
@@ -263,7 +299,14 @@ walk_result walk(const std::map<std::uint64_t, instruction>& code, std::uint64_t
     const auto next = std::next(it);
     const std::uint64_t fall_through = next == code.end() ? 0 : next->first;
     const std::string& m = in.mnemonic;
-    if (reads_mxcsr(in)) r.findings.push_back({at, m + " " + in.operands});
+    if (depends_on_mxcsr(in)) {
+      if (exact_sums.count(at) && is_exact_sum_instruction(in))
+        ++r.exact_sums;
+      else
+        r.findings.push_back({at, m + " " + in.operands});
+    }
+    if (loads_mxcsr(in)) r.findings.push_back({at, m + " " + in.operands + " (loads MXCSR)"});
+    if (stores_mxcsr(in)) ++r.mxcsr_stores;
     if (m == "ret" || m == "retq" || m == "ud2" || m == "hlt" || m == "int3") continue;
     const bool is_jump = starts_with(m, "j") || starts_with(m, "loop");
     const bool is_call = starts_with(m, "call");
@@ -346,8 +389,25 @@ int main(int argc, char** argv) {
 
   const auto code = disassemble(library);
   const auto exports = exported_functions(library);
-  const auto marks = guard_marks(library);
+  const auto marks = recorded_addresses(library, kMarkSection);
+  const auto sum_marks = recorded_addresses(library, kExactSumSection);
   int faults = 0;
+
+  // A recorded exact sum must be an addsd or subsd where the record says:
+  // anything else there would be allowed under a false name.
+  std::set<std::uint64_t> exact_sums;
+  for (std::uint64_t mark : sum_marks) {
+    const auto it = code.find(mark);
+    if (it == code.end() || !is_exact_sum_instruction(it->second)) {
+      std::printf("FAULT: an exact SSE sum recorded at 0x%llx, where %s\n",
+                  static_cast<unsigned long long>(mark),
+                  it == code.end() ? "no instruction starts"
+                                   : ("the instruction is " + it->second.mnemonic).c_str());
+      ++faults;
+      continue;
+    }
+    exact_sums.insert(mark);
+  }
 
   std::set<std::string> marked;
   for (std::uint64_t mark : marks) {
@@ -379,15 +439,22 @@ int main(int argc, char** argv) {
   for (const export_symbol& e : exports) {
     const bool is_marked = marked.count(e.name) != 0;
     if (!is_marked && !all) continue;
-    const walk_result r = walk(code, e.address);
+    const walk_result r = walk(code, e.address, exact_sums);
     const std::string name = demangled(e.name);
     if (is_marked) ++checked;
     if (r.findings.empty()) {
+      std::string stores;
+      if (r.mxcsr_stores != 0)
+        stores = "; the plain store stmxcsr at " + std::to_string(r.mxcsr_stores) +
+                 (r.mxcsr_stores == 1 ? " place" : " places");
+      if (r.exact_sums != 0)
+        stores += "; the recorded exact sum at " + std::to_string(r.exact_sums) +
+                  (r.exact_sums == 1 ? " place" : " places");
       std::printf(
           "%-40s %s: reaches no MXCSR-reading instruction (%zu instructions in %zu "
-          "functions)\n",
+          "functions%s)\n",
           name.c_str(), is_marked ? "x87 only" : "full guard or none", r.instructions,
-          r.functions.size());
+          r.functions.size(), stores.c_str());
       continue;
     }
     std::printf("%-40s %s: reaches %zu MXCSR-reading or unchecked instructions:\n", name.c_str(),

@@ -9,6 +9,21 @@
 // spacing would be subnormal are scaled up by 2^(2 digits), stepped and
 // scaled back, both scalings exact. frexp and ldexp are the exact
 // operations of elementary/routines.hpp.
+//
+// The exports run with the caller's SSE register untouched, where an SSE
+// comparison would read a subnormal as zero under denormals-are-zero and
+// an SSE sum would follow the caller's rounding direction and
+// flush-to-zero. So the comparisons of doubles are made on their ordered
+// integer keys (tools/bits.hpp), exact for every value that is not a NaN,
+// and the sum x + d or x - d, and the comparison with a long double
+// direction, on the x87 unit, on the exact long double widening of the
+// doubles (tools::widened_on_x87), except where the spacing is a normal
+// double: x, the spacing and their sum are then normal and the sum is
+// exact, so one SSE addsd or subsd depends on no mode of the caller's
+// (tools::exact_normal_sum). Every sum here is exact (its result is
+// the neighbour, a double), so the long double sum narrowed to double is
+// the same bits, and a zero sum is +0 in round to nearest as in double:
+// -2^-1074 + 2^-1074 gives +0 on either unit.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -19,6 +34,7 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/floating_point_modes.hpp"
 #include "vorna/math/tools/limits.hpp"
@@ -70,10 +86,10 @@ constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 constexpr unsigned mxcsr_denormals_are_zero = 1u << 6;
 
 // The least positive value, as the calling thread's floating-point mode
-// sees it. The register is read (never written) on every call: the mode
-// belongs to the thread and may differ between threads at the same time.
-// The exports compute in the library's own modes, so it is the caller's
-// register as it was on entry (tools/floating_point_modes.hpp).
+// sees it. The register is read (never written) on every call that gets
+// here: the mode belongs to the thread and may differ between threads at
+// the same time. It is the caller's register as it was on entry
+// (tools::caller_mxcsr, tools/floating_point_modes.hpp).
 template <class T>
 T get_smallest_value() {
   static const T m = std::numeric_limits<T>::denorm_min();
@@ -81,6 +97,12 @@ T get_smallest_value() {
   if (tools::caller_mxcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero))
     return tools::min_value<T>();
   return m;
+}
+
+// a < b and a == b for doubles that are not NaNs, on their ordered keys.
+inline bool is_below(double a, double b) { return tools::ordered_key(a) < tools::ordered_key(b); }
+inline bool is_same_value(double a, double b) {
+  return tools::ordered_key(a) == tools::ordered_key(b);
 }
 
 // 2^(min_exponent + digits): below this magnitude the spacing of a normal
@@ -114,7 +136,22 @@ T get_min_shift_value() {
 template <class T>
 inline T binade_spacing(int e) {
   const T d = routines::ldexp(T(1), e - tools::digits<T>());
-  return d == 0 ? get_smallest_value<T>() : d;
+  return is_same_value(d, 0) ? get_smallest_value<T>() : d;
+}
+
+// Whether the spacing 2^(e - digits) of the binade with exponent e (as
+// frexp gives it, 2^(e-1) <= |x| < 2^e, one less for a power of two
+// stepped toward zero) is a normal double. Then so are x, with |x| >=
+// 2^(e-1) >= 2^(min_exponent + digits - 2), and its neighbour x + d or
+// x - d, whose magnitude is at least |x| - d > |x| / 2; the neighbour of a
+// finite value below the largest one is finite. So the step is one exact
+// SSE sum of normal doubles with a normal result (tools::exact_normal_sum),
+// which no mode of the caller's MXCSR can change. This holds on the general
+// step for every normal x outside the scaled band except the two powers of
+// two +-2^(min_exponent - 1), whose neighbours toward zero are subnormal.
+template <class T>
+inline bool has_normal_spacing(int e) {
+  return e - tools::digits<T>() >= std::numeric_limits<T>::min_exponent - 1;
 }
 
 // The true tag of float_next_imp and float_prior_imp says that the limits of T (digits, smallest
@@ -126,18 +163,19 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
 
   const int fpclass = math::fpclassify(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (val < 0) return -tools::max_value<T>();
+    if (tools::widened_on_x87(val) < 0) return -tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (val >= tools::max_value<T>())
+  // val is finite from here on, so the ordered keys compare it exactly.
+  if (!is_below(val, tools::max_value<T>()))
     return policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (val == 0) return get_smallest_value<T>();
+  if (is_same_value(val, 0)) return get_smallest_value<T>();
 
   // -min_value is left to the general step: its neighbour above is
   // subnormal, which the scaled step could not give back exactly.
-  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
-      val != -tools::min_value<T>())
+  if (fpclass == FP_NORMAL && is_below(std::fabs(val), get_min_shift_value<T>()) &&
+      !is_same_value(val, -tools::min_value<T>()))
     return routines::ldexp(float_next(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
@@ -145,8 +183,10 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   const T f = routines::frexp(val, &expon);
   // Above a negative power of two lies the finer binade below it in
   // magnitude.
-  if (f == -0.5) --expon;
-  return val + binade_spacing<T>(expon);
+  if (is_same_value(f, -0.5)) --expon;
+  if (has_normal_spacing<T>(expon))
+    return tools::exact_normal_sum(val, routines::ldexp(T(1), expon - tools::digits<T>()));
+  return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
 }
 
 template <class T, class Policy>
@@ -155,36 +195,56 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
 
   const int fpclass = math::fpclassify(val);
   if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
-    if (val > 0) return tools::max_value<T>();
+    if (tools::widened_on_x87(val) > 0) return tools::max_value<T>();
     return policies::raise_domain_error<T>(function, "Argument must be finite, but got %1%", val,
                                            pol);
   }
-  if (val <= -tools::max_value<T>())
+  if (!is_below(-tools::max_value<T>(), val))
     return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (val == 0) return -get_smallest_value<T>();
+  if (is_same_value(val, 0)) return -get_smallest_value<T>();
 
   // +min_value is left to the general step: its neighbour below is
   // subnormal.
-  if (fpclass == FP_NORMAL && std::fabs(val) < get_min_shift_value<T>() &&
-      val != tools::min_value<T>())
+  if (fpclass == FP_NORMAL && is_below(std::fabs(val), get_min_shift_value<T>()) &&
+      !is_same_value(val, tools::min_value<T>()))
     return routines::ldexp(float_prior(T(routines::ldexp(val, 2 * tools::digits<T>())), pol),
                            -2 * tools::digits<T>());
 
   int expon;
   const T f = routines::frexp(val, &expon);
   // Below a positive power of two lies the finer binade.
-  if (f == 0.5) --expon;
-  return val - binade_spacing<T>(expon);
+  if (is_same_value(f, 0.5)) --expon;
+  if (has_normal_spacing<T>(expon))
+    return tools::exact_normal_difference(val, routines::ldexp(T(1), expon - tools::digits<T>()));
+  return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
 }
 
-// One step from x toward y, the direction decided in y's type (x widened
-// exactly). Equal values give x itself, so a step from +0 toward -0 stays
-// +0; a NaN on either side steps down, where a NaN x is reported.
+// Where y lies from x: above, at the same value, or else (below, or a NaN
+// on either side). Two doubles compare on their ordered keys, which make
+// +0 and -0 the same value; a long double direction compares on the x87
+// unit, where x widens exactly.
+enum class direction { up, stay, down };
+
+inline direction direction_toward(double x, double y) {
+  if (math::isnan(x) || math::isnan(y)) return direction::down;
+  if (is_below(x, y)) return direction::up;
+  return is_same_value(x, y) ? direction::stay : direction::down;
+}
+
+inline direction direction_toward(double x, long double y) {
+  const long double wide = tools::widened_on_x87(x);
+  if (wide < y) return direction::up;
+  return wide == y ? direction::stay : direction::down;
+}
+
+// One step from x toward y. Equal values give x itself, so a step from +0
+// toward -0 stays +0; a NaN on either side steps down, where a NaN x is
+// reported.
 template <class T, class U, class Policy>
 inline T step_toward(const T& x, const U& y, const Policy& pol) {
-  const U wide = x;
-  if (wide < y) return float_next(x, pol);
-  if (wide == y) return x;
+  const direction d = direction_toward(x, y);
+  if (d == direction::up) return float_next(x, pol);
+  if (d == direction::stay) return x;
   return float_prior(x, pol);
 }
 

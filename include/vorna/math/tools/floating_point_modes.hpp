@@ -74,13 +74,15 @@ struct x87_environment {
 };
 static_assert(sizeof(x87_environment) == 28, "the x87 environment is 28 bytes");
 
-// While an export that reads the caller's flush modes runs, this thread's
-// caller MXCSR with bit 31 set (a reserved bit, so a recorded value is never
-// 0); 0 otherwise. The initial-exec model makes an access one load or store
-// relative to the thread pointer.
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
+// While an export that reads the caller's flush modes runs under the full
+// guard, this thread's caller MXCSR with bit 31 set (a reserved bit, so a
+// recorded value is never 0); 0 otherwise. The initial-exec model makes an
+// access one load or store relative to the thread pointer.
 inline thread_local std::uint32_t recorded_caller_mxcsr __attribute__((tls_model("initial-exec"))) =
     0;
 constexpr std::uint32_t recorded_mark = 0x80000000u;
+#endif
 
 // The arguments and the result pass through the asm statements (see above):
 // doubles in an SSE register, a long double on the x87 stack (through
@@ -147,6 +149,7 @@ class caller_modes {
   std::uint32_t mxcsr_;
 };
 
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
 // Records the caller's MXCSR for the time of one call and puts back what
 // was recorded before (a signal handler's call may come in between).
 class record_caller_mxcsr {
@@ -161,6 +164,7 @@ class record_caller_mxcsr {
  private:
   std::uint32_t before_;
 };
+#endif
 
 inline bool x87_in_library_modes_already(std::uint16_t x87) {
   return (x87 & x87_control_bits) == x87_library_control;
@@ -204,7 +208,47 @@ inline void read_x87_control_word(std::uint16_t& x87) {
       : "=m"(x87));
 }
 
+// The section where each exact SSE sum (exact_normal_sum and
+// exact_normal_difference below) records the address of its addsd or
+// subsd, so that the check of the built library can tell that one
+// instruction from any other SSE arithmetic. It is not loaded.
+#define VORNA_MATH_EXACT_SSE_SUM_SECTION "vorna_exact_sse_sums"
+
 }  // namespace fp_modes
+
+// x + y and x - y by one SSE addsd or subsd, for a kernel under the guard
+// of the x87 control word alone, where MXCSR is the caller's. The caller
+// guarantees that x and y are normal, finite and not NaNs, and that the
+// exact sum is a normal double. Then no field of MXCSR can change the
+// result or trap: DAZ and the denormal exception concern subnormal
+// operands, of which there are none; the rounding direction and the
+// inexact exception concern a rounded result, and the sum is exact; FTZ,
+// underflow and overflow concern a result that is subnormal or too large
+// for the format, and it is neither; invalid needs a NaN or an infinity.
+// The instruction records its address (VORNA_MATH_EXACT_SSE_SUM_SECTION);
+// tests/exports/x87_only_check.cpp allows an addsd or subsd there and no
+// other MXCSR-reading instruction.
+//
+// The asm statement of one of them: the instruction, labelled, and its
+// address written to the section.
+#define VORNA_MATH_EXACT_SSE_SUM(instruction, x, y)    \
+  asm("1: " instruction                                \
+      " %1, %0\n\t"                                    \
+      ".pushsection " VORNA_MATH_EXACT_SSE_SUM_SECTION \
+      ",\"\",@progbits\n\t.quad 1b\n\t"                \
+      ".popsection"                                    \
+      : "+x"(x)                                        \
+      : "x"(y))
+
+inline double exact_normal_sum(double x, double y) {
+  VORNA_MATH_EXACT_SSE_SUM("addsd", x, y);
+  return x;
+}
+
+inline double exact_normal_difference(double x, double y) {
+  VORNA_MATH_EXACT_SSE_SUM("subsd", x, y);
+  return x;
+}
 
 // compute(a...) in the library's floating-point modes, the caller's
 // restored afterwards. The arguments are doubles (and nexttoward's long
@@ -244,11 +288,21 @@ inline double in_library_x87_modes(F compute, A... a) {
 #endif
 }
 
-// The same as in_library_modes for nextafter and nexttoward, whose step
-// from zero (and below the normal range) follows the caller's FTZ and DAZ:
-// the caller's MXCSR is recorded for caller_mxcsr() while the kernel runs.
+// For nextafter and nexttoward, whose step from zero (and below the normal
+// range) follows the caller's FTZ and DAZ, which the kernel reads with
+// caller_mxcsr(). Their comparisons are integer tests on the bits or the
+// x87 unit's, their sums the x87 unit's or exact sums of normal doubles
+// (exact_normal_sum), so they take the guard of the x87 control word alone: MXCSR is never
+// switched, and the register the kernel reads is the caller's own. Reading it there, only on the
+// steps that need it, is a plain stmxcsr, whose result depends on no mode; the check of the built
+// library allows that one instruction.
+//
+// With the platform's routines, whose frexp and ldexp of subnormals are
+// not the library's, the full guard is kept and the caller's MXCSR is
+// recorded for caller_mxcsr() while the kernel runs.
 template <class F, class... A>
 inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
@@ -256,14 +310,21 @@ inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
   fp_modes::caller_modes saved(mxcsr);
   return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
                                a...);
+#else
+  return in_library_x87_modes(compute, a...);
+#endif
 }
 
-// The calling thread's MXCSR as its caller set it: the recorded value
-// inside an export that records it, the register itself elsewhere (a
-// kernel called directly, as the tests do, runs in its caller's modes).
+// The calling thread's MXCSR as its caller set it: the register itself
+// (the x87-only guard leaves it as the caller set it, and a kernel called
+// directly, as the tests do, runs in its caller's modes), or, under the
+// full guard of the build with the platform's routines, the value recorded
+// on entry.
 inline std::uint32_t caller_mxcsr() {
+#ifdef VORNA_MATH_PLATFORM_ROUTINES
   const std::uint32_t recorded = fp_modes::recorded_caller_mxcsr;
   if (recorded != 0) return recorded & ~fp_modes::recorded_mark;
+#endif
   std::uint32_t mxcsr;
   asm volatile("stmxcsr %0" : "=m"(mxcsr));
   return mxcsr;
