@@ -208,6 +208,33 @@ inline extended one_plus(long double x) {
   return two_sum(1, x);  // no branch on the order of magnitudes: u alone is on the chain
 }
 
+// The double nearest hi + lo, for |lo| <= ulp(hi) and a sum in the normal
+// range of double: the long double nearest the sum is rounded to double,
+// unless it lies exactly halfway between two doubles and the rest is not
+// zero; then the rest decides, by moving the long double one ulp its way.
+inline double round_to_double(extended v) {
+  const extended s = fast_two_sum(v.hi, v.lo);
+  // Converted straight from the register: the bit test below reads a copy
+  // in memory, but the common result does not wait for it.
+  const double nearest = static_cast<double>(s.hi);
+  std::uint64_t significand;
+  int field;
+  stored_bits(s.hi, significand, field);
+  if (__builtin_expect((significand & 0x7ffu) == 0x400u && s.lo != 0, 0)) {
+    const bool away = (s.lo > 0) == (s.hi > 0);
+    const long_double_bits moved = {away ? significand + 1 : significand - 1,
+                                    static_cast<std::uint16_t>(field)};
+    return static_cast<double>(tools::detail::long_double_of(moved));
+  }
+  return nearest;
+}
+
+// log1p(x) = x - x^2/2 + x^3/3 for |x| < 2^-24, as hi + lo: the terms
+// left out are below 2^-74 |x|, 1/3 as a double errs by 2^-54 of x^3/3.
+inline extended log1p_tiny(long double x) {
+  return {x, (x * x) * (x * log_tables::third_hi - 0.5L)};
+}
+
 // The fixed-point logarithm. Everything from here on is integer
 // arithmetic on 64- and 128-bit words, exact or truncated at a stated
 // place, so its result does not depend on any floating-point mode; only
@@ -255,9 +282,7 @@ __attribute__((always_inline)) inline std::int64_t g_poly(std::int64_t rho) {
 // comes from the high words of a^2 and a^3 (two truncations by 2^-64 of
 // a^3 2^-128). With a's top bit set the sum is within about 2^-76 of
 // |log1p(r)| relative (the fit's 2^-63.9 of G included); with a smaller a
-// (s = 0) r^3 G is within 2^-89 absolute. `tiny` (|r| < 2^-24) takes G
-// as its constant term.
-template <bool tiny = false>
+// (s = 0) r^3 G is within 2^-89 absolute.
 __attribute__((always_inline)) inline int128 log1p_fixed(bool negative, std::uint64_t a, int s) {
   const uint128 square = static_cast<uint128>(a) * a;  // r^2 = square 2^-(144 + 2s)
   const auto square_hi = static_cast<std::uint64_t>(square >> 64);
@@ -265,11 +290,10 @@ __attribute__((always_inline)) inline int128 log1p_fixed(bool negative, std::uin
   // cube 2^-(88 + 3s) ~ |r|^3 (two truncations); halved to fit a signed word.
   const std::int64_t sign = negative ? -1 : 0;
   const auto rho_magnitude = static_cast<std::int64_t>((a >> 1) >> s);
-  // > 0 for |r| < 2^-8; for |r| < 2^-24 (tiny) G = 1/3 - r/4 + ... is 1/3
-  // to within 2^-26, which leaves r^3 G within 2^-74 of |r|.
-  const std::int64_t g = tiny ? log_tables::g_units[0] : g_poly((rho_magnitude ^ sign) - sign);
+  const std::int64_t g = g_poly((rho_magnitude ^ sign) - sign);  // > 0 for |r| < 2^-8
   const int cube_shift = 16 + 2 * s < 127 ? 16 + 2 * s : 127;
-  const int128 cube_g = (static_cast<int128>(static_cast<std::int64_t>(cube >> 1)) * g) >> cube_shift;
+  const auto cube_g = static_cast<int128>(
+      (static_cast<uint128>(cube >> 1) * static_cast<std::uint64_t>(g)) >> cube_shift);
   const int128 linear = static_cast<int128>(static_cast<uint128>(a) << 62);
   const int128 half_square = static_cast<int128>(square >> (11 + s));
   return negated_if(linear + cube_g, sign) - half_square;
@@ -450,29 +474,21 @@ inline long double log1p(long double x) {
   return v.hi + v.lo;
 }
 
-// ln(1 + x) in double, formed in the same fixed point and rounded once
-// from it (correctly rounded but where the exact value lies within about
-// 2^-75 relative of a midpoint). The argument's range is told from its
-// bit pattern; no floating-point instruction runs on the common paths.
-inline double log1p(double x) {
-  using namespace log_detail;
-  const std::uint64_t bits = tools::bits_of(x);
+namespace log_detail {
+
+// The double log1p for |x| >= 2^-24 (bits: x's bit pattern), out of line
+// so that the short paths before it save no registers for it.
+__attribute__((noinline)) inline double log1p_double_fixed(double x, std::uint64_t bits) {
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   const bool negative = (bits >> 63) != 0;
   const int e = static_cast<int>(magnitude >> 52) - 1023;
   const std::uint64_t significand = ((magnitude & 0xfffffffffffffu) | (std::uint64_t{1} << 52)) << 11;
-  // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) = x (1 - x/2 + ...)
-  // rounds to x.
-  constexpr std::uint64_t bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
   constexpr std::uint64_t bits_small_below = 0x3f60000000000001u;  // next above 2^-9
   constexpr std::uint64_t bits_small_above = 0x3f70000000000000u;  // 2^-8
   constexpr std::uint64_t bits_one = 0x3ff0000000000000u;          // 1
+  constexpr std::uint64_t bits_exact_above = 0x43e0000000000000u;  // 2^63
   constexpr std::uint64_t bits_infinity = 0x7ff0000000000000u;
-  constexpr std::uint64_t bits_tiny = 0x3e70000000000000u;          // 2^-24
-  constexpr std::uint64_t bits_exact_above = 0x43e0000000000000u;   // 2^63
-  if (magnitude < bits_rounds_to_x) return x;
-  if (magnitude < bits_tiny)
-    return to_double({log1p_fixed<true>(negative, significand, -9 - e), 134 - 9 - e});
+  // Next to 0 (-2^-9 <= x < 2^-8) r = x.
   if (magnitude < (negative ? bits_small_below : bits_small_above))
     return to_double({log1p_fixed(negative, significand, -9 - e), 134 - 9 - e});
   if (magnitude < (negative ? bits_one : bits_exact_above)) {
@@ -487,6 +503,28 @@ inline double log1p(double x) {
   // x <= -1, -inf, +inf and NaN: the long double logarithm's special
   // values of 1 + x.
   return static_cast<double>(log_special(1 + static_cast<long double>(x)));
+}
+
+}  // namespace log_detail
+
+// ln(1 + x) in double, formed in the same fixed point and rounded once
+// from it (correctly rounded but where the exact value lies within about
+// 2^-75 relative of a midpoint). The argument's range is told from its
+// bit pattern; no floating-point instruction runs on the finite paths
+// from 2^-24 on.
+inline double log1p(double x) {
+  using namespace log_detail;
+  const std::uint64_t bits = tools::bits_of(x);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  constexpr std::uint64_t bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
+  constexpr std::uint64_t bits_tiny = 0x3e70000000000000u;         // 2^-24
+  // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) = x (1 - x/2 + ...)
+  // rounds to x.
+  if (magnitude < bits_rounds_to_x) return x;
+  // Below 2^-24 three terms of the series in x87 arithmetic, rounded once
+  // to double: shorter than the fixed point's normalisation and shifts.
+  if (magnitude < bits_tiny) return round_to_double(log1p_tiny(x));
+  return log1p_double_fixed(x, bits);
 }
 
 }  // namespace elementary
