@@ -258,6 +258,15 @@ inline std::int64_t mul_high(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>((static_cast<int128>(a) * b) >> 64);
 }
 
+// The 128-bit product of two signed words, as one signed multiplication
+// (the compiler, seeing one factor nonnegative, makes three otherwise).
+inline int128 signed_product(std::int64_t a, std::int64_t b) {
+  std::uint64_t low;
+  std::int64_t high;
+  asm("imulq %3" : "=a"(low), "=d"(high) : "a"(a), "rm"(b) : "cc");
+  return static_cast<int128>(static_cast<uint128>(static_cast<std::uint64_t>(high)) << 64 | low);
+}
+
 // x or -x, chosen by a mask of all zeros or all ones, without a branch.
 inline int128 negated_if(int128 x, int128 mask) { return (x ^ mask) - mask; }
 
@@ -320,15 +329,28 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
     const int s = __builtin_clzll(v.a | 1);
     return {log1p_fixed(v.negative, v.a << s, s), 134 + s};
   }
-  const int128 z = log1p_fixed(v.negative, v.a, 0);  // units of 2^-134
+  // Here r = +-a 2^-72 with a < 2^64 and every term is taken straight in
+  // units of 2^-112: r is a 2^40, r^2/2 is a^2 2^-33 (truncated), and r^3 G
+  // is (a^3 2^-128, two truncations) G 2^-38, with r's sign put on G so
+  // that the last product is one signed multiplication and everything
+  // else waits for nothing but the polynomial.
+  const std::uint64_t a = v.a;
+  const int128 sign = v.negative ? -1 : 0;
+  const uint128 square = static_cast<uint128>(a) * a;
+  const auto cube = static_cast<std::int64_t>(
+      ((static_cast<uint128>(static_cast<std::uint64_t>(square >> 64)) * a) >> 64) >> 1);
+  const auto rho = static_cast<std::int64_t>(negated_if(static_cast<int128>(a >> 1), sign));
+  const auto signed_g = static_cast<std::int64_t>(negated_if(g_poly(rho), sign));
   const int128 t = static_cast<int128>(v.k) * fixed_of(log_tables::ln2_fixed) +
                    fixed_of(log_tables::t_fixed[v.i]);
   // r's part below 2^-72 joins as +-rest - a rest 2^-72 (its share of r
   // and of r^2/2); it is nonzero only for log1p of a long double.
   const auto rest = static_cast<int128>(v.rest);
-  const int128 rest_terms = negated_if(rest, v.negative ? -1 : 0) -
-                            static_cast<int128>((static_cast<uint128>(v.a) * v.rest) >> 72);
-  return {t + (z >> 22) + rest_terms, 112};
+  const int128 known = ((t + negated_if(static_cast<int128>(static_cast<uint128>(a) << 40), sign)) -
+                        static_cast<int128>(square >> 33)) +
+                       (negated_if(rest, sign) -
+                        static_cast<int128>((static_cast<uint128>(a) * v.rest) >> 72));
+  return {known + (signed_product(cube, signed_g) >> 38), 112};
 }
 
 // The long double nearest value 2^-units (to within 2^-units of the
