@@ -358,13 +358,18 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
 // 63 bits are converted exactly, scaled by powers of two, and added by
 // one x87 addition, which rounds the exact sum to nearest at 64 bits.
 // No normalisation in integer arithmetic: the x87 unit does it.
-__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v) {
+// With `small` (|small| below 2^-60 of the value), the long double nearest
+// value 2^-units + small: small joins the low part first, so the sum is
+// still rounded once but for the tiny rounding of that inner addition.
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
+                                                                 long double small = 0) {
   const auto high = static_cast<std::int64_t>(static_cast<uint128>(v.value) >> 64);
   const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.value) >> 1);
   // The exponents stay well inside a double's normal range.
   const double high_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 64 - v.units) << 52);
   const double low_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 1 - v.units) << 52);
-  return static_cast<long double>(high) * high_scale + static_cast<long double>(low) * low_scale;
+  return static_cast<long double>(high) * high_scale +
+         (static_cast<long double>(low) * low_scale + small);
 }
 
 // The double nearest value 2^-units, for |value| in [2^64, 2^127) (so the
@@ -491,7 +496,9 @@ inline long double log1p(long double x) {
     std::uint64_t significand;
     int field;
     log_detail::stored_bits(u.hi, significand, field);  // u.hi >= 2^-64 is normal
-    v = log_detail::log_sum(log_detail::reduce(significand, field), u.lo / u.hi);
+    // ln u in fixed point, and v/u (below 2^-63) joined to its low part.
+    return log_detail::to_long_double(
+        log_detail::fixed_sum(log_detail::fixed_reduce(significand, field)), u.lo / u.hi);
   }
   return v.hi + v.lo;
 }
