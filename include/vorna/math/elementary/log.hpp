@@ -40,12 +40,12 @@
 //   and takes r = x next to 0; it is correctly rounded but where the exact
 //   value lies within about 2^-75 relative of a midpoint, and runs no
 //   floating-point instruction on its finite paths.
-// - log1p in long double: x87 arithmetic. Near 0 (-2^-9 <= x < 2^-8) r = x
+// - log1p in long double: near 0 (-2^-9 <= x < 2^-8) x87 arithmetic, r = x
 //   and r + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2 (error 2^-71)
-//   as four products side by side; elsewhere 1 + x = u + v exactly and
-//   ln(1 + x) = (k ln2_hi + t_hi) + r (a fast two-sum) plus (k ln2_lo +
-//   t_lo) + v/u + r^2 Q(r). (The fixed point measured slower here: 1 + x
-//   needs 128 bits, and x is otherwise used in the x87 unit directly.)
+//   as four products side by side (x is used in its register; the fixed
+//   point, which must read it from memory, measured slower); elsewhere
+//   1 + x = u + v exactly in x87 arithmetic, ln u in the fixed point and
+//   v/u added to its low part before the one rounding.
 //
 // Everything uses only +, -, *, / in a fixed order, integer operations on
 // the bit pattern and constant tables (log_tables.hpp, generated with
@@ -121,27 +121,6 @@ inline poly_halves r2_q_poly(long double r) {
   const long double c = (r4 * r2) * (q[4] + q[5] * r);
   const long double d = (r4 * r4) * (q[6] + q[7] * r);
   return {a + b, c + d};
-}
-
-// ln x + d as hi + lo (|lo| small against hi but not normalised), where
-// (k ln2_lo + t_lo) + d is given as `small`, d a correction of at most
-// 2^-64 that joins the small terms. k ln2_hi + t_hi + r is an exact
-// fast two-sum; the rest, all below 2^-8 of it, is added smallest last
-// so that the sum's last additions wait only for the polynomial.
-inline extended log_sum_with(const reduced& v, long double small) {
-  const long double r = v.r;
-  const long double h = v.k * log_tables::ln2_hi + v.t->t_hi;
-  const extended s = fast_two_sum(h, r);
-  const poly_halves p = r2_q_poly(r);
-  return {s.hi, ((s.lo + small) + p.near) + p.far};
-}
-
-inline extended log_sum(const reduced& v) {
-  return log_sum_with(v, v.k * log_tables::ln2_lo + v.t->t_lo);
-}
-
-inline extended log_sum(const reduced& v, long double d) {
-  return log_sum_with(v, (v.k * log_tables::ln2_lo + v.t->t_lo) + d);
 }
 
 // log1p(r) = r + r^2 Q(r) for |r| <= 2^-8, as hi + lo.
