@@ -17,7 +17,11 @@
 //   all intervals): Q(r) ~ (log1p(r) - r)/r^2 of degree 7 for the fast
 //   logarithm, and P(r) ~ (log1p(r) - r + r^2/2 - r^3/3 + r^4/4)/r^5 of
 //   degree 5 for the extended one, both interpolated at the Chebyshev nodes
-//   with 512-bit arithmetic and then rounded to long double; 1/3 as hi + lo.
+//   with 512-bit arithmetic and then rounded to long double; 1/3 as hi + lo;
+// - for the fixed-point logarithm: ln 2 and each -ln c_i (or -ln(2 c_i)) in
+//   units of 2^-112 as 128-bit integers, and G(r) ~ (log1p(r) - r +
+//   r^2/2)/r^3 of degree 6 in 2^7 r, interpolated at the Chebyshev nodes,
+//   its coefficients rounded to multiples of 2^-63.
 // Each claim is checked here (the program fails if one does not hold) and
 // each approximation error is measured on a grid of 2^16 + 1 points, with
 // the rounded coefficients, and printed into the header.
@@ -108,14 +112,44 @@ void split_at(const mp& f, int bits, double& hi, double& lo) {
   lo = mpfr_get_d(l.v, MPFR_RNDN);
 }
 
+// x 2^bits rounded to the nearest integer, as a 128-bit two's complement
+// value split into its high (signed) and low 64-bit words.
+struct fixed128 {
+  std::int64_t hi;
+  std::uint64_t lo;
+};
+fixed128 to_fixed(const mp& x, int bits) {
+  mp t(x);
+  mpfr_mul_2si(t.v, t.v, bits, MPFR_RNDN);
+  mpfr_rint(t.v, t.v, MPFR_RNDN);
+  mpz_t z, low;
+  mpz_init(z);
+  mpz_init(low);
+  mpfr_get_z(z, t.v, MPFR_RNDN);
+  mpz_fdiv_r_2exp(low, z, 64);  // the low word, in [0, 2^64)
+  mpz_fdiv_q_2exp(z, z, 64);    // the rest, rounded towards -inf
+  if (!mpz_fits_slong_p(z)) fail("fixed-point value beyond 128 bits");
+  const fixed128 f = {static_cast<std::int64_t>(mpz_get_si(z)), static_cast<std::uint64_t>(mpz_get_ui(low))};
+  mpz_clear(z);
+  mpz_clear(low);
+  return f;
+}
+
+std::string fixed_literal(const fixed128& f) {
+  char out[96];
+  std::snprintf(out, sizeof out, "{%lld, 0x%016llxu}", static_cast<long long>(f.hi),
+                static_cast<unsigned long long>(f.lo));
+  return out;
+}
+
 // The function a fitted polynomial approximates; at r = 0 its limit, the
 // first coefficient of the series of log1p left in it.
-enum class target { fast_q, extended_p };
+enum class target { fast_q, extended_p, fixed_g };
 mp evaluate_target(target t, const mp& r) {
   mp l;
   if (mpfr_zero_p(r.v)) {
     mpfr_set_si(l.v, t == target::fast_q ? -1 : 1, MPFR_RNDN);
-    mpfr_div_ui(l.v, l.v, t == target::fast_q ? 2 : 5, MPFR_RNDN);
+    mpfr_div_ui(l.v, l.v, t == target::fast_q ? 2 : t == target::fixed_g ? 3 : 5, MPFR_RNDN);
     return l;
   }
   mpfr_log1p(l.v, r.v, MPFR_RNDN);
@@ -123,6 +157,16 @@ mp evaluate_target(target t, const mp& r) {
   if (t == target::fast_q) {
     mp r2;
     mpfr_sqr(r2.v, r.v, MPFR_RNDN);
+    mpfr_div(l.v, l.v, r2.v, MPFR_RNDN);
+    return l;
+  }
+  if (t == target::fixed_g) {  // + r^2/2, then / r^3
+    mp r2;
+    mpfr_sqr(r2.v, r.v, MPFR_RNDN);
+    mp half;
+    mpfr_div_ui(half.v, r2.v, 2, MPFR_RNDN);
+    mpfr_add(l.v, l.v, half.v, MPFR_RNDN);
+    mpfr_mul(r2.v, r2.v, r.v, MPFR_RNDN);
     mpfr_div(l.v, l.v, r2.v, MPFR_RNDN);
     return l;
   }
@@ -227,6 +271,7 @@ int main() {
     double c, t_hi, t_lo;
   };
   std::vector<entry> table(intervals);
+  std::vector<fixed128> t_fixed(intervals);
   mp rmax;
   const mp bound(0x1p-8);
   double min_ratio = 1e9;  // min over i != 0, 255 of |t_hi| / max |r|
@@ -265,6 +310,7 @@ int main() {
     mpfr_log(t.v, t.v, MPFR_RNDN);
     mpfr_neg(t.v, t.v, MPFR_RNDN);
     if (mpfr_zero_p(t.v)) mpfr_set_zero(t.v, 1);  // +0, not -ln 1 = -0
+    t_fixed[i] = to_fixed(t, 112);
     entry& en = table[i];
     en.c = mpfr_get_d(c.v, MPFR_RNDN);  // a multiple of 2^-9: exact
     split_at(t, 48, en.t_hi, en.t_lo);
@@ -324,12 +370,53 @@ int main() {
   const double third_lo = mpfr_get_d(third_rest.v, MPFR_RNDN);
   const double rmax_d = mpfr_get_d(rmax.v, MPFR_RNDU);
 
+  // The fixed-point logarithm: ln 2 and the t_i in units of 2^-112, and
+  // G(r) ~ (log1p(r) - r + r^2/2)/r^3 of degree 6 in rho = 2^7 r, its
+  // coefficients in units of 2^-63; the error of G with these is measured
+  // on the grid as for the others.
+  const fixed128 ln2_fixed = to_fixed(ln2, 112);
+  if (ln2_fixed.hi < 0) fail("ln 2 fixed point negative");
+  const int fixed_degree = 6;
+  std::vector<mp> g = chebyshev_fit(target::fixed_g, rmax, fixed_degree);
+  std::vector<long long> g_units;
+  for (int k = 0; k <= fixed_degree; ++k) {
+    mp b(g[k]);
+    mpfr_mul_2si(b.v, b.v, -7 * k, MPFR_RNDN);
+    const fixed128 f = to_fixed(b, 63);
+    if (!((f.hi == 0 && f.lo < (1ull << 62)) || (f.hi == -1 && f.lo >= (1ull << 63) + (1ull << 62))))
+      fail("G coefficient beyond 2^62 units");
+    g_units.push_back(static_cast<long long>(f.lo));
+  }
+  double g_err = 0;
+  {
+    mp worst;
+    const int grid = 1 << 16;
+    for (int j = 0; j <= grid; ++j) {
+      mp r, rho, pv;
+      mpfr_mul_d(r.v, rmax.v, -1.0 + 2.0 * j / grid, MPFR_RNDN);
+      mpfr_mul_2si(rho.v, r.v, 7, MPFR_RNDN);
+      for (int k = fixed_degree; k >= 0; --k) {
+        mpfr_mul(pv.v, pv.v, rho.v, MPFR_RNDN);
+        mp ck;
+        mpfr_set_si(ck.v, g_units[k], MPFR_RNDN);
+        mpfr_mul_2si(ck.v, ck.v, -63, MPFR_RNDN);
+        mpfr_add(pv.v, pv.v, ck.v, MPFR_RNDN);
+      }
+      mp d = evaluate_target(target::fixed_g, r);
+      mpfr_sub(d.v, d.v, pv.v, MPFR_RNDN);
+      mpfr_abs(d.v, d.v, MPFR_RNDN);
+      if (mpfr_cmp(d.v, worst.v) > 0) worst = d;
+    }
+    g_err = mpfr_get_d(worst.v, MPFR_RNDU);
+  }
+
   std::printf(
       "// Generated by libs/math/tables/make_log_tables.cpp with MPFR (512-bit\n"
-      "// arithmetic); do not edit. Every constant is a double (they load as\n"
-      "// 64-bit operands, far cheaper than 80-bit ones), the nearest to the\n"
-      "// value described unless said otherwise; a 64-bit value is the exact\n"
-      "// sum of two doubles.\n"
+      "// arithmetic); do not edit. Every floating-point constant is a double\n"
+      "// (they load as 64-bit operands, far cheaper than 80-bit ones), the\n"
+      "// nearest to the value described unless said otherwise; a 64-bit value\n"
+      "// is the exact sum of two doubles. The fixed-point constants at the end\n"
+      "// are integers.\n"
       "#ifndef VORNA_MATH_ELEMENTARY_LOG_TABLES_HPP\n"
       "#define VORNA_MATH_ELEMENTARY_LOG_TABLES_HPP\n\n"
       "namespace vorna {\nnamespace math {\nnamespace elementary {\nnamespace log_tables {\n\n");
@@ -394,6 +481,25 @@ int main() {
       "constexpr double third_lo = %s;\n\n",
       double_literal(third_hi.a).c_str(), double_literal(third_hi.b).c_str(),
       double_literal(third_lo).c_str());
+  std::printf(
+      "// The fixed-point logarithm. A value v in units of 2^-112 is the integer\n"
+      "// hi 2^64 + lo (two's complement), v 2^112 rounded to nearest:\n"
+      "// ln2_fixed is ln 2 and t_fixed[i] is t_hi + t_lo of entry i to 2^-113.\n"
+      "struct fixed128 {\n  long long hi;\n  unsigned long long lo;\n};\n"
+      "constexpr fixed128 ln2_fixed = %s;\n"
+      "constexpr fixed128 t_fixed[%d] = {\n",
+      fixed_literal(ln2_fixed).c_str(), intervals);
+  for (int i = 0; i < intervals; ++i) std::printf("    %s,\n", fixed_literal(t_fixed[i]).c_str());
+  std::printf("};\n\n");
+  std::printf(
+      "// G = sum g_units[k] 2^-63 rho^k, rho = 2^7 r, ~ (log1p(r) - r + r^2/2)/r^3\n"
+      "// on |r| <= %a: the degree-%d Chebyshev interpolant with its coefficients\n"
+      "// rounded to multiples of 2^-63; |G - target| <= %.3g (2^%.2f) there.\n"
+      "constexpr long long g_units[%d] = {",
+      rmax_d, fixed_degree, g_err, std::log2(g_err), fixed_degree + 1);
+  for (int k = 0; k <= fixed_degree; ++k)
+    std::printf("%s%lld%s", k % 4 == 0 ? "\n    " : " ", g_units[k], k < fixed_degree ? "," : "");
+  std::printf("\n};\n\n");
   vorna_tables::print_header_end("log_tables");
   return 0;
 }

@@ -23,20 +23,29 @@
 // carry about 103 bits, the hi parts multiples of 2^-48, so k ln2_hi + t_hi is exact. All constants
 // are doubles (64-bit values as exact pairs of them): 80-bit loads cost several times more.
 //
-// - log: hi + lo = (k ln2_hi + t_hi) + r exactly (a fast two-sum), plus
-//   (k ln2_lo + t_lo) + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2
-//   (error 2^-71, so r^2 Q within 2^-79 of |r|), as four products side by
-//   side. The one rounding of hi + lo dominates; the rest is about 2^-71
-//   relative at most.
-// - log1p: near 0 (-2^-9 <= x < 2^-8) r = x and the polynomial alone;
-//   elsewhere 1 + x = u + v exactly and ln(1 + x) = ln u + v/u, the term
-//   v/u joining the small ones.
-// - double log1p: the same sum (1 + x exact, formed from x's bits for
-//   -1 < x < 2^63; x - x^2/2 + x^3/3 for |x| < 2^-24) kept as hi + lo and
-//   rounded once to double
-//   (a long double at a double's rounding midpoint is moved by the sign of
-//   lo first), so the result is correctly rounded but where the exact value
-//   lies within about 2^-70 relative of a midpoint.
+// - log and the double log1p: in integer fixed point. r 2^72 = S C_i - 2^72
+//   (S the 64-bit significand, C_i = 2^9 c_i) is one 64 x 64-bit product;
+//   log1p(r) = r - r^2/2 + r^3 G(r), G a degree-6 fit of
+//   (log1p(r) - r + r^2/2)/r^3 with coefficients in units of 2^-63 (error
+//   2^-63.9), evaluated with the high words of 128-bit products, and r^2
+//   and r^3 from the products of r's magnitude. Off the intervals next to
+//   1, k ln 2 + t_i (128-bit values in units of 2^-112) is added and the sum
+//   kept in units of 2^-112; next to 1, log1p(r) alone in units that
+//   follow |r|. The sum is within about 2^-76 relative of ln x and is
+//   rounded once: for log by converting its high word and the next 63 bits
+//   exactly and adding them in x87 arithmetic (which rounds the exact sum
+//   to 64 bits), for the double log1p in integer arithmetic to 53 bits,
+//   the double assembled from bits. The double log1p forms 1 + x from x's
+//   bits (exact in 64 bits for -1 < x < 2^63, cut after 128 bits beyond)
+//   and takes r = x next to 0; it is correctly rounded but where the exact
+//   value lies within about 2^-75 relative of a midpoint, and runs no
+//   floating-point instruction on its finite paths.
+// - log1p in long double: near 0 (-2^-9 <= x < 2^-8) x87 arithmetic, r = x
+//   and r + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2 (error 2^-71)
+//   as four products side by side (x is used in its register; the fixed
+//   point, which must read it from memory, measured slower); elsewhere
+//   1 + x = u + v exactly in x87 arithmetic, ln u in the fixed point and
+//   v/u added to its low part before the one rounding.
 //
 // Everything uses only +, -, *, / in a fixed order, integer operations on
 // the bit pattern and constant tables (log_tables.hpp, generated with
@@ -112,27 +121,6 @@ inline poly_halves r2_q_poly(long double r) {
   const long double c = (r4 * r2) * (q[4] + q[5] * r);
   const long double d = (r4 * r4) * (q[6] + q[7] * r);
   return {a + b, c + d};
-}
-
-// ln x + d as hi + lo (|lo| small against hi but not normalised), where
-// (k ln2_lo + t_lo) + d is given as `small`, d a correction of at most
-// 2^-64 that joins the small terms. k ln2_hi + t_hi + r is an exact
-// fast two-sum; the rest, all below 2^-8 of it, is added smallest last
-// so that the sum's last additions wait only for the polynomial.
-inline extended log_sum_with(const reduced& v, long double small) {
-  const long double r = v.r;
-  const long double h = v.k * log_tables::ln2_hi + v.t->t_hi;
-  const extended s = fast_two_sum(h, r);
-  const poly_halves p = r2_q_poly(r);
-  return {s.hi, ((s.lo + small) + p.near) + p.far};
-}
-
-inline extended log_sum(const reduced& v) {
-  return log_sum_with(v, v.k * log_tables::ln2_lo + v.t->t_lo);
-}
-
-inline extended log_sum(const reduced& v, long double d) {
-  return log_sum_with(v, (v.k * log_tables::ln2_lo + v.t->t_lo) + d);
 }
 
 // log1p(r) = r + r^2 Q(r) for |r| <= 2^-8, as hi + lo.
@@ -220,21 +208,220 @@ inline double round_to_double(extended v) {
   return nearest;
 }
 
-// The double log1p's ranges by the bit pattern of |x|: below 2^-54 x
-// itself, below 2^-24 the series to x^3; [-2^-9, 2^-8) the polynomial alone (the long double
-// log1p's range); up to 1 below 0 and 2^63 above, 1 + x exact.
-constexpr std::uint64_t double_bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
-constexpr std::uint64_t double_bits_tiny = 0x3e70000000000000u;         // 2^-24
-constexpr std::uint64_t double_bits_small_below = 0x3f60000000000001u;  // next above 2^-9
-constexpr std::uint64_t double_bits_small_above = 0x3f70000000000000u;  // 2^-8
-constexpr std::uint64_t double_bits_one = 0x3ff0000000000000u;          // 1
-constexpr std::uint64_t double_bits_exact_above = 0x43e0000000000000u;  // 2^63
-constexpr std::uint64_t double_bits_infinity = 0x7ff0000000000000u;
-
 // log1p(x) = x - x^2/2 + x^3/3 for |x| < 2^-24, as hi + lo: the terms
 // left out are below 2^-74 |x|, 1/3 as a double errs by 2^-54 of x^3/3.
 inline extended log1p_tiny(long double x) {
   return {x, (x * x) * (x * log_tables::third_hi - 0.5L)};
+}
+
+// The fixed-point logarithm. Everything from here on is integer
+// arithmetic on 64- and 128-bit words, exact or truncated at a stated
+// place, so its result does not depend on any floating-point mode; only
+// the last step hands it to the x87 unit (or builds a double from bits).
+using uint128 = unsigned __int128;
+using int128 = __int128;
+
+inline int128 fixed_of(const log_tables::fixed128& f) {
+  return static_cast<int128>(static_cast<uint128>(static_cast<std::uint64_t>(f.hi)) << 64 | f.lo);
+}
+
+// A logarithm as value 2^-units, value nonzero.
+struct fixed_log {
+  int128 value;
+  int units;
+};
+
+// The high word of the 128-bit product a b: (a b) 2^-64 rounded towards
+// -inf, one multiplication.
+inline std::int64_t mul_high(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>((static_cast<int128>(a) * b) >> 64);
+}
+
+// The 128-bit product of two signed words, as one signed multiplication
+// (the compiler, seeing one factor nonnegative, makes three otherwise).
+inline int128 signed_product(std::int64_t a, std::int64_t b) {
+  std::uint64_t low;
+  std::int64_t high;
+  asm("imulq %3" : "=a"(low), "=d"(high) : "a"(a), "rm"(b) : "cc");
+  return static_cast<int128>(static_cast<uint128>(static_cast<std::uint64_t>(high)) << 64 | low);
+}
+
+// x or -x, chosen by a mask of all zeros or all ones, without a branch.
+inline int128 negated_if(int128 x, int128 mask) { return (x ^ mask) - mask; }
+
+// G(r) 2^63 ~ (log1p(r) - r + r^2/2)/r^3 from rho = r 2^71 (|rho| < 2^63),
+// split as (g0 + g1 p) + p^2 (g2 + g3 p) + p^4 (g4 + g5 p + g6 p^2), p =
+// rho 2^-64: three products deep. Each product truncates by 2^-63 at most,
+// so G is within about 2^-61 of its target, which the term r^3 G needs
+// only to 2^-56 (it is below 2^-17 of log1p(r)).
+__attribute__((always_inline)) inline std::int64_t g_poly(std::int64_t rho) {
+  using log_tables::g_units;
+  const std::int64_t rho2 = mul_high(rho, rho);
+  const std::int64_t rho4 = mul_high(rho2, rho2);
+  const std::int64_t low = g_units[0] + mul_high(g_units[1], rho);
+  const std::int64_t mid = g_units[2] + mul_high(g_units[3], rho);
+  const std::int64_t high = (g_units[4] + mul_high(g_units[5], rho)) + mul_high(g_units[6], rho2);
+  return (low + mul_high(mid, rho2)) + mul_high(high, rho4);
+}
+
+// log1p(r) for r = +-a 2^-(72 + s), |r| < 2^-8, s in [0, 63]: r - r^2/2 +
+// r^3 G(r) in units of 2^-(134 + s), below 2^127 in magnitude. The first
+// two terms are exact but for the truncation of r^2/2 at the unit; r^3
+// comes from the high words of a^2 and a^3 (two truncations by 2^-64 of
+// a^3 2^-128). With a's top bit set the sum is within about 2^-76 of
+// |log1p(r)| relative (the fit's 2^-63.9 of G included); with a smaller a
+// (s = 0) r^3 G is within 2^-89 absolute.
+__attribute__((always_inline)) inline int128 log1p_fixed(bool negative, std::uint64_t a, int s) {
+  const uint128 square = static_cast<uint128>(a) * a;  // r^2 = square 2^-(144 + 2s)
+  const auto square_hi = static_cast<std::uint64_t>(square >> 64);
+  const auto cube = static_cast<std::uint64_t>((static_cast<uint128>(square_hi) * a) >> 64);
+  // cube 2^-(88 + 3s) ~ |r|^3 (two truncations); halved to fit a signed word.
+  const std::int64_t sign = negative ? -1 : 0;
+  const auto rho_magnitude = static_cast<std::int64_t>((a >> 1) >> s);
+  const std::int64_t g = g_poly((rho_magnitude ^ sign) - sign);  // > 0 for |r| < 2^-8
+  const int cube_shift = 16 + 2 * s < 127 ? 16 + 2 * s : 127;
+  const auto cube_g = static_cast<int128>(
+      (static_cast<uint128>(cube >> 1) * static_cast<std::uint64_t>(g)) >> cube_shift);
+  const int128 linear = static_cast<int128>(static_cast<uint128>(a) << 62);
+  const int128 half_square = static_cast<int128>(square >> (11 + s));
+  return negated_if(linear + cube_g, sign) - half_square;
+}
+
+// The fixed-point argument of log: ln x = k ln 2 + t_i + log1p(r) with
+// r = m c_i - 1 as a sign and magnitude in units of 2^-72 (below 2^64) and
+// the part of r below that unit, `rest`, in units of 2^-112.
+struct fixed_reduced {
+  int k;
+  unsigned i;
+  bool negative;
+  std::uint64_t a;
+  std::uint64_t rest;
+};
+
+// k ln 2 + t_i + log1p(r) in units of 2^-112 where k ln 2 + t_i != 0 (then
+// |ln x| >= 2^-9.1 and this fixed point carries more than 100 bits of
+// it); where it is 0 (the intervals next to 1), log1p(r) alone in units
+// that follow r's magnitude, so that the relative accuracy holds next to 1.
+__attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v) {
+  const bool next_to_one = v.k == 0 && (v.i == 0 || v.i == 255);
+  if (__builtin_expect(next_to_one, 0)) {
+    const int s = __builtin_clzll(v.a | 1);
+    return {log1p_fixed(v.negative, v.a << s, s), 134 + s};
+  }
+  // Here r = +-a 2^-72 with a < 2^64 and every term is taken straight in
+  // units of 2^-112: r is a 2^40, r^2/2 is a^2 2^-33 (truncated), and r^3 G
+  // is (a^3 2^-128, two truncations) G 2^-38, with r's sign put on G so
+  // that the last product is one signed multiplication and everything
+  // else waits for nothing but the polynomial.
+  const std::uint64_t a = v.a;
+  const int128 sign = v.negative ? -1 : 0;
+  const uint128 square = static_cast<uint128>(a) * a;
+  const auto cube = static_cast<std::int64_t>(
+      ((static_cast<uint128>(static_cast<std::uint64_t>(square >> 64)) * a) >> 64) >> 1);
+  const auto rho = static_cast<std::int64_t>(negated_if(static_cast<int128>(a >> 1), sign));
+  const auto signed_g = static_cast<std::int64_t>(negated_if(g_poly(rho), sign));
+  const int128 t = static_cast<int128>(v.k) * fixed_of(log_tables::ln2_fixed) +
+                   fixed_of(log_tables::t_fixed[v.i]);
+  // r's part below 2^-72 joins as +-rest - a rest 2^-72 (its share of r
+  // and of r^2/2); it is nonzero only for log1p of a long double.
+  const auto rest = static_cast<int128>(v.rest);
+  const int128 known = ((t + negated_if(static_cast<int128>(static_cast<uint128>(a) << 40), sign)) -
+                        static_cast<int128>(square >> 33)) +
+                       (negated_if(rest, sign) -
+                        static_cast<int128>((static_cast<uint128>(a) * v.rest) >> 72));
+  return {known + (signed_product(cube, signed_g) >> 38), 112};
+}
+
+// The long double nearest value 2^-units (to within 2^-units of the
+// value: its lowest bit is dropped): the high word (signed) and the next
+// 63 bits are converted exactly, scaled by powers of two, and added by
+// one x87 addition, which rounds the exact sum to nearest at 64 bits.
+// No normalisation in integer arithmetic: the x87 unit does it.
+// With `small` (|small| below 2^-60 of the value), the long double nearest
+// value 2^-units + small: small joins the low part first, so the sum is
+// still rounded once but for the tiny rounding of that inner addition.
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
+                                                                 long double small = 0) {
+  const auto high = static_cast<std::int64_t>(static_cast<uint128>(v.value) >> 64);
+  const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.value) >> 1);
+  // The exponents stay well inside a double's normal range.
+  const double high_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 64 - v.units) << 52);
+  const double low_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 1 - v.units) << 52);
+  return static_cast<long double>(high) * high_scale +
+         (static_cast<long double>(low) * low_scale + small);
+}
+
+// The double nearest value 2^-units, for |value| in [2^64, 2^127) (so the
+// high word carries the leading bit), rounded in integer arithmetic (to
+// nearest, ties to even on the 128 bits) and assembled from bits; the
+// result is a normal double for every logarithm formed here.
+__attribute__((always_inline)) inline double to_double(const fixed_log& v) {
+  const uint128 magnitude = static_cast<uint128>(negated_if(v.value, v.value >> 127));
+  const auto top = static_cast<std::uint64_t>(magnitude >> 64);
+  const auto bottom = static_cast<std::uint64_t>(magnitude);
+  const int shift = __builtin_clzll(top);  // 0 to 63
+  const std::uint64_t hi = (top << shift) | ((bottom >> 1) >> (63 - shift));
+  const std::uint64_t lo = bottom << shift;
+  const std::uint64_t significand = hi >> 11;  // 53 bits
+  const std::uint64_t round_bit = (hi >> 10) & 1;
+  const std::uint64_t sticky = ((hi & 0x3ffu) | lo) != 0 ? 1 : 0;
+  const std::uint64_t up = round_bit & (sticky | (significand & 1));
+  const int e = 127 - v.units - shift;  // the value lies in [2^e, 2^(e+1))
+  const std::uint64_t sign = static_cast<std::uint64_t>(v.value >> 127) << 63;
+  // The implicit bit of the significand adds one to the exponent field,
+  // and the carry of a rounding up past 2^53 one more.
+  return tools::double_of(sign | ((static_cast<std::uint64_t>(1022 + e) << 52) + significand + up));
+}
+
+// The fixed reduction of a positive x = 2^(field - 16383) S 2^-63 (S the
+// 64-bit significand, top bit set): r 2^72 = S C_i - 2^72, exact.
+__attribute__((always_inline)) inline fixed_reduced fixed_reduce(std::uint64_t significand, int field) {
+  const unsigned i = static_cast<unsigned>(significand >> 55) & 0xffu;
+  const int k = field - 16383 + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
+  const uint128 product = static_cast<uint128>(significand) * log_tables::c_units[i];
+  // r 2^72 = high 2^64 + low with high 0 or -1 (|r| < 2^-8).
+  const std::int64_t high = static_cast<std::int64_t>(product >> 64) - 256;
+  const auto low = static_cast<std::uint64_t>(product);
+  const auto mask = static_cast<std::uint64_t>(high);
+  return {k, i, high < 0, (low ^ mask) - mask, 0};
+}
+
+// The fixed reduction of 1 + x for x = +-X 2^(e - 63) (X the 64-bit
+// significand, top bit set), -1 < x, e >= -9. 1 + x = W 2^scale with W an
+// integer below 2^128: W = X 2^9 +- 2^(72 - e) exactly for e <= 72,
+// X 2^(e - 63) + 1 exactly for e < 127, X 2^64 beyond (the 1 is below
+// 2^-127 of x there). W is normalised to the top bit and cut after 128
+// bits; r = m c - 1 comes from it in units of 2^-112, truncated.
+__attribute__((always_inline)) inline fixed_reduced fixed_reduce_one_plus(std::uint64_t significand, int e, bool negative_x) {
+  uint128 w;
+  int scale;
+  if (e <= 72) {
+    const uint128 one = static_cast<uint128>(1) << (72 - e);
+    const uint128 xs = static_cast<uint128>(significand) << 9;
+    w = negative_x ? one - xs : one + xs;
+    scale = e - 72;
+  } else if (e < 127) {
+    w = (static_cast<uint128>(significand) << (e - 63)) + 1;
+    scale = 0;
+  } else {
+    w = static_cast<uint128>(significand) << 64;
+    scale = e - 127;
+  }
+  const auto top = static_cast<std::uint64_t>(w >> 64);
+  const int shift = top != 0 ? __builtin_clzll(top) : 64 + __builtin_clzll(static_cast<std::uint64_t>(w));
+  const uint128 normal = w << shift;  // m = normal 2^-127, 1 + x = m 2^(127 - shift + scale)
+  const auto hi = static_cast<std::uint64_t>(normal >> 64);
+  const unsigned i = static_cast<unsigned>(hi >> 55) & 0xffu;
+  const int k = 127 - shift + scale + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
+  const std::uint64_t c = log_tables::c_units[i];
+  // r 2^112 = normal C 2^-24 - 2^112.
+  const uint128 mc = (static_cast<uint128>(hi) * c << 40) +
+                     ((static_cast<uint128>(static_cast<std::uint64_t>(normal)) * c) >> 24);
+  const auto r = static_cast<int128>(mc) - (static_cast<int128>(1) << 112);
+  const bool negative = r < 0;
+  const uint128 magnitude = static_cast<uint128>(negated_if(r, r >> 127));
+  return {k, i, negative, static_cast<std::uint64_t>(magnitude >> 40),
+          static_cast<std::uint64_t>(magnitude) & ((std::uint64_t{1} << 40) - 1)};
 }
 
 // The significand and field of 1 + x for a double x (bit pattern `bits`)
@@ -268,11 +455,12 @@ inline void one_plus_of_double(std::uint64_t bits, std::uint64_t& significand, i
 
 // ln x.
 inline long double log(long double x) {
+  using namespace log_detail;
   std::uint64_t significand;
   int field;
-  if (!log_detail::positive_finite(x, significand, field)) return log_detail::log_special(x);
-  const extended v = log_detail::log_sum(log_detail::reduce(significand, field));
-  return v.hi + v.lo;
+  if (!positive_finite(x, significand, field)) return log_special(x);
+  if (significand == std::uint64_t{1} << 63 && field == 16383) return 0;  // x = 1
+  return to_long_double(fixed_sum(fixed_reduce(significand, field)));
 }
 
 // ln(1 + x): -inf at -1, NaN below -1 and for NaN, +inf at +inf.
@@ -287,43 +475,64 @@ inline long double log1p(long double x) {
     std::uint64_t significand;
     int field;
     log_detail::stored_bits(u.hi, significand, field);  // u.hi >= 2^-64 is normal
-    v = log_detail::log_sum(log_detail::reduce(significand, field), u.lo / u.hi);
+    // ln u in fixed point, and v/u (below 2^-63) joined to its low part.
+    return log_detail::to_long_double(
+        log_detail::fixed_sum(log_detail::fixed_reduce(significand, field)), u.lo / u.hi);
   }
   return v.hi + v.lo;
 }
 
-// ln(1 + x) in double: the long double sum rounded once. The argument's
-// range is told from its bit pattern (no floating-point comparison), and
-// 1 + x, exact in long double for -1 < x < 2^63, is formed as the
-// reduction's significand and field in integer arithmetic.
+namespace log_detail {
+
+// The double log1p for |x| >= 2^-24 (bits: x's bit pattern), out of line
+// so that the short paths before it save no registers for it.
+__attribute__((noinline)) inline double log1p_double_fixed(double x, std::uint64_t bits) {
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  const bool negative = (bits >> 63) != 0;
+  const int e = static_cast<int>(magnitude >> 52) - 1023;
+  const std::uint64_t significand = ((magnitude & 0xfffffffffffffu) | (std::uint64_t{1} << 52)) << 11;
+  constexpr std::uint64_t bits_small_below = 0x3f60000000000001u;  // next above 2^-9
+  constexpr std::uint64_t bits_small_above = 0x3f70000000000000u;  // 2^-8
+  constexpr std::uint64_t bits_one = 0x3ff0000000000000u;          // 1
+  constexpr std::uint64_t bits_exact_above = 0x43e0000000000000u;  // 2^63
+  constexpr std::uint64_t bits_infinity = 0x7ff0000000000000u;
+  // Next to 0 (-2^-9 <= x < 2^-8) r = x.
+  if (magnitude < (negative ? bits_small_below : bits_small_above))
+    return to_double({log1p_fixed(negative, significand, -9 - e), 134 - 9 - e});
+  if (magnitude < (negative ? bits_one : bits_exact_above)) {
+    // 1 + x exact in 64 bits.
+    std::uint64_t one_plus_significand;
+    int field;
+    one_plus_of_double(bits, one_plus_significand, field);
+    return to_double(fixed_sum(fixed_reduce(one_plus_significand, field)));
+  }
+  if (!negative && magnitude < bits_infinity)
+    return to_double(fixed_sum(fixed_reduce_one_plus(significand, e, false)));
+  // x <= -1, -inf, +inf and NaN: the long double logarithm's special
+  // values of 1 + x.
+  return static_cast<double>(log_special(1 + static_cast<long double>(x)));
+}
+
+}  // namespace log_detail
+
+// ln(1 + x) in double, formed in the same fixed point and rounded once
+// from it (correctly rounded but where the exact value lies within about
+// 2^-75 relative of a midpoint). The argument's range is told from its
+// bit pattern; no floating-point instruction runs on the finite paths
+// from 2^-24 on.
 inline double log1p(double x) {
   using namespace log_detail;
   const std::uint64_t bits = tools::bits_of(x);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-  const bool negative = (bits >> 63) != 0;
-  const long double xl = x;
+  constexpr std::uint64_t bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
+  constexpr std::uint64_t bits_tiny = 0x3e70000000000000u;         // 2^-24
   // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) = x (1 - x/2 + ...)
   // rounds to x.
-  if (magnitude < double_bits_rounds_to_x) return x;
-  if (magnitude < double_bits_tiny) return round_to_double(log1p_tiny(xl));
-  if (magnitude < (negative ? double_bits_small_below : double_bits_small_above))
-    return round_to_double(log1p_small(xl));
-  if (magnitude < (negative ? double_bits_one : double_bits_exact_above)) {
-    std::uint64_t significand;
-    int field;
-    one_plus_of_double(bits, significand, field);
-    return round_to_double(log_sum(reduce(significand, field)));
-  }
-  // x <= -1, -inf, +inf and NaN: the long double logarithm's special
-  // values of 1 + x.
-  if (negative || magnitude >= double_bits_infinity)
-    return static_cast<double>(log_special(1 + xl));
-  // 2^63 <= x < inf: 1 + x = u + v, v joining as v/u.
-  const extended u = fast_two_sum(xl, 1);
-  std::uint64_t significand;
-  int field;
-  stored_bits(u.hi, significand, field);
-  return round_to_double(log_sum(reduce(significand, field), u.lo / u.hi));
+  if (magnitude < bits_rounds_to_x) return x;
+  // Below 2^-24 three terms of the series in x87 arithmetic, rounded once
+  // to double: shorter than the fixed point's normalisation and shifts.
+  if (magnitude < bits_tiny) return round_to_double(log1p_tiny(x));
+  return log1p_double_fixed(x, bits);
 }
 
 }  // namespace elementary
