@@ -129,7 +129,8 @@ fixed128 to_fixed(const mp& x, int bits) {
   mpz_fdiv_r_2exp(low, z, 64);  // the low word, in [0, 2^64)
   mpz_fdiv_q_2exp(z, z, 64);    // the rest, rounded towards -inf
   if (!mpz_fits_slong_p(z)) fail("fixed-point value beyond 128 bits");
-  const fixed128 f = {static_cast<std::int64_t>(mpz_get_si(z)), static_cast<std::uint64_t>(mpz_get_ui(low))};
+  const fixed128 f = {static_cast<std::int64_t>(mpz_get_si(z)),
+                      static_cast<std::uint64_t>(mpz_get_ui(low))};
   mpz_clear(z);
   mpz_clear(low);
   return f;
@@ -383,7 +384,8 @@ int main() {
     mp b(g[k]);
     mpfr_mul_2si(b.v, b.v, -7 * k, MPFR_RNDN);
     const fixed128 f = to_fixed(b, 63);
-    if (!((f.hi == 0 && f.lo < (1ull << 62)) || (f.hi == -1 && f.lo >= (1ull << 63) + (1ull << 62))))
+    if (!((f.hi == 0 && f.lo < (1ull << 62)) ||
+          (f.hi == -1 && f.lo >= (1ull << 63) + (1ull << 62))))
       fail("G coefficient beyond 2^62 units");
     g_units.push_back(static_cast<long long>(f.lo));
   }

@@ -325,10 +325,10 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
   // r's part below 2^-72 joins as +-rest - a rest 2^-72 (its share of r
   // and of r^2/2); it is nonzero only for log1p of a long double.
   const auto rest = static_cast<int128>(v.rest);
-  const int128 known = ((t + negated_if(static_cast<int128>(static_cast<uint128>(a) << 40), sign)) -
-                        static_cast<int128>(square >> 33)) +
-                       (negated_if(rest, sign) -
-                        static_cast<int128>((static_cast<uint128>(a) * v.rest) >> 72));
+  const int128 known =
+      ((t + negated_if(static_cast<int128>(static_cast<uint128>(a) << 40), sign)) -
+       static_cast<int128>(square >> 33)) +
+      (negated_if(rest, sign) - static_cast<int128>((static_cast<uint128>(a) * v.rest) >> 72));
   return {known + (signed_product(cube, signed_g) >> 38), 112};
 }
 
@@ -375,7 +375,8 @@ __attribute__((always_inline)) inline double to_double(const fixed_log& v) {
 
 // The fixed reduction of a positive x = 2^(field - 16383) S 2^-63 (S the
 // 64-bit significand, top bit set): r 2^72 = S C_i - 2^72, exact.
-__attribute__((always_inline)) inline fixed_reduced fixed_reduce(std::uint64_t significand, int field) {
+__attribute__((always_inline)) inline fixed_reduced fixed_reduce(std::uint64_t significand,
+                                                                 int field) {
   const unsigned i = static_cast<unsigned>(significand >> 55) & 0xffu;
   const int k = field - 16383 + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
   const uint128 product = static_cast<uint128>(significand) * log_tables::c_units[i];
@@ -392,7 +393,8 @@ __attribute__((always_inline)) inline fixed_reduced fixed_reduce(std::uint64_t s
 // X 2^(e - 63) + 1 exactly for e < 127, X 2^64 beyond (the 1 is below
 // 2^-127 of x there). W is normalised to the top bit and cut after 128
 // bits; r = m c - 1 comes from it in units of 2^-112, truncated.
-__attribute__((always_inline)) inline fixed_reduced fixed_reduce_one_plus(std::uint64_t significand, int e, bool negative_x) {
+__attribute__((always_inline)) inline fixed_reduced fixed_reduce_one_plus(std::uint64_t significand,
+                                                                          int e, bool negative_x) {
   uint128 w;
   int scale;
   if (e <= 72) {
@@ -408,11 +410,13 @@ __attribute__((always_inline)) inline fixed_reduced fixed_reduce_one_plus(std::u
     scale = e - 127;
   }
   const auto top = static_cast<std::uint64_t>(w >> 64);
-  const int shift = top != 0 ? __builtin_clzll(top) : 64 + __builtin_clzll(static_cast<std::uint64_t>(w));
+  const int shift =
+      top != 0 ? __builtin_clzll(top) : 64 + __builtin_clzll(static_cast<std::uint64_t>(w));
   const uint128 normal = w << shift;  // m = normal 2^-127, 1 + x = m 2^(127 - shift + scale)
   const auto hi = static_cast<std::uint64_t>(normal >> 64);
   const unsigned i = static_cast<unsigned>(hi >> 55) & 0xffu;
-  const int k = 127 - shift + scale + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
+  const int k =
+      127 - shift + scale + (i >= static_cast<unsigned>(log_tables::halving_index) ? 1 : 0);
   const std::uint64_t c = log_tables::c_units[i];
   // r 2^112 = normal C 2^-24 - 2^112.
   const uint128 mc = (static_cast<uint128>(hi) * c << 40) +
@@ -490,7 +494,8 @@ __attribute__((noinline)) inline double log1p_double_fixed(double x, std::uint64
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   const bool negative = (bits >> 63) != 0;
   const int e = static_cast<int>(magnitude >> 52) - 1023;
-  const std::uint64_t significand = ((magnitude & 0xfffffffffffffu) | (std::uint64_t{1} << 52)) << 11;
+  const std::uint64_t significand = ((magnitude & 0xfffffffffffffu) | (std::uint64_t{1} << 52))
+                                    << 11;
   constexpr std::uint64_t bits_small_below = 0x3f60000000000001u;  // next above 2^-9
   constexpr std::uint64_t bits_small_above = 0x3f70000000000000u;  // 2^-8
   constexpr std::uint64_t bits_one = 0x3ff0000000000000u;          // 1
