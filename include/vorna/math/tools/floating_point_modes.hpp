@@ -230,12 +230,16 @@ inline void read_x87_control_word(std::uint16_t& x87) {
 // other MXCSR-reading instruction.
 //
 // The asm statement of one of them: the instruction, labelled, and its
-// address written to the section.
+// address written to the section. The flag "?" puts the record in the
+// section group of the code around it: a kernel instantiated in several
+// objects is a COMDAT group, of which the linker keeps one copy, and a
+// record outside the group would point into a discarded copy (an error of
+// the linker).
 #define VORNA_MATH_EXACT_SSE_SUM(instruction, x, y)    \
   asm("1: " instruction                                \
       " %1, %0\n\t"                                    \
       ".pushsection " VORNA_MATH_EXACT_SSE_SUM_SECTION \
-      ",\"\",@progbits\n\t.quad 1b\n\t"                \
+      ",\"?\",@progbits\n\t.quad 1b\n\t"               \
       ".popsection"                                    \
       : "+x"(x)                                        \
       : "x"(y))
