@@ -181,6 +181,27 @@ TEST(ElementaryLog1pDouble, WithinItsBoundEverywhere) {
                          measure);
 }
 
+// Below 2^-24 the series x - x^2/2 + x^3/3 - ... is short, and a term
+// left out near the top of that range (x^4/4 is 2^-24 ulp at 2^-25) is
+// enough to misround about one argument in 4 million. Every result there
+// must be the correctly rounded one, the two found misrounded first.
+TEST(ElementaryLog1pDouble, CorrectlyRoundedOnTheShortSeries) {
+  std::vector<double> xs = {-0x1.52aaede85e18cp-25, 0x1.d2a1018c0afbep-25};
+  std::mt19937_64 rng(304);
+  std::uniform_real_distribution<double> top(0x1p-26, 0x1p-24);
+  while (xs.size() < routine_samples(400000)) {
+    const double x = top(rng);
+    xs.push_back(xs.size() % 2 ? -x : x);
+  }
+  std::size_t misrounded = 0;
+  double worst = 0;
+  for (double x : xs) {
+    const double e = ulps(function::log1p, el::log1p(x), x);
+    if (e > 0.5) ++misrounded, worst = x;
+  }
+  EXPECT_EQ(misrounded, 0u) << "e.g. log1p(" << std::hexfloat << worst << ")";
+}
+
 // hi + lo is judged as one value, in long double ulps; the parts must also
 // be normalised (hi = hi + lo rounded), which pow relies on.
 TEST(ElementaryLogExtended, WithinItsBoundAndNormalised) {

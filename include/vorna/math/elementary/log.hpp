@@ -39,7 +39,9 @@
 //   bits (exact in 64 bits for -1 < x < 2^63, cut after 128 bits beyond)
 //   and takes r = x next to 0; it is correctly rounded but where the exact
 //   value lies within about 2^-75 relative of a midpoint, and runs no
-//   floating-point instruction on its finite paths.
+//   floating-point instruction on its finite paths. Below |x| = 2^-24 it
+//   takes x (1 - x/2 + x^2/3 - x^3/4 + x^4/5) in the same integer
+//   arithmetic on x's bits, and x itself below 2^-54.
 // - log1p in long double: near 0 (-2^-9 <= x < 2^-8) x87 arithmetic, r = x
 //   and r + r^2 Q(r), Q a degree-7 fit of (log1p(r) - r)/r^2 (error 2^-71)
 //   as four products side by side (x is used in its register; the fixed
@@ -187,33 +189,6 @@ inline extended one_plus(long double x) {
   return two_sum(1, x);  // no branch on the order of magnitudes: u alone is on the chain
 }
 
-// The double nearest hi + lo, for |lo| <= ulp(hi) and a sum in the normal
-// range of double: the long double nearest the sum is rounded to double,
-// unless it lies exactly halfway between two doubles and the rest is not
-// zero; then the rest decides, by moving the long double one ulp its way.
-inline double round_to_double(extended v) {
-  const extended s = fast_two_sum(v.hi, v.lo);
-  // Converted straight from the register: the bit test below reads a copy
-  // in memory, but the common result does not wait for it.
-  const double nearest = static_cast<double>(s.hi);
-  std::uint64_t significand;
-  int field;
-  stored_bits(s.hi, significand, field);
-  if (__builtin_expect((significand & 0x7ffu) == 0x400u && s.lo != 0, 0)) {
-    const bool away = (s.lo > 0) == (s.hi > 0);
-    const long_double_bits moved = {away ? significand + 1 : significand - 1,
-                                    static_cast<std::uint16_t>(field)};
-    return static_cast<double>(tools::detail::long_double_of(moved));
-  }
-  return nearest;
-}
-
-// log1p(x) = x - x^2/2 + x^3/3 for |x| < 2^-24, as hi + lo: the terms
-// left out are below 2^-74 |x|, 1/3 as a double errs by 2^-54 of x^3/3.
-inline extended log1p_tiny(long double x) {
-  return {x, (x * x) * (x * log_tables::third_hi - 0.5L)};
-}
-
 // The fixed-point logarithm. Everything from here on is integer
 // arithmetic on 64- and 128-bit words, exact or truncated at a stated
 // place, so its result does not depend on any floating-point mode; only
@@ -355,8 +330,8 @@ __attribute__((always_inline)) inline long double to_long_double(const fixed_log
 // high word carries the leading bit), rounded in integer arithmetic (to
 // nearest, ties to even on the 128 bits) and assembled from bits; the
 // result is a normal double for every logarithm formed here.
-__attribute__((always_inline)) inline double to_double(const fixed_log& v) {
-  const uint128 magnitude = static_cast<uint128>(negated_if(v.value, v.value >> 127));
+__attribute__((always_inline)) inline double double_of_magnitude(uint128 magnitude, int units,
+                                                                 bool negative) {
   const auto top = static_cast<std::uint64_t>(magnitude >> 64);
   const auto bottom = static_cast<std::uint64_t>(magnitude);
   const int shift = __builtin_clzll(top);  // 0 to 63
@@ -366,11 +341,16 @@ __attribute__((always_inline)) inline double to_double(const fixed_log& v) {
   const std::uint64_t round_bit = (hi >> 10) & 1;
   const std::uint64_t sticky = ((hi & 0x3ffu) | lo) != 0 ? 1 : 0;
   const std::uint64_t up = round_bit & (sticky | (significand & 1));
-  const int e = 127 - v.units - shift;  // the value lies in [2^e, 2^(e+1))
-  const std::uint64_t sign = static_cast<std::uint64_t>(v.value >> 127) << 63;
+  const int e = 127 - units - shift;  // the value lies in [2^e, 2^(e+1))
+  const std::uint64_t sign = static_cast<std::uint64_t>(negative ? 1 : 0) << 63;
   // The implicit bit of the significand adds one to the exponent field,
   // and the carry of a rounding up past 2^53 one more.
   return tools::double_of(sign | ((static_cast<std::uint64_t>(1022 + e) << 52) + significand + up));
+}
+__attribute__((always_inline)) inline double to_double(const fixed_log& v) {
+  const bool negative = v.value < 0;
+  return double_of_magnitude(static_cast<uint128>(negated_if(v.value, v.value >> 127)), v.units,
+                             negative);
 }
 
 // The fixed reduction of a positive x = 2^(field - 16383) S 2^-63 (S the
@@ -520,23 +500,66 @@ __attribute__((noinline)) inline double log1p_double_fixed(double x, std::uint64
 
 }  // namespace log_detail
 
+namespace log_detail {
+
+// ln(1 + x) for 2^-54 <= |x| < 2^-24 in integer arithmetic on x's bits.
+// With t = |x| = A 2^-(63 + n), A the 53-bit significand shifted to the top
+// of a word and n = -(x's exponent) in [25, 54], and s = +-1 x's sign,
+//
+//   |ln(1 + x)| = t (1 + d),   d = -s t/2 + t^2 (1/3 - s t/4 + t^2/5) + ...,
+//
+// the terms left out below 2^-120. The magnitude is formed in units of
+// 2^-(125 + n), W = A 2^62 + A d 2^62, in [2^124, 2^127), and rounded once
+// by to_double:
+// - A t/2 2^62 = A^2 2^-(2 + n): the exact square shifted, truncated;
+// - the rest from p = t 2^88 = A 2^(25 - n) (exact at n = 25, truncated by
+//   less than 2^-88 of t below): A t^2 (1/3 - s t/4) 2^62 from the high
+//   words of p^2, of p^2 times 1/3 - s t/4 and of that times A; A t^4/5 2^62
+//   beside it from the high word of p^4 and A/5.
+// Each truncation is below 2^15 units of W, whose last place as a double
+// is 2^72 or 2^73 units: the result is correctly rounded but where the
+// exact value lies within about 2^-57 ulp of a midpoint. Below 2^-54 the
+// result is x itself (the correction is below half an ulp: |x|/2 < 2^-55
+// relative, and x - x^2/2 stays above x's lower neighbour also at a power
+// of two), so that path needs no arithmetic at all.
+inline double log1p_double_tiny(std::uint64_t bits) {
+  const bool negative = (bits >> 63) != 0;
+  const int n = 1023 - static_cast<int>((bits >> 52) & 0x7ffu);
+  const std::uint64_t a = ((bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52)) << 11;
+  const uint128 square = static_cast<uint128>(a) * a;
+  const uint128 half_t = square >> (2 + n);
+  const std::uint64_t p = a >> (n - 25);
+  const auto p_square = static_cast<std::uint64_t>((static_cast<uint128>(p) * p) >> 64);
+  // 1/3 - s t/4 in units of 2^-64: 2^64/3 truncated, t/4 = p 2^-90.
+  constexpr std::uint64_t third_units = 0x5555555555555555u;
+  const std::uint64_t c = negative ? third_units + (p >> 26) : third_units - (p >> 26);
+  // A t^2 (1/3 - s t/4) 2^62 = A (p_square c 2^-64) 2^-50, and beside it
+  // A t^4/5 2^62 = (A/5) (p_square^2 2^-64) 2^-98, on a chain no longer.
+  const auto p_square_c = static_cast<std::uint64_t>((static_cast<uint128>(p_square) * c) >> 64);
+  const auto p_fourth =
+      static_cast<std::uint64_t>((static_cast<uint128>(p_square) * p_square) >> 64);
+  const std::uint64_t a_fifth = a / 5;
+  const uint128 higher = ((static_cast<uint128>(a) * p_square_c) >> 50) +
+                         ((static_cast<uint128>(a_fifth) * p_fourth) >> 98);
+  const uint128 w = ((static_cast<uint128>(a) << 62) + higher) + (negative ? half_t : -half_t);
+  return double_of_magnitude(w, 125 + n, negative);
+}
+
+}  // namespace log_detail
+
 // ln(1 + x) in double, formed in the same fixed point and rounded once
 // from it (correctly rounded but where the exact value lies within about
 // 2^-75 relative of a midpoint). The argument's range is told from its
-// bit pattern; no floating-point instruction runs on the finite paths
-// from 2^-24 on.
+// bit pattern; no floating-point instruction runs on the finite paths.
 inline double log1p(double x) {
   using namespace log_detail;
   const std::uint64_t bits = tools::bits_of(x);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   constexpr std::uint64_t bits_rounds_to_x = 0x3c90000000000000u;  // 2^-54
   constexpr std::uint64_t bits_tiny = 0x3e70000000000000u;         // 2^-24
-  // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) = x (1 - x/2 + ...)
-  // rounds to x.
+  // |x| < 2^-54 (zeros and subnormals included): ln(1 + x) rounds to x.
   if (magnitude < bits_rounds_to_x) return x;
-  // Below 2^-24 three terms of the series in x87 arithmetic, rounded once
-  // to double: shorter than the fixed point's normalisation and shifts.
-  if (magnitude < bits_tiny) return round_to_double(log1p_tiny(x));
+  if (magnitude < bits_tiny) return log1p_double_tiny(bits);
   return log1p_double_fixed(x, bits);
 }
 
