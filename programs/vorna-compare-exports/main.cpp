@@ -3,8 +3,8 @@
 // same caller modes and compared bit for bit and errno for errno.
 //
 //   vorna-compare-exports LIB_A LIB_B [--samples N] [--seed S] [--modes M,...]
-//                         [--exports NAME,...] [--examples K] [--threads T]
-//                         [--labels A,B]
+//                         [--exports NAME,...] [--range LO,HI[,YLO,YHI]]
+//                         [--examples K] [--threads T] [--labels A,B]
 //
 // The arguments of each export: N (default 1000000) drawn as the result
 // digests draw theirs (special values, the neighbours of every threshold,
@@ -14,7 +14,10 @@
 // seed 0 the first 131072 are the digests' own inputs. For the
 // transcendental exports a quarter of N comes instead from the accuracy
 // catalogue: the neighbours of the kernel's thresholds, then uniform draws
-// from its working intervals in turn.
+// from its working intervals in turn. --range LO,HI (and YLO,YHI for the
+// second argument) replaces all of these by N draws uniform in value over
+// that box, drawn as the catalogue draws its intervals, to search one
+// region closely.
 //
 // A mode is a '+'-joined list of settings (x87-24, x87-53, x87-64,
 // x87-down, x87-up, x87-zero, sse-down, sse-up, sse-zero, ftz, daz,
@@ -186,9 +189,25 @@ const vorna::testing::function_entry* catalogue_entry(std::string_view name) {
   return vorna::testing::function_by_name(std::string(name), f) ? vorna::testing::find(f) : nullptr;
 }
 
+// N draws uniform in value over a box.
+std::vector<args> inputs_in_box(int arity, const vorna::testing::interval& box, std::size_t index,
+                                std::size_t samples, std::uint64_t seed) {
+  vorna::testing::function_entry shape{};
+  shape.arity = arity;
+  std::seed_seq seq{seed, static_cast<std::uint64_t>(index) + 1};
+  std::mt19937_64 rng(seq);
+  std::vector<args> in(samples);
+  for (args& a : in) {
+    const vorna::testing::input v = vorna::testing::sample_interval(shape, box, rng);
+    a = {v.x, v.y, v.y};
+  }
+  return in;
+}
+
 std::vector<args> inputs_of(const exports::row& r, std::size_t index, std::size_t samples,
-                            std::uint64_t seed) {
+                            std::uint64_t seed, const vorna::testing::interval* box) {
   const int arity = arity_of(r.signature);
+  if (box) return inputs_in_box(arity, *box, index, samples, seed);
   const vorna::testing::function_entry* c = catalogue_entry(r.name);
   const std::size_t from_catalogue = c ? samples / 4 : 0;
   std::vector<args> in = vorna_digests::inputs_for(arity, samples - from_catalogue, seed);
@@ -316,6 +335,8 @@ struct options {
   std::string lib_a, lib_b, label_a = "A", label_b = "B";
   std::size_t samples = 1000000, examples = 5, threads = 1;
   std::uint64_t seed = 0;
+  bool boxed = false;
+  vorna::testing::interval box{"--range", 0, 0, 0, 0};
   std::vector<caller_mode> modes;
   std::vector<const exports::row*> chosen;
 };
@@ -392,7 +413,7 @@ int run(const options& o) {
       continue;
     }
     const std::size_t index = static_cast<std::size_t>(&r - exports::list);
-    const std::vector<args> in = inputs_of(r, index, o.samples, o.seed);
+    const std::vector<args> in = inputs_of(r, index, o.samples, o.seed, o.boxed ? &o.box : nullptr);
     std::vector<comparison> per_mode(o.modes.size());
     compare_export(o, r, fa, fb, in, per_mode);
     for (std::size_t mi = 0; mi < o.modes.size(); ++mi) table[mi][e] = std::move(per_mode[mi]);
@@ -413,8 +434,12 @@ int run(const options& o) {
     }
   }
 
-  std::printf("\n%s: %s\n%s: %s\n%zu arguments per export, seed %" PRIu64 "\n", o.label_a.c_str(),
+  std::printf("\n%s: %s\n%s: %s\n%zu arguments per export, seed %" PRIu64, o.label_a.c_str(),
               o.lib_a.c_str(), o.label_b.c_str(), o.lib_b.c_str(), o.samples, o.seed);
+  if (o.boxed) std::printf(", uniform in value over x in [%a, %a]", o.box.x_lo, o.box.x_hi);
+  if (o.boxed && (o.box.y_lo != 0 || o.box.y_hi != 0))
+    std::printf(", y in [%a, %a]", o.box.y_lo, o.box.y_hi);
+  std::printf("\n");
   std::size_t total = 0, calls = 0;
   bool missing = false;
   for (std::size_t mi = 0; mi < o.modes.size(); ++mi) {
@@ -437,12 +462,14 @@ int run(const options& o) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: vorna-compare-exports LIB_A LIB_B [--samples N] [--seed S] [--modes M,...]\n"
-               "       [--exports NAME,...] [--examples K] [--threads T] [--labels A,B]\n"
-               "modes: default, all, or settings joined by '+': x87-24 x87-53 x87-64 x87-down\n"
-               "       x87-up x87-zero sse-down sse-up sse-zero ftz daz x87-unmasked\n"
-               "       sse-unmasked unmasked\n");
+  std::fprintf(
+      stderr,
+      "usage: vorna-compare-exports LIB_A LIB_B [--samples N] [--seed S] [--modes M,...]\n"
+      "       [--exports NAME,...] [--range LO,HI[,YLO,YHI]] [--examples K] [--threads T]\n"
+      "       [--labels A,B]\n"
+      "modes: default, all, or settings joined by '+': x87-24 x87-53 x87-64 x87-down\n"
+      "       x87-up x87-zero sse-down sse-up sse-zero ftz daz x87-unmasked\n"
+      "       sse-unmasked unmasked\n");
   return 2;
 }
 
@@ -464,7 +491,15 @@ int main(int argc, char** argv) {
         modes = argv[++i];
       else if (arg == "--exports" && has_value)
         chosen = argv[++i];
-      else if (arg == "--examples" && has_value)
+      else if (arg == "--range" && has_value) {
+        std::vector<double> ends;
+        std::istringstream items(argv[++i]);
+        for (std::string v; std::getline(items, v, ',');) ends.push_back(std::stod(v));
+        if (ends.size() != 2 && ends.size() != 4) return usage();
+        ends.resize(4, 0.0);
+        o.boxed = true;
+        o.box = {"--range", ends[0], ends[1], ends[2], ends[3]};
+      } else if (arg == "--examples" && has_value)
         o.examples = std::stoull(argv[++i]);
       else if (arg == "--threads" && has_value)
         o.threads = std::max<std::size_t>(1, std::stoull(argv[++i]));
