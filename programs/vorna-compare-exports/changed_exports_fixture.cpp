@@ -4,7 +4,10 @@
 //   - log1p flips the last bit of its result where the argument's last
 //     significand bit is 1 (half the arguments), and
 //   - erfc returns the right value but reports ERANGE where the argument's
-//     last two bits are 1 (a quarter), an errno-only difference.
+//     last two bits are 1 (a quarter), an errno-only difference;
+//   - trunc divides zero by zero on a NaN argument, which traps where the
+//     caller has unmasked the invalid exception and changes nothing where
+//     it has not.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -95,6 +98,12 @@ T changed(const char*, T result, double) {
 double changed(const char* name, double result, double x) {
   if (std::strcmp(name, "log1p") == 0 && (bits_of(x) & 1) != 0) return of_bits(bits_of(result) ^ 1);
   if (std::strcmp(name, "erfc") == 0 && (bits_of(x) & 3) == 3) errno = ERANGE;
+  // NaN told from the bits: a comparison would itself trap on a
+  // signalling NaN.
+  if (std::strcmp(name, "trunc") == 0 && (bits_of(x) << 1) > (std::uint64_t{0x7ff} << 53)) {
+    volatile double zero = 0;
+    zero = zero / zero;
+  }
   return result;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vorna-compare-exports: a build compared with itself agrees in every export
-# and every mode; a build that changes one export's result bits and
-# another's errno is reported with exactly those two, at arguments that
-# carry the change, and the comparison fails.
+# and every mode; a build that changes one export's result bits, another's
+# errno and makes a third trap under unmasked exceptions is reported with
+# exactly those, at arguments that carry the change, and the comparison
+# fails.
 #
 #   compare_test.sh VORNA_COMPARE_EXPORTS LIBRARY CHANGED_FIXTURE
 set -uo pipefail
@@ -32,20 +33,29 @@ for f in log1p erfc; do
   n=$(grep -c "^  $f  *$samples compared, [1-9][0-9]* differ$" "$tmp/diff")
   [ "$n" = 2 ] || fail "$f: its differences are not reported in both modes"
 done
+# trunc traps on NaNs only where exceptions are unmasked, and the exports
+# after it are still compared.
+sed -n '/^\[x87 24 bits/,$p' "$tmp/diff" | grep -q "^  trunc  *$samples compared, [1-9][0-9]* differ$" ||
+  fail "trunc's trap under unmasked exceptions is not reported"
 others=$(grep -c " $samples compared, 0 differ$" "$tmp/diff")
-[ "$others" = 48 ] || fail "the unchanged exports: $others of 24 x 2 without differences"
+[ "$others" = 47 ] || fail "the unchanged exports: $others of 24 + 23 without differences"
 
 # The examples: log1p's differ in the last bit only, at arguments whose
 # last bit is 1; erfc's in errno only (0 against ERANGE), at arguments
-# whose last two bits are 1.
+# whose last two bits are 1; trunc's are traps on NaNs.
 python3 - "$tmp/diff" <<'PY' || fail "the examples are not the changed calls"
 import re, struct, sys
 def bits(text):
     return struct.unpack("<Q", struct.pack("<d", float.fromhex(text)))[0]
-seen = {"log1p": 0, "erfc": 0}
+seen = {"log1p": 0, "erfc": 0, "trunc": 0}
+trap = re.compile(r"^    trunc\((\S+)\): built 0x[0-9a-f]{16} \S+ errno \S+; changed SIGFPE$")
 line = re.compile(r"^    (log1p|erfc)\((\S+)\): built (0x[0-9a-f]{16}) \S+ errno (\S+); "
                   r"changed (0x[0-9a-f]{16}) \S+ errno (\S+)$")
 for text in open(sys.argv[1]):
+    t = trap.match(text)
+    if t:
+        assert "nan" in t.group(1), text
+        seen["trunc"] += 1
     m = line.match(text)
     if not m:
         continue
@@ -56,7 +66,7 @@ for text in open(sys.argv[1]):
     else:
         assert bits(x) & 3 == 3 and a == b and ea == "0" and eb == "ERANGE", text
     seen[f] += 1
-assert seen == {"log1p": 8, "erfc": 8}, seen
+assert seen == {"log1p": 8, "erfc": 8, "trunc": 4}, seen
 PY
 
 # A chosen list of exports, and a name the list of exports lacks.
