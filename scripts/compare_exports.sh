@@ -39,17 +39,20 @@ commit=$(revision_commit "$rev")
 revision_workdir
 
 # configure SOURCE BUILD TOOLS: a Release configuration without the tests.
+# What CMake prints goes to one log in the temporary folder, shown where a
+# step fails.
+log=$work/build.log
 configure() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
-    -DVORNA_MATH_BUILD_TOOLS="$3" "${cmake_args[@]}" >>"$2.log" 2>&1 ||
-    { tail -20 "$2.log" >&2; exit 1; }
+    -DVORNA_MATH_BUILD_TOOLS="$3" "${cmake_args[@]}" >>"$log" 2>&1 ||
+    { tail -20 "$log" >&2; exit 1; }
 }
 # build BUILD TARGET...
 build() {
   local folder=$1
   shift
-  cmake --build "$folder" -j"$jobs" --target "$@" >>"$folder.log" 2>&1 ||
-    { tail -20 "$folder.log" >&2; exit 1; }
+  cmake --build "$folder" -j"$jobs" --target "$@" >>"$log" 2>&1 ||
+    { tail -20 "$log" >&2; exit 1; }
 }
 library_of() { readlink -f "$1/libvorna_math_c99.so"; }
 

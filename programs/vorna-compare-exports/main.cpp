@@ -10,11 +10,12 @@
 // digests draw theirs (special values, the neighbours of every threshold,
 // every power of two with its neighbours, then random doubles of a seeded
 // generator over the range where the kernels change method, near and below
-// the smallest normal value and over every bit pattern). With the default
-// seed 0 the first 131072 are the digests' own inputs. For the
-// transcendental exports a quarter of N comes instead from the accuracy
-// catalogue: the neighbours of the kernel's thresholds, then uniform draws
-// from its working intervals in turn. --range LO,HI (and YLO,YHI for the
+// the smallest normal value and over every bit pattern; for the exports
+// not in the accuracy catalogue, N = 131072 with the default seed 0 gives
+// the digests' own inputs). For the transcendental exports a quarter of N
+// comes instead from the accuracy catalogue: the neighbours of the
+// kernel's thresholds, then uniform draws from its working intervals in
+// turn. --range LO,HI (and YLO,YHI for the
 // second argument) replaces all of these by N draws uniform in value over
 // that box, drawn as the catalogue draws its intervals, to search one
 // region closely.
