@@ -30,6 +30,8 @@
 //
 // Each build is called on a block of arguments, then the other on the same
 // block, each starting from the mode as set with the x87 registers empty.
+// A call that makes no progress for 30 s ends the run (SIGABRT) with the
+// build, export, mode and argument it is stuck in.
 // Printed per mode and export: the arguments compared, how many differ in
 // the result's bits or in errno (or trap on one side only), and the first
 // K (default 5) of them with both outcomes. Exit status 0 when nothing
@@ -56,6 +58,7 @@
 #include "caller_modes.hpp"
 #include "digest_set.hpp"
 #include "export_list.hpp"
+#include "watchdog.hpp"
 
 namespace {
 
@@ -164,16 +167,30 @@ __attribute__((noinline)) outcome call_catching_traps(trampoline t, void* f, con
   return {r, e, false};
 }
 
+// Where a call is: slot `slot` of the watchdog, which ends the run naming
+// the build, export, mode and argument of a call that never returns (an
+// iteration whose exit test a reduced precision defeats).
+struct watched {
+  vorna_reliability::watchdog& dog;
+  int slot;
+  const char* label;  // "build export [mode]"
+};
+
 // The outcomes of one build on in[first, last), from the mode as set.
 void run_block(trampoline t, void* f, const std::vector<args>& in, std::size_t first,
-               std::size_t last, const caller_mode& m, std::vector<outcome>& out) {
+               std::size_t last, const caller_mode& m, const watched& w,
+               std::vector<outcome>& out) {
   out.clear();
   vorna::testing::reset_modes();
   vorna::testing::load_modes(m);
   if (m.traps()) {
-    for (std::size_t i = first; i < last; ++i) out.push_back(call_catching_traps(t, f, in[i], m));
+    for (std::size_t i = first; i < last; ++i) {
+      w.dog.note(w.slot, w.label, in[i].x, in[i].y);
+      out.push_back(call_catching_traps(t, f, in[i], m));
+    }
   } else {
     for (std::size_t i = first; i < last; ++i) {
+      w.dog.note(w.slot, w.label, in[i].x, in[i].y);
       errno = 0;
       const std::uint64_t r = t(f, in[i]);
       out.push_back({r, errno, false});
@@ -356,14 +373,22 @@ void compare_export(const options& o, const exports::row& r, void* fa, void* fb,
     std::vector<difference> first;
   };
   std::vector<task_result> results(tasks);
+  std::vector<std::string> labels_a, labels_b;
+  for (const caller_mode& m : o.modes) {
+    const std::string rest = " " + std::string(r.name) + " [" + m.name() + "]";
+    labels_a.push_back(o.label_a + rest);
+    labels_b.push_back(o.label_b + rest);
+  }
+  vorna_reliability::watchdog dog(static_cast<int>(o.threads));
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+  const auto work = [&](int slot) {
     std::vector<outcome> out_a, out_b;
     for (std::size_t k; (k = next.fetch_add(1)) < tasks;) {
-      const caller_mode& m = o.modes[k / chunks];
+      const std::size_t mi = k / chunks;
+      const caller_mode& m = o.modes[mi];
       const std::size_t first = (k % chunks) * kChunk, last = std::min(in.size(), first + kChunk);
-      run_block(t, fa, in, first, last, m, out_a);
-      run_block(t, fb, in, first, last, m, out_b);
+      run_block(t, fa, in, first, last, m, {dog, slot, labels_a[mi].c_str()}, out_a);
+      run_block(t, fb, in, first, last, m, {dog, slot, labels_b[mi].c_str()}, out_b);
       task_result& res = results[k];
       for (std::size_t j = 0; j < out_a.size(); ++j)
         if (out_a[j] != out_b[j]) {
@@ -371,10 +396,11 @@ void compare_export(const options& o, const exports::row& r, void* fa, void* fb,
           if (res.first.size() < o.examples) res.first.push_back({first + j, out_a[j], out_b[j]});
         }
     }
+    dog.retire(slot);  // done: its silence from now on is no stall
   };
   std::vector<std::thread> pool;
-  for (std::size_t i = 1; i < o.threads; ++i) pool.emplace_back(work);
-  work();
+  for (std::size_t i = 1; i < o.threads; ++i) pool.emplace_back(work, static_cast<int>(i));
+  work(0);
   for (std::thread& th : pool) th.join();
   for (std::size_t mi = 0; mi < o.modes.size(); ++mi) {
     comparison& c = per_mode[mi];
