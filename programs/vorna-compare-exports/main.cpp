@@ -415,10 +415,18 @@ void compare_export(const options& o, const exports::row& r, void* fa, void* fb,
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOwnSymbolsFirst = 0;  // AddressSanitizer refuses RTLD_DEEPBIND
+#else
+constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
+#endif
+
 void* load(const std::string& path) {
   // Each build binds its calls to itself first, never to the other's
-  // definitions of the same names.
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  // definitions of the same names. (The library makes no call through its
+  // own exported symbols, so only an older or changed build could; under
+  // AddressSanitizer that protection is given up.)
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kOwnSymbolsFirst);
   if (!h) throw std::runtime_error(dlerror());
   return h;
 }
