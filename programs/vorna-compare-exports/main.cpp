@@ -243,41 +243,38 @@ std::vector<args> inputs_of(const exports::row& r, std::size_t index, std::size_
 
 // ---------------------------------------------------------------- modes
 
+// The settings a mode is joined from, each with what it sets.
+struct mode_setting {
+  const char* token;
+  void (*set)(caller_mode&);
+};
+const mode_setting mode_settings[] = {
+    {"x87-24", [](caller_mode& m) { m.precision_bits = 24; }},
+    {"x87-53", [](caller_mode& m) { m.precision_bits = 53; }},
+    {"x87-64", [](caller_mode& m) { m.precision_bits = 64; }},
+    {"x87-down", [](caller_mode& m) { m.x87_rounding = 1; }},
+    {"x87-up", [](caller_mode& m) { m.x87_rounding = 2; }},
+    {"x87-zero", [](caller_mode& m) { m.x87_rounding = 3; }},
+    {"sse-down", [](caller_mode& m) { m.sse_rounding = 1; }},
+    {"sse-up", [](caller_mode& m) { m.sse_rounding = 2; }},
+    {"sse-zero", [](caller_mode& m) { m.sse_rounding = 3; }},
+    {"ftz", [](caller_mode& m) { m.ftz = true; }},
+    {"daz", [](caller_mode& m) { m.daz = true; }},
+    {"x87-unmasked", [](caller_mode& m) { m.x87_unmasked = 0x3f; }},
+    {"sse-unmasked", [](caller_mode& m) { m.sse_unmasked = 0x3f; }},
+    {"unmasked", [](caller_mode& m) { m.x87_unmasked = m.sse_unmasked = 0x3f; }},
+};
+
 bool parse_mode(const std::string& text, caller_mode& m) {
   m = caller_mode{};
   if (text == "default") return true;
   std::istringstream parts(text);
   for (std::string s; std::getline(parts, s, '+');) {
-    if (s == "x87-24")
-      m.precision_bits = 24;
-    else if (s == "x87-53")
-      m.precision_bits = 53;
-    else if (s == "x87-64")
-      m.precision_bits = 64;
-    else if (s == "x87-down")
-      m.x87_rounding = 1;
-    else if (s == "x87-up")
-      m.x87_rounding = 2;
-    else if (s == "x87-zero")
-      m.x87_rounding = 3;
-    else if (s == "sse-down")
-      m.sse_rounding = 1;
-    else if (s == "sse-up")
-      m.sse_rounding = 2;
-    else if (s == "sse-zero")
-      m.sse_rounding = 3;
-    else if (s == "ftz")
-      m.ftz = true;
-    else if (s == "daz")
-      m.daz = true;
-    else if (s == "x87-unmasked")
-      m.x87_unmasked = 0x3f;
-    else if (s == "sse-unmasked")
-      m.sse_unmasked = 0x3f;
-    else if (s == "unmasked")
-      m.x87_unmasked = m.sse_unmasked = 0x3f;
-    else
-      return false;
+    const mode_setting* found = nullptr;
+    for (const mode_setting& setting : mode_settings)
+      if (s == setting.token) found = &setting;
+    if (!found) return false;
+    found->set(m);
   }
   return true;
 }
