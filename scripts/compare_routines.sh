@@ -20,28 +20,23 @@
 # Needs g++ and MPFR (with GMP).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/revision_tree.sh
 [ $# -ge 1 ] && [ $# -le 2 ] || { sed -n '6p' "$0" >&2; exit 2; }
 rev=$1
 samples=${2:-200000}
 seed=${ROUTINES_SEED:-1}
 examples=${ROUTINES_EXAMPLES:-5}
-commit=$(git rev-parse --short --verify "$rev^{commit}")
+commit=$(revision_commit "$rev")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/rev"
-git archive "$commit" include | tar -x -C "$work/rev"
+revision_workdir
+revision_extract "$commit" "$work/rev" include
 other_include=include
 if [ -n "${ROUTINES_AGAINST:-}" ]; then
-  other=$(git rev-parse --short --verify "$ROUTINES_AGAINST^{commit}")
-  mkdir "$work/other"
-  git archive "$other" include | tar -x -C "$work/other"
+  other=$(revision_commit "$ROUTINES_AGAINST")
+  revision_extract "$other" "$work/other" include
   other_include=$work/other/include
 fi
-
-# The library's numeric flags, as one line of CMakeLists.txt sets them.
-read -r -a numeric_flags < <(sed -n 's/^set(VORNA_MATH_NUMERIC_FLAGS \(.*\))$/\1/p' CMakeLists.txt)
-[ ${#numeric_flags[@]} -gt 0 ] || { echo "no VORNA_MATH_NUMERIC_FLAGS in CMakeLists.txt" >&2; exit 1; }
+read_numeric_flags
 
 build() {  # build OUTPUT INCLUDE_DIR
   g++ -std=c++17 "${numeric_flags[@]}" -w -I"$2" -Ilibs/support \
@@ -64,9 +59,7 @@ if [ -n "${other:-}" ]; then
   echo "Own elementary routines: $commit against $other"
   label=$other
 else
-  dirty=""
-  git diff --quiet HEAD -- include || dirty=" with uncommitted changes"
-  echo "Own elementary routines: $commit against the current tree ($(git rev-parse --short HEAD)$dirty)"
+  echo "Own elementary routines: $commit against $(current_tree_label include)"
   label=current
 fi
 "${run[@]}" "$work/values-current" compare "$work/rev.values" "$work/current.values" \

@@ -118,25 +118,29 @@ inline void add_neighbours(std::vector<double>& out, double v, int reach) {
   }
 }
 
-inline std::vector<double> one_argument_inputs() {
+// `count` inputs, from a generator seeded by `seed`; the digests are of the
+// defaults, and vorna-compare-exports draws any number with any seed.
+inline std::vector<double> one_argument_inputs(std::size_t count = kInputsPerExport,
+                                               std::uint64_t seed = 0) {
   std::vector<double> out = vorna_reliability::special_doubles();
   for (double t : thresholds()) add_neighbours(out, t, 24);
   for (double v : vorna_reliability::powers_of_two_and_neighbours()) out.push_back(v);
-  sequence s{0x76657273696f6e31ull};
+  sequence s{0x76657273696f6e31ull ^ seed};
   // Half of what is left in the range where the approximations change
   // (about 2^-40 to 2^14), a tenth near and below the smallest normal
   // value, the rest uniform bit patterns (NaNs included).
-  const std::size_t left = kInputsPerExport - out.size();
+  const std::size_t left = count > out.size() ? count - out.size() : 0;
   for (std::size_t i = 0; i < left / 2; ++i)
     out.push_back(s.with_exponent_field(1023 - 40, 1023 + 14));
   for (std::size_t i = 0; i < left / 10; ++i) out.push_back(s.with_exponent_field(0, 60));
-  while (out.size() < kInputsPerExport) out.push_back(from_bits(s.next()));
-  out.resize(kInputsPerExport);
+  while (out.size() < count) out.push_back(from_bits(s.next()));
+  out.resize(count);
   return out;
 }
 
 // Pairs for the two-argument exports; `toward` is nexttoward's direction.
-inline std::vector<args> two_argument_inputs() {
+inline std::vector<args> two_argument_inputs(std::size_t count = kInputsPerExport,
+                                             std::uint64_t seed = 0) {
   std::vector<args> out;
   const std::vector<double> specials = vorna_reliability::special_doubles();
   const std::vector<long double> directions = vorna_reliability::special_directions();
@@ -145,20 +149,21 @@ inline std::vector<args> two_argument_inputs() {
       out.push_back({specials[i], specials[j],
                      j % 3 == 0 ? directions[(i + j) % directions.size()]
                                 : static_cast<long double>(specials[j])});
-  sequence s{0x76657273696f6e32ull};
+  sequence s{0x76657273696f6e32ull ^ seed};
   const auto near = [&](double y, std::uint64_t noise) {
     return vorna_reliability::direction_near(y, noise);
   };
   // Neighbouring pairs (equal values, one step apart, opposite signs),
-  // where the comparisons of fmax, fmin and the step's direction decide.
-  for (int i = 0; i < 8192; ++i) {
+  // where the comparisons of fmax, fmin and the step's direction decide:
+  // a sixteenth of the inputs.
+  for (std::size_t i = 0; i < count / 16; ++i) {
     const double x =
         i % 2 ? s.with_exponent_field(0, 80) : s.with_exponent_field(1023 - 40, 1023 + 14);
     const std::uint64_t r = s.next();
     const double y = r % 3 == 0 ? x : r % 3 == 1 ? from_bits(bits_of(x) + (r >> 60)) : -x;
     out.push_back({x, y, near(y, r)});
   }
-  const std::size_t left = kInputsPerExport - out.size();
+  const std::size_t left = count > out.size() ? count - out.size() : 0;
   for (std::size_t i = 0; i < left / 2; ++i) {
     const double x = s.with_exponent_field(1023 - 40, 1023 + 14);
     const double y = s.with_exponent_field(1023 - 60, 1023 + 30);
@@ -168,21 +173,24 @@ inline std::vector<args> two_argument_inputs() {
     const double x = s.with_exponent_field(0, 60), y = s.with_exponent_field(0, 60);
     out.push_back({x, y, near(y, s.next())});
   }
-  while (out.size() < kInputsPerExport) {
+  while (out.size() < count) {
     const double x = from_bits(s.next()), y = from_bits(s.next());
     out.push_back({x, y, near(y, s.next())});
   }
-  out.resize(kInputsPerExport);
+  out.resize(count);
   return out;
 }
 
 // The inputs of one export.
-inline std::vector<args> inputs_for(const entry& e) {
-  if (e.arity == 2) return two_argument_inputs();
+inline std::vector<args> inputs_for(int arity, std::size_t count = kInputsPerExport,
+                                    std::uint64_t seed = 0) {
+  if (arity == 2) return two_argument_inputs(count, seed);
   std::vector<args> out;
-  for (double x : one_argument_inputs()) out.push_back({x, 0.0, 0.0L});
+  out.reserve(count);
+  for (double x : one_argument_inputs(count, seed)) out.push_back({x, 0.0, 0.0L});
   return out;
 }
+inline std::vector<args> inputs_for(const entry& e) { return inputs_for(e.arity); }
 
 // One call's contribution: its result bits and errno.
 struct result {

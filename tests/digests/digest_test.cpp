@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "caller_modes.hpp"
 #include "digest_set.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
@@ -158,62 +159,9 @@ TEST(Digests, DefaultModesGiveTheCommittedResults) {
   EXPECT_EQ(filed.size(), names) << VORNA_DIGEST_FILE << " names exports the library lacks";
 }
 
-// One caller mode: x87 precision and rounding, SSE rounding, flush-to-zero,
-// denormals-are-zero, and which exceptions are unmasked in each unit (bit k
-// for the exception of flag k: invalid, denormal, divide by zero, overflow,
-// underflow, inexact).
-struct caller_mode {
-  int precision_bits;  // 24, 53, 64
-  int x87_rounding;    // 0 nearest, 1 down, 2 up, 3 toward zero
-  int sse_rounding;
-  bool ftz, daz;
-  unsigned x87_unmasked, sse_unmasked;
-
-  std::uint16_t x87_word() const {
-    const std::uint16_t precision = precision_bits == 24   ? 0x000
-                                    : precision_bits == 53 ? 0x200
-                                                           : 0x300;
-    return static_cast<std::uint16_t>(0x0040 | (0x3f & ~x87_unmasked) | precision |
-                                      (x87_rounding << 10));
-  }
-  std::uint32_t mxcsr() const {
-    return ((0x3fu & ~sse_unmasked) << 7) | (static_cast<unsigned>(sse_rounding) << 13) |
-           (ftz ? 0x8000u : 0u) | (daz ? 0x40u : 0u);
-  }
-  bool flushing() const { return ftz || daz; }
-  std::string name() const {
-    static const char* const rounding[] = {"nearest", "down", "up", "toward zero"};
-    const auto unmasked = [](const char* unit, unsigned m) {
-      return m == 0      ? std::string()
-             : m == 0x3f ? std::string(", ") + unit + " exceptions unmasked"
-                         : std::string(", ") + unit + " unmasked 0x" + "0123456789abcdef"[m >> 4] +
-                               "0123456789abcdef"[m & 15];
-    };
-    return "x87 " + std::to_string(precision_bits) + " bits " + rounding[x87_rounding] + ", SSE " +
-           rounding[sse_rounding] + (ftz ? ", FTZ" : "") + (daz ? ", DAZ" : "") +
-           unmasked("x87", x87_unmasked) + unmasked("SSE", sse_unmasked);
-  }
-};
-
-// Every combination of precision, both rounding directions and the two
-// flush modes, with every exception masked and with every one unmasked;
-// then each exception unmasked alone in one unit, where the kernel's flags
-// must be merged into the caller's status exception by exception.
-std::vector<caller_mode> every_mode() {
-  std::vector<caller_mode> out;
-  for (unsigned unmasked : {0u, 0x3fu})
-    for (int p : {24, 53, 64})
-      for (int xr = 0; xr < 4; ++xr)
-        for (int sr = 0; sr < 4; ++sr)
-          for (int f = 0; f < 2; ++f)
-            for (int d = 0; d < 2; ++d)
-              out.push_back({p, xr, sr, f != 0, d != 0, unmasked, unmasked});
-  for (unsigned k = 0; k < 6; ++k) {
-    out.push_back({64, 0, 0, false, false, 1u << k, 0});
-    out.push_back({53, 0, 0, false, false, 0, 1u << k});
-  }
-  return out;
-}
+using vorna::testing::caller_mode;
+using vorna::testing::every_mode;
+using vorna::testing::load_modes;
 
 // The call a thread is in, for the trap handler.
 thread_local const entry* current_export = nullptr;
@@ -229,10 +177,6 @@ void on_trap(int) {
                                   : "the test itself");
   if (n > 0) (void)!::write(2, buf, static_cast<std::size_t>(n));
   ::_exit(3);
-}
-
-void load_modes(std::uint16_t x87, std::uint32_t mxcsr) {
-  asm volatile("fclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(x87), "m"(mxcsr));
 }
 
 fp::x87_environment x87_environment_now() {
@@ -277,8 +221,7 @@ std::vector<std::string> check_mode(const caller_mode& m, std::size_t offset, st
     current_args = nullptr;
     // Back to the default modes with an empty register stack, so that one
     // fault is reported once and not again by every export after it.
-    asm volatile("fninit");
-    load_modes(0x037f, 0x1f80);
+    vorna::testing::reset_modes();
     char state[160] = "";
     if ((env.control & 0x1f3f) != (m.x87_word() & 0x1f3f) || (mxcsr & ~0x3fu) != m.mxcsr())
       std::snprintf(state, sizeof state, "control words changed: x87 0x%04x, MXCSR 0x%08x",
