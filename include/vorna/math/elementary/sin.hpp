@@ -7,20 +7,22 @@
 //
 // - 2^-9 <= x <= 1.59375, in 128-bit integer fixed point. x = X 2^-127
 //   exactly, X = M 2^(e + 64) from the 64-bit significand M and the
-//   exponent e in [-9, 0]. The point a_j next to j pi/512 (a multiple of
-//   2^-63, so that r = x - a_j is exact) is chosen by j = round(x 512/pi),
-//   one 64 x 64-bit product; |r| <= 2^-8.35. With S = sin a_j and
+//   exponent e in [-9, 0]. The point a_j = j P 2^-63, P = pi/512 2^63
+//   rounded (so that r = x - a_j is exact), is chosen by j = round(x 512/pi)
+//   from a 32 x 32-bit product; |r| <= 2^-8.35. With S = sin a_j and
 //   C = cos a_j from the table in units of 2^-126 (within 2^-127),
 //
 //     sin x = S + C r - S r^2/2 + S r^4 (1/24 - r^2/720)
 //               + C r^3 (-1/6 + r^2/120 - r^4/5040),
 //
 //   the terms left out below 2^-82 S and 2^-93.6. C r and S r^2/2 are
-//   formed from r's top word and the rest, to about 2^-124; the smaller
-//   terms from the high words of 64 x 64-bit products, to about 2^-88
-//   (C r^3/6) and better. The sum, in units of 2^-126, is within about
-//   2^-87 of sin x, and sin x >= 2^-9.1 here: within 2^-78 relative. It is
-//   rounded once: its high word and the next 63 bits are converted
+//   formed from full 64 x 64-bit products of the leading words and 32-bit
+//   products of the next parts; C r^3 (-1/6 + r^2/120) and S r^4/24 from
+//   the high words of full products; the terms from r^6 on from 32-bit
+//   products. The sum, in units of 2^-126, is within about 2^-87 of sin x
+//   (the truncations of C r^3/6 and of the r^6 terms, each below 2^-88.5,
+//   most of it), and sin x >= 2^-9 here: within 2^-78 relative, 2^-14 ulp.
+//   It is rounded once: its high word and the next 63 bits are converted
 //   exactly and added by one x87 addition, which rounds the exact sum to
 //   64 bits.
 // - 2^-32 <= x < 2^-9: x + x^3 (s1 + x^2 s2 + x^4 s3) in x87 arithmetic;
@@ -54,6 +56,7 @@
 #include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/fixed_point.hpp"
 #include "vorna/math/elementary/sin_tables.hpp"
 
 namespace vorna {
@@ -86,9 +89,9 @@ inline int biased_exponent(long double x) {
 }
 
 // The sign and exponent field of an x computed in a register (16 bits, the
-// sign on top), by a 2-byte load written out: read as part of a wider load, the last two bytes of
-// the ten an x87 store writes cannot be forwarded from the pending store,
-// and the load waits for it to complete.
+// sign on top), by a 2-byte load written out: read as part of a wider
+// load, the last two bytes of the ten an x87 store writes cannot be
+// forwarded from the pending store, and the load waits for it to complete.
 inline int stored_sign_exponent(const long double& x) {
   typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
   const auto* last_two =
@@ -107,25 +110,19 @@ inline long double series_terms(long double x) {
 
 namespace fixed {
 
-using u64 = std::uint64_t;
-using i64 = std::int64_t;
-using u128 = unsigned __int128;
-using i128 = __int128;
+using fixed_point::i128;
+using fixed_point::i64;
+using fixed_point::u128;
+using fixed_point::u64;
 
-// The exact product of two signed words, as the one instruction that forms
-// it (written out, the compiler multiplies three times where it cannot see
-// the operands' signs).
-inline i128 wide(i64 a, i64 b) {
-  u64 lo;
-  i64 hi;
-  asm("imulq %3" : "=a"(lo), "=d"(hi) : "a"(a), "rm"(b) : "cc");
-  return static_cast<i128>((static_cast<u128>(static_cast<u64>(hi)) << 64) | lo);
+using fixed_point::mul_high;
+using fixed_point::signed_product;
+
+// The exact product of two unsigned words, and its high word.
+inline u128 unsigned_product(u64 a, u64 b) { return static_cast<u128>(a) * b; }
+inline u64 unsigned_mul_high(u64 a, u64 b) {
+  return static_cast<u64>(unsigned_product(a, b) >> 64);
 }
-inline u128 unsigned_wide(u64 a, u64 b) { return static_cast<u128>(a) * b; }
-
-// The high words of the products, rounded down.
-inline i64 mul_high(i64 a, i64 b) { return static_cast<i64>(wide(a, b) >> 64); }
-inline u64 unsigned_mul_high(u64 a, u64 b) { return static_cast<u64>(unsigned_wide(a, b) >> 64); }
 
 // Rational Taylor coefficients as integers, rounded down: 2^65/6 and
 // 2^70/120 (sin r - r in units of 2^-65) and 2^68/24 in 64 bits, within
@@ -162,7 +159,7 @@ __attribute__((always_inline)) inline long double kernel(u64 x_hi, u64 x_lo, i64
   // 2^-16, left out): the middle part from rho32 rest32, within 2^17;
   // 2^18 more keeps the sum >= 0. For the smaller terms t = r^2 2^79 from
   // rho^2 alone (within 2^-78.3 of r^2) and t4 = r^4 2^94.
-  const i128 rho_squared = wide(rho, rho);
+  const i128 rho_squared = signed_product(rho, rho);
   const i128 q2 = ((rho_squared >> 16) + ((rho32 * rest32) >> 16)) + (1 << 18);
   const auto q_hi = static_cast<u64>(q2 >> 64);  // below 2^45.3
   const auto q_lo = static_cast<u64>(q2);
@@ -171,17 +168,17 @@ __attribute__((always_inline)) inline long double kernel(u64 x_hi, u64 x_lo, i64
   // C r 2^126 = (c_hi 2^64 + c_lo)(rho 2^56 + r_rest) 2^-127 (C < 0 past
   // pi/2): c_hi rho in full, c_hi r_rest and c_lo rho from their top
   // halves (within 2^26.5 together), c_lo r_rest (below 2^-8) left out.
-  const i128 c_rho = wide(c_hi, rho);  // C r 2^133
+  const i128 c_rho = signed_product(c_hi, rho);  // C r 2^133
   const i128 c_r = ((c_rho >> 7) + (((c_hi >> 32) * rest32) >> 7)) + (((c_lo >> 32) * rho32) >> 8);
   // S r^2/2 2^126 = (s_hi 2^64 + s_lo)(q_hi 2^64 + q_lo) 2^-127: s_hi q_hi
   // in full, s_hi q_lo and s_lo q_hi from their top halves (within 2^34).
-  const i128 half_s_r2 = (static_cast<i128>(unsigned_wide(s_hi, q_hi)) << 1) +
+  const i128 half_s_r2 = (static_cast<i128>(unsigned_product(s_hi, q_hi)) << 1) +
                          static_cast<i128>(((s_hi >> 32) * static_cast<i64>(q_lo >> 32) << 1) +
                                            (((s_lo >> 32) * static_cast<i64>(q_hi >> 14)) >> 17));
   // C r^3 (-1/6 + r^2/120): C r^3 2^86 times the bracket in units of 2^-65.
   const i64 c_r3 = mul_high(static_cast<i64>(c_rho >> 62), t);
-  const i64 sine_bracket = static_cast<i64>(unsigned_wide(t, one_120th) >> 84) - sixth;
-  const i128 c_sine_terms = wide(c_r3, sine_bracket) >> 25;
+  const i64 sine_bracket = static_cast<i64>(unsigned_product(t, one_120th) >> 84) - sixth;
+  const i128 c_sine_terms = signed_product(c_r3, sine_bracket) >> 25;
   // r^4 (S/24 - S r^2/720 - C r^3/5040): the bracket in units of 2^-66,
   // S/24 from the full product, the rest, below 2^-23.5, from 32-bit parts
   // (S/720 2^71, S r^2/720 2^86; C/5040 2^72, C r/5040 2^80, C r^3/5040
