@@ -172,6 +172,21 @@ TEST(ElementarySin, SpecialValues) {
   }
 }
 
+// Encodings without the leading significand bit (unnormals, pseudo-
+// denormals) are not numbers to the x87 unit; in the range the fixed point
+// takes by exponent they must not be read as numbers either.
+TEST(ElementarySin, InvalidEncodingsGiveNaN) {
+  for (std::uint16_t field : {std::uint16_t{1}, std::uint16_t{16374}, std::uint16_t{16380},
+                              std::uint16_t{16383}, std::uint16_t{16383 | 0x8000}}) {
+    const std::uint64_t significand = 0x4c00000000000000u;  // leading bit clear
+    long double x = 0;
+    std::memcpy(&x, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &field, sizeof field);
+    const long double r = el::sin(x);
+    EXPECT_TRUE(r != r) << "field " << field << ": " << hex(r);
+  }
+}
+
 TEST(ElementarySin, ErrnoUntouchedOverTheRange) {
   const auto args = log_uniform_set(-16445, 16384, true, 20000, 12);
   errno = 12345;
