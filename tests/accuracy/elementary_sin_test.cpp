@@ -113,15 +113,17 @@ TEST(ElementarySin, ZeroToHalfPi) {
 }
 
 TEST(ElementarySin, TablePointsAndSwitches) {
-  // Next to each a_j = j pi/64, where the reduced argument is tiny and
-  // cancels, and next to (j + 1/2) pi/64, where the table index changes;
-  // at 2^-32 (x returned below) and at 1.59375 (the reduction above).
+  // Next to each table point a_j ~ j pi/512, where the reduced argument is
+  // tiny and changes sign, and next to (j + 1/2) pi/512, where the table
+  // index changes, up to the direct range's end; at 2^-32 (x returned
+  // below), 2^-9 (the series below, the fixed point from it on) and
+  // 1.59375 (the reduction above).
   std::vector<routine_input> edges;
-  for (int j = 1; j <= 64; ++j) {
-    const long double at = j * (3.1415926535897932384626433832795029L / 128);
+  for (int k = 1; k <= 519; ++k) {
+    const long double at = k * (3.1415926535897932384626433832795029L / 1024);
     edges = edges + neighbours(at, 1000);
   }
-  for (long double at : {0x1p-32L, 1.59375L}) edges = edges + neighbours(at, 1000);
+  for (long double at : {0x1p-32L, 0x1p-9L, 1.59375L}) edges = edges + neighbours(at, 1000);
   routine_sweep(routine::sin, "table points and switches", edges, call_sin);
 }
 
@@ -167,6 +169,21 @@ TEST(ElementarySin, SpecialValues) {
     EXPECT_TRUE(quiet_nan(r) && quiet_nan(expected))
         << hex(x) << ": " << hex(r) << ", the C library " << hex(expected);
     EXPECT_EQ(errno, 12345) << hex(x);
+  }
+}
+
+// Encodings without the leading significand bit (unnormals, pseudo-
+// denormals) are not numbers to the x87 unit; in the range the fixed point
+// takes by exponent they must not be read as numbers either.
+TEST(ElementarySin, InvalidEncodingsGiveNaN) {
+  for (std::uint16_t field : {std::uint16_t{1}, std::uint16_t{16374}, std::uint16_t{16380},
+                              std::uint16_t{16383}, std::uint16_t{16383 | 0x8000}}) {
+    const std::uint64_t significand = 0x4c00000000000000u;  // leading bit clear
+    long double x = 0;
+    std::memcpy(&x, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &field, sizeof field);
+    const long double r = el::sin(x);
+    EXPECT_TRUE(r != r) << "field " << field << ": " << hex(r);
   }
 }
 
