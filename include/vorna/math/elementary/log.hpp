@@ -61,6 +61,7 @@
 #include <limits>
 
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/fixed_point.hpp"
 #include "vorna/math/elementary/log_tables.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
@@ -193,11 +194,13 @@ inline extended one_plus(long double x) {
 // arithmetic on 64- and 128-bit words, exact or truncated at a stated
 // place, so its result does not depend on any floating-point mode; only
 // the last step hands it to the x87 unit (or builds a double from bits).
-using uint128 = unsigned __int128;
-using int128 = __int128;
+using uint128 = fixed_point::u128;
+using int128 = fixed_point::i128;
+using fixed_point::mul_high;
+using fixed_point::signed_product;
 
 inline int128 fixed_of(const log_tables::fixed128& f) {
-  return static_cast<int128>(static_cast<uint128>(static_cast<std::uint64_t>(f.hi)) << 64 | f.lo);
+  return static_cast<int128>(fixed_point::from_words(static_cast<std::uint64_t>(f.hi), f.lo));
 }
 
 // A logarithm as value 2^-units, value nonzero.
@@ -205,21 +208,6 @@ struct fixed_log {
   int128 value;
   int units;
 };
-
-// The high word of the 128-bit product a b: (a b) 2^-64 rounded towards
-// -inf, one multiplication.
-inline std::int64_t mul_high(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>((static_cast<int128>(a) * b) >> 64);
-}
-
-// The 128-bit product of two signed words, as one signed multiplication
-// (the compiler, seeing one factor nonnegative, makes three otherwise).
-inline int128 signed_product(std::int64_t a, std::int64_t b) {
-  std::uint64_t low;
-  std::int64_t high;
-  asm("imulq %3" : "=a"(low), "=d"(high) : "a"(a), "rm"(b) : "cc");
-  return static_cast<int128>(static_cast<uint128>(static_cast<std::uint64_t>(high)) << 64 | low);
-}
 
 // x or -x, chosen by a mask of all zeros or all ones, without a branch.
 inline int128 negated_if(int128 x, int128 mask) { return (x ^ mask) - mask; }

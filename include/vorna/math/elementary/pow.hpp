@@ -39,6 +39,7 @@
 
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/fixed_point.hpp"
 #include "vorna/math/elementary/log_extended.hpp"
 #include "vorna/math/elementary/pow_tables.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
@@ -115,24 +116,9 @@ __attribute__((flatten, noinline)) inline long double power_by_extended_routines
 // the floating-point modes.
 namespace fixed {
 
-using u64 = std::uint64_t;
-using i64 = std::int64_t;
-using u128 = unsigned __int128;
-using i128 = __int128;
+using namespace fixed_point;
 
-inline u128 value_of(const pow_tables::fixed_value& v) { return (u128(v.hi) << 64) | v.lo; }
-
-// The exact product of two signed 64-bit integers, as the one instruction
-// that forms it (written out, the compiler takes the operands for 128-bit
-// numbers in places and multiplies three times).
-inline i128 wide(i64 a, i64 b) {
-  i64 lo, hi;
-  __asm__("imulq %3" : "=a"(lo), "=d"(hi) : "0"(a), "rm"(b) : "cc");
-  return static_cast<i128>((u128(static_cast<u64>(hi)) << 64) | static_cast<u64>(lo));
-}
-
-// The high 64 bits of a signed 64 x 64-bit product, rounded down.
-inline i64 mul_high(i64 a, i64 b) { return static_cast<i64>(wide(a, b) >> 64); }
+inline u128 value_of(const pow_tables::fixed_value& v) { return from_words(v.hi, v.lo); }
 
 // log2 x times 2^112, for x = M 2^(e - 63) with M in [2^63, 2^64).
 __attribute__((always_inline)) inline i128 log2_fixed(u64 significand, int e) {
@@ -147,17 +133,17 @@ __attribute__((always_inline)) inline i128 log2_fixed(u64 significand, int e) {
   // r in two parts: rs = r 2^78 rounded down (|rs| < 2^62.1), rl below 2^25.
   const i64 rs = static_cast<i64>(big_r >> 25);
   const i64 rl = static_cast<i64>(big_r & ((i128(1) << 25) - 1));
-  const i128 rr = wide(rs, rs);               // (r 2^78)^2
+  const i128 rr = signed_product(rs, rs);     // (r 2^78)^2
   const i64 r2 = static_cast<i64>(rr >> 64);  // r^2 2^92
   const i64 r3 = mul_high(r2, rs);            // r^3 2^106
   constexpr i64 third = 0x2aaaaaaaaaaaaaab;   // 2^63 / 3
   constexpr i64 fifth = 0x3333333333333333;   // 2^64 / 5
   constexpr i64 sixth = 0x2aaaaaaaaaaaaaab;   // 2^64 / 6
   // q = 1/3 - r/4 + r^2/5 - r^3/6, times 2^63.
-  const i64 q = (third - (rs >> 17)) + (static_cast<i64>(wide(r2, fifth) >> 93) -
-                                        static_cast<i64>(wide(r3, sixth) >> 107));
+  const i64 q = (third - (rs >> 17)) + (static_cast<i64>(signed_product(r2, fifth) >> 93) -
+                                        static_cast<i64>(signed_product(r3, sixth) >> 107));
   // ln(1 + r) 2^103 = R - r^2/2 + r^3 q.
-  const i128 half_square = (rr >> 54) + (wide(rs, rl) >> 78);
+  const i128 half_square = (rr >> 54) + (signed_product(rs, rl) >> 78);
   const i128 s = (big_r - half_square) + (static_cast<i128>(mul_high(r3, q)) >> 2);
   // log2(1 + r) 2^112 = s 2^9 / ln 2 = s K 2^-117, K = 2^126 / ln 2.
   const i64 s_hi = static_cast<i64>(s >> 64);
@@ -165,7 +151,7 @@ __attribute__((always_inline)) inline i128 log2_fixed(u64 significand, int e) {
   const u64 k_hi = pow_tables::inverse_ln2.hi, k_lo = pow_tables::inverse_ln2.lo;
   const i128 middle = i128(s_hi) * static_cast<i128>(k_lo) + static_cast<i128>(u128(s_lo) * k_hi) +
                       static_cast<i128>((u128(s_lo) * k_lo) >> 64);
-  const i128 log1p_part = wide(s_hi, static_cast<i64>(k_hi)) * 2048 + (middle >> 53);
+  const i128 log1p_part = signed_product(s_hi, static_cast<i64>(k_hi)) * 2048 + (middle >> 53);
   const i128 tables = static_cast<i128>(value_of({a.hi, a.lo}) + value_of({b.hi, b.lo}));
   return i128(e) * (i128(1) << 112) + tables + log1p_part;
 }
@@ -183,14 +169,14 @@ __attribute__((always_inline)) inline u128 exp2_fixed(u128 fraction) {
   const u64 t2h = static_cast<u64>(t2 >> 64), t2l = static_cast<u64>(t2);
   const u128 t = ((u128(t1h) * t2h) << 2) + ((u128(t1h) * t2l + u128(t1l) * t2h) >> 62);
   // v = g ln 2 and v^2, times 2^77; e^v - 1 = v + v^2 (1/2 + v/6 + v^2/24).
-  const i64 v = static_cast<i64>(wide(g, static_cast<i64>(pow_tables::ln2)) >> 63);
-  const i64 vv = static_cast<i64>(wide(v, v) >> 77);
+  const i64 v = static_cast<i64>(signed_product(g, static_cast<i64>(pow_tables::ln2)) >> 63);
+  const i64 vv = static_cast<i64>(signed_product(v, v) >> 77);
   constexpr i64 half = i64(1) << 62;                 // 2^63 / 2
   constexpr i64 sixth = 0x2aaaaaaaaaaaaaab;          // 2^64 / 6
   constexpr i64 twenty_fourth = 0x0aaaaaaaaaaaaaab;  // 2^64 / 24
-  const i64 bracket = half + (static_cast<i64>(wide(v, sixth) >> 78) +
-                              static_cast<i64>(wide(vv, twenty_fourth) >> 78));
-  const i64 e_minus_1 = v + static_cast<i64>(wide(vv, bracket) >> 63);  // times 2^77
+  const i64 bracket = half + (static_cast<i64>(signed_product(v, sixth) >> 78) +
+                              static_cast<i64>(signed_product(vv, twenty_fourth) >> 78));
+  const i64 e_minus_1 = v + static_cast<i64>(signed_product(vv, bracket) >> 63);  // times 2^77
   // t (e^v - 1) from t's upper 64 bits (t 2^-63, at least 2^63) times the
   // signed e_minus_1: the unsigned product less 2^64 t_top where it is
   // negative.

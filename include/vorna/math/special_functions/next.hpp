@@ -130,12 +130,19 @@ T get_min_shift_value() {
   return val;
 }
 
-// The spacing 2^(e - digits) of the binade with exponent e. Below the
-// smallest subnormal it is not representable: ldexp returns 0, and the
-// step is the least value the thread can produce.
+// The spacing 2^(e - digits) of the binade with exponent e, as ldexp
+// gives it: exact down to the smallest subnormal, 0 below it.
+template <class T>
+inline T spacing_of_binade(int e) {
+  return routines::ldexp(T(1), e - tools::digits<T>());
+}
+
+// The step in the binade with exponent e: its spacing, or, below the
+// smallest subnormal where that is not representable, the least value the
+// thread can produce.
 template <class T>
 inline T binade_spacing(int e) {
-  const T d = routines::ldexp(T(1), e - tools::digits<T>());
+  const T d = spacing_of_binade<T>(e);
   return is_same_value(d, 0) ? get_smallest_value<T>() : d;
 }
 
@@ -185,7 +192,7 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   // magnitude.
   if (is_same_value(f, -0.5)) --expon;
   if (has_normal_spacing<T>(expon))
-    return tools::exact_normal_sum(val, routines::ldexp(T(1), expon - tools::digits<T>()));
+    return tools::exact_normal_sum(val, spacing_of_binade<T>(expon));
   return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
 }
 
@@ -215,7 +222,7 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   // Below a positive power of two lies the finer binade.
   if (is_same_value(f, 0.5)) --expon;
   if (has_normal_spacing<T>(expon))
-    return tools::exact_normal_difference(val, routines::ldexp(T(1), expon - tools::digits<T>()));
+    return tools::exact_normal_difference(val, spacing_of_binade<T>(expon));
   return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
 }
 
