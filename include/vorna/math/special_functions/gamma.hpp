@@ -335,18 +335,28 @@ T gamma_near_zero(T z, T scale, const Policy& pol, const char* function) {
 // is declared where half of z log(zgh) already exceeds log_max_value or the
 // second factor would take the partial result past max_value.
 //
-// Flattened: log, pow and exp are built in, so that the values live across
-// them stay in the x87 registers instead of passing through memory as
-// 80-bit stores and loads around each call, and the routines' independent
-// work can overlap with the Lanczos sum.
+// L(z), log, pow and exp of zgh are independent of each other. The sum is
+// one chain of 32 dependent x87 operations (about 75 ns) and few
+// instructions; the routines are many integer instructions with shorter
+// chains. Evaluated in one piece before them, the sum held the processor's
+// reorder window while it ran, and the routines could start only as it
+// retired; its steps are therefore taken in four groups, between the
+// routines, and each group runs beside the routine that follows it. The
+// operations are the same, so is the value. Flattened: the routines are
+// built in, so that the values live across them stay in the x87 registers
+// instead of passing through memory as 80-bit stores and loads.
 template <class T, class Policy, class Lanczos>
 __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&,
                                          const char* function) {
-  T result = scale;
-  result *= Lanczos::lanczos_sum(z);
+  auto sum = Lanczos::lanczos_sum_in_steps(z);
   const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
+  sum.take(4);
   const T lzgh = routines::log(zgh);
+  sum.take(4);
   if (z * lzgh > tools::log_max_value<T>()) {
+    sum.take(8);
+    T result = scale;
+    result *= sum.value();
     if (lzgh * z / 2 > tools::log_max_value<T>())
       return math::sign(result) * policies::raise_overflow_error<T>(
                                       function, "Result of tgamma is too large to represent.", pol);
@@ -356,9 +366,15 @@ __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const 
       return math::sign(result) * policies::raise_overflow_error<T>(
                                       function, "Result of tgamma is too large to represent.", pol);
     result *= hp;
-  } else {
-    result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
+    return result;
   }
+  const T power = routines::pow(zgh, z - constants::half<T>());
+  sum.take(4);
+  const T exponential = routines::exp(zgh);
+  sum.take(4);
+  T result = scale;
+  result *= sum.value();
+  result *= power / exponential;
   return result;
 }
 

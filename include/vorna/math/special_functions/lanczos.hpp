@@ -21,6 +21,8 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
 
+#include <cassert>
+
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"
@@ -62,6 +64,61 @@ const typename lanczos_initializer<Lanczos, T>::init lanczos_initializer<Lanczos
 template <class T, int Sum>
 struct lanczos17m64_table {};
 
+// num(z) / denom(z) for the two 17-term sums, evaluated as the rational
+// sums of the library always are (tools/rational.hpp): for z <= 1 Horner's
+// rule in z from the top coefficient down, otherwise (z > 1, or NaN) in
+// w = 1/z from the constant term up, numerator and denominator side by
+// side, and one division. The steps are taken in groups as the caller asks,
+// so that a caller can place other work between them: each step waits a
+// multiplication and an addition for the step before, about 5 ns, and the
+// processor can run independent work beside that chain only if it meets
+// the work while the chain is still in progress. Every operation and its
+// operands are those of the evaluation in one piece, so the value is the
+// same to the bit.
+template <class T>
+class rational_steps {
+ public:
+  rational_steps(const tools::exact_double_pair (&num)[17], const double (&denom)[17], const T& z) {
+    if (z <= 1) {
+      num_ = &num[16];
+      denom_ = &denom[16];
+      stride_ = -1;
+      x_ = z;
+    } else {
+      num_ = &num[0];
+      denom_ = &denom[0];
+      stride_ = 1;
+      x_ = 1 / z;
+    }
+    n_ = *num_;
+    d_ = *denom_;
+  }
+
+  // The next `count` steps of both sums; 16 in all.
+  void take(int count) {
+    assert(count <= left_);
+    left_ -= count;
+    for (int k = 0; k < count; ++k) {
+      num_ += stride_;
+      denom_ += stride_;
+      n_ = n_ * x_ + *num_;
+      d_ = d_ * x_ + static_cast<T>(*denom_);
+    }
+  }
+
+  T value() const {
+    assert(left_ == 0);
+    return n_ / d_;
+  }
+
+ private:
+  const tools::exact_double_pair* num_;
+  const double* denom_;
+  int stride_;
+  int left_ = 16;
+  T x_, n_, d_;
+};
+
 // 17 terms, g = 12.2252227365970611572265625, for a 64-bit significand.
 struct lanczos17m64 {
   // Exactly 410210405 / 2^25: a double, so that conversions are exact.
@@ -89,10 +146,26 @@ struct lanczos17m64 {
       1ULL,
   };
 
+  // The same as doubles (all are below 2^53), for the evaluation in steps.
+  static constexpr double denom_doubles[17] = {
+      double(denom[0]),  double(denom[1]),  double(denom[2]),  double(denom[3]),  double(denom[4]),
+      double(denom[5]),  double(denom[6]),  double(denom[7]),  double(denom[8]),  double(denom[9]),
+      double(denom[10]), double(denom[11]), double(denom[12]), double(denom[13]), double(denom[14]),
+      double(denom[15]), double(denom[16]),
+  };
+
   // L(z). Callers pass z >= root_epsilon, +infinity or NaN: at z = 0 the
   // denominator vanishes.
   template <class T>
   static T lanczos_sum(const T& z) {
+    rational_steps<T> sum = lanczos_sum_in_steps(z);
+    sum.take(16);
+    return sum.value();
+  }
+
+  // L(z) as its 16 steps, for the caller to take.
+  template <class T>
+  static rational_steps<T> lanczos_sum_in_steps(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
     return tools::first_use_gate<lanczos17m64_table<T, 0>>::pass([&] {
       static constexpr tools::exact_double_pair num[17] = {
@@ -115,7 +188,7 @@ struct lanczos17m64 {
           tools::split_exactly(2.50662827463100050241576877135758834683L),
       };
       VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum.num");
-      return tools::evaluate_rational(tools::opaque_table(num), denom, z);
+      return rational_steps<T>(tools::opaque_table(num), denom_doubles, z);
     });
   }
 
