@@ -307,23 +307,40 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
   return {known + (signed_product(cube, signed_g) >> 38), 112};
 }
 
-// The long double nearest value 2^-units (to within 2^-units of the
-// value: its lowest bit is dropped): the high word (signed) and the next
-// 63 bits are converted exactly, scaled by powers of two, and added by
-// one x87 addition, which rounds the exact sum to nearest at 64 bits.
-// No normalisation in integer arithmetic: the x87 unit does it.
-// With `small` (|small| below 2^-60 of the value), the long double nearest
-// value 2^-units + small: small joins the low part first, so the sum is
-// still rounded once but for the tiny rounding of that inner addition.
-__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
-                                                                 long double small = 0) {
+// The high word (signed) of value 2^-units and its next 63 bits, each
+// converted exactly and scaled by a power of two: their sum is the value
+// to within 2^-units (its lowest bit is dropped). The low part is never
+// negative.
+struct scaled_parts {
+  long double high, low;
+};
+__attribute__((always_inline)) inline scaled_parts scaled(const fixed_log& v) {
   const auto high = static_cast<std::int64_t>(static_cast<uint128>(v.value) >> 64);
   const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.value) >> 1);
   // The exponents stay well inside a double's normal range.
   const double high_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 64 - v.units) << 52);
   const double low_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 1 - v.units) << 52);
-  return static_cast<long double>(high) * high_scale +
-         (static_cast<long double>(low) * low_scale + small);
+  return {static_cast<long double>(high) * high_scale, static_cast<long double>(low) * low_scale};
+}
+
+// The long double nearest value 2^-units: one x87 addition of the two
+// parts rounds the exact sum to nearest at 64 bits. No normalisation in
+// integer arithmetic: the x87 unit does it.
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v) {
+  const scaled_parts p = scaled(v);
+  return p.high + p.low;
+}
+
+// With `small` (|small| below 2^-60 of the value), the long double nearest
+// value 2^-units + small: small joins the low part first, so the sum is
+// still rounded once but for the tiny rounding of that inner addition.
+// (With small = +0 this is the form above: the low part is not negative,
+// so adding +0 changes nothing; log leaves the addition out, one x87
+// operation less on its chain.)
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
+                                                                 long double small) {
+  const scaled_parts p = scaled(v);
+  return p.high + (p.low + small);
 }
 
 // The double nearest value 2^-units, for |value| in [2^64, 2^127) (so the
