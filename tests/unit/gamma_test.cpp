@@ -410,9 +410,15 @@ TEST(Tgamma, IntegersAreFactorials) {
 // pi / max_value. The overflow is reported with the sign of -1/product.
 struct vanishing_lanczos {
   static double g() { return lanczos17m64::g(); }
+  // The sum as the kernel takes it, in steps.
   template <class T>
-  static T lanczos_sum(const T&) {
-    return 0x1p-16445L;
+  struct sum_steps {
+    void take(int) {}
+    T value() const { return 0x1p-16445L; }
+  };
+  template <class T>
+  static sum_steps<T> lanczos_sum_in_steps(const T&) {
+    return {};
   }
 };
 

@@ -132,17 +132,17 @@ inline extended log1p_small(long double r) {
   return {r, p.near + p.far};
 }
 
-// The significand and the sign and exponent field of an x computed in a
-// register, read from its 80-bit image by an 8-byte load of the first
-// eight bytes and a 2-byte load of the last two. Read as a struct of 16
-// bytes, the last two come with an 8-byte load that reaches past the ten
-// bytes an x87 store writes, which the processor cannot serve from the
-// pending store: it waits for the store to complete (about 6 ns of the
-// long double log1p's 60 outside the polynomial's range). The 2-byte load
-// is written out so that the compiler cannot widen it. Inside the gamma
-// kernels the same form for log's and pow's argument measured no better
-// overall and slower on lgamma's reflection, so positive_finite keeps the
-// plain read.
+// The significand and the sign and exponent field of x, read from its
+// 80-bit image by an 8-byte load of the first eight bytes and a 2-byte
+// load of the last two. The processor serves both from a pending ten-byte
+// x87 store; a load that reaches past the ten bytes (what the compiler
+// makes of a read of the 16-byte object: a 4- or 8-byte load at offset 8)
+// it cannot serve, and that load waits until the store has completed,
+// that is until everything before it in program order has finished (about
+// 6 ns of the long double log1p's 60 outside the polynomial's range; in
+// the recurrence of lgamma each step's logarithm waited so for the step
+// before). The 2-byte load is written out so that the compiler cannot
+// widen it.
 inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
   typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
   std::memcpy(&significand, &x, sizeof significand);
@@ -153,12 +153,24 @@ inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
   field = static_cast<int>(sign_exponent);
 }
 
+// The same from an image of x that is stored here, from the register, into
+// a buffer of exactly ten bytes. Where x already has an image in memory the
+// compiler may otherwise read a copy of it that it made with wider moves
+// (a 4-byte load at offset 8 among them), with the same wait; this form
+// costs one more ten-byte store where the image was not copied.
+inline void register_bits(long double x, std::uint64_t& significand, int& field) {
+  unsigned char image[10];
+  asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, image, sizeof significand);
+  std::memcpy(&sign_exponent, image + 8, sizeof sign_exponent);
+  field = sign_exponent;
+}
+
 // The significand and field of a positive finite nonzero x with a valid
 // encoding (subnormals normalised); false for anything else.
 inline bool positive_finite(long double x, std::uint64_t& significand, int& field) {
-  const long_double_bits b = tools::detail::bits_of(x);
-  significand = b.significand;
-  field = b.sign_exponent;
+  stored_bits(x, significand, field);
   if (field - 1u < 0x7ffeu && (significand >> 63) != 0) return true;
   if (field == 0 && significand != 0) {
     const int shift = __builtin_clzll(significand);
@@ -295,23 +307,40 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
   return {known + (signed_product(cube, signed_g) >> 38), 112};
 }
 
-// The long double nearest value 2^-units (to within 2^-units of the
-// value: its lowest bit is dropped): the high word (signed) and the next
-// 63 bits are converted exactly, scaled by powers of two, and added by
-// one x87 addition, which rounds the exact sum to nearest at 64 bits.
-// No normalisation in integer arithmetic: the x87 unit does it.
-// With `small` (|small| below 2^-60 of the value), the long double nearest
-// value 2^-units + small: small joins the low part first, so the sum is
-// still rounded once but for the tiny rounding of that inner addition.
-__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
-                                                                 long double small = 0) {
+// The high word (signed) of value 2^-units and its next 63 bits, each
+// converted exactly and scaled by a power of two: their sum is the value
+// to within 2^-units (its lowest bit is dropped). The low part is never
+// negative.
+struct scaled_parts {
+  long double high, low;
+};
+__attribute__((always_inline)) inline scaled_parts scaled(const fixed_log& v) {
   const auto high = static_cast<std::int64_t>(static_cast<uint128>(v.value) >> 64);
   const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.value) >> 1);
   // The exponents stay well inside a double's normal range.
   const double high_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 64 - v.units) << 52);
   const double low_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 1 - v.units) << 52);
-  return static_cast<long double>(high) * high_scale +
-         (static_cast<long double>(low) * low_scale + small);
+  return {static_cast<long double>(high) * high_scale, static_cast<long double>(low) * low_scale};
+}
+
+// The long double nearest value 2^-units: one x87 addition of the two
+// parts rounds the exact sum to nearest at 64 bits. No normalisation in
+// integer arithmetic: the x87 unit does it.
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v) {
+  const scaled_parts p = scaled(v);
+  return p.high + p.low;
+}
+
+// With `small` (|small| below 2^-60 of the value), the long double nearest
+// value 2^-units + small: small joins the low part first, so the sum is
+// still rounded once but for the tiny rounding of that inner addition.
+// (With small = +0 this is the form above: the low part is not negative,
+// so adding +0 changes nothing; log leaves the addition out, one x87
+// operation less on its chain.)
+__attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
+                                                                 long double small) {
+  const scaled_parts p = scaled(v);
+  return p.high + (p.low + small);
 }
 
 // The double nearest value 2^-units, for |value| in [2^64, 2^127) (so the

@@ -190,9 +190,14 @@ __attribute__((always_inline)) inline u128 exp2_fixed(u128 fraction) {
 // x^y by the integer path, or false where it does not apply.
 __attribute__((always_inline)) inline bool power(long double x, long double y,
                                                  long double& result) {
-  const tools::detail::extended_bits xb = tools::detail::bits_of(x);
-  const tools::detail::extended_bits yb = tools::detail::bits_of(y);
-  const int x_field = xb.sign_exponent;  // x > 0: no sign bit
+  // The bits from images stored here (see log_detail::register_bits): the
+  // kernels form x and y just before the call, and a read of an image the
+  // compiler copied would wait for everything before it to finish.
+  tools::detail::extended_bits xb, yb;
+  int x_field, y_sign_exponent;  // x > 0: no sign bit
+  log_detail::register_bits(x, xb.significand, x_field);
+  log_detail::register_bits(y, yb.significand, y_sign_exponent);
+  yb.sign_exponent = static_cast<std::uint16_t>(y_sign_exponent);
   const int y_field = yb.sign_exponent & 0x7fff;
   const int y_exponent = y_field - 16383;
   if (x_field - 1u >= 0x7ffeu || (xb.significand >> 63) == 0) return false;

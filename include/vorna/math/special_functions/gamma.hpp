@@ -29,6 +29,7 @@
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/special_functions/sign.hpp"
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -333,13 +334,29 @@ T gamma_near_zero(T z, T scale, const Policy& pol, const char* function) {
 // zgh^(z/2 - 1/4), with the division by e^zgh in between, and the overflow
 // is declared where half of z log(zgh) already exceeds log_max_value or the
 // second factor would take the partial result past max_value.
+//
+// L(z), log, pow and exp of zgh are independent of each other. The sum is
+// one chain of 32 dependent x87 operations (about 75 ns) and few
+// instructions; the routines are many integer instructions with shorter
+// chains. Evaluated in one piece before them, the sum held the processor's
+// reorder window while it ran, and the routines could start only as it
+// retired; its steps are therefore taken in four groups, between the
+// routines, and each group runs beside the routine that follows it. The
+// operations are the same, so is the value. Flattened: the routines are
+// built in, so that the values live across them stay in the x87 registers
+// instead of passing through memory as 80-bit stores and loads.
 template <class T, class Policy, class Lanczos>
-T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&, const char* function) {
-  T result = scale;
-  result *= Lanczos::lanczos_sum(z);
+__attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&,
+                                         const char* function) {
+  auto sum = Lanczos::lanczos_sum_in_steps(z);
   const T zgh = (z + static_cast<T>(Lanczos::g())) - constants::half<T>();
+  sum.take(4);
   const T lzgh = routines::log(zgh);
+  sum.take(4);
   if (z * lzgh > tools::log_max_value<T>()) {
+    sum.take(8);
+    T result = scale;
+    result *= sum.value();
     if (lzgh * z / 2 > tools::log_max_value<T>())
       return math::sign(result) * policies::raise_overflow_error<T>(
                                       function, "Result of tgamma is too large to represent.", pol);
@@ -349,9 +366,15 @@ T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&, const char* fun
       return math::sign(result) * policies::raise_overflow_error<T>(
                                       function, "Result of tgamma is too large to represent.", pol);
     result *= hp;
-  } else {
-    result *= routines::pow(zgh, z - constants::half<T>()) / routines::exp(zgh);
+    return result;
   }
+  const T power = routines::pow(zgh, z - constants::half<T>());
+  sum.take(4);
+  const T exponential = routines::exp(zgh);
+  sum.take(4);
+  T result = scale;
+  result *= sum.value();
+  result *= power / exponential;
   return result;
 }
 
@@ -412,28 +435,29 @@ T lgamma_fit_2_to_3(T z, T zm2) {
   static constexpr float Y = 0.158963680267333984375f;
   const T r = zm2 * (z + 1);
   const T R = tools::first_use_gate<lgamma_small_table<T, 1>>::pass([&] {
-    static const T P[7] = {
-        VORNA_MATH_BIG_CONSTANT(-0.180355685678449379109e-1),
-        VORNA_MATH_BIG_CONSTANT(0.25126649619989678683e-1),
-        VORNA_MATH_BIG_CONSTANT(0.494103151567532234274e-1),
-        VORNA_MATH_BIG_CONSTANT(0.172491608709613993966e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.259453563205438108893e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.541009869215204396339e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.324588649825948492091e-4),
+    static constexpr tools::exact_double_pair P[7] = {
+        tools::split_exactly(-0.180355685678449379109e-1L),
+        tools::split_exactly(0.25126649619989678683e-1L),
+        tools::split_exactly(0.494103151567532234274e-1L),
+        tools::split_exactly(0.172491608709613993966e-1L),
+        tools::split_exactly(-0.259453563205438108893e-3L),
+        tools::split_exactly(-0.541009869215204396339e-3L),
+        tools::split_exactly(-0.324588649825948492091e-4L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P1");
-    static const T Q[8] = {
-        VORNA_MATH_BIG_CONSTANT(0.1e1),
-        VORNA_MATH_BIG_CONSTANT(0.196202987197795200688e1),
-        VORNA_MATH_BIG_CONSTANT(0.148019669424231326694e1),
-        VORNA_MATH_BIG_CONSTANT(0.541391432071720958364e0),
-        VORNA_MATH_BIG_CONSTANT(0.988504251128010129477e-1),
-        VORNA_MATH_BIG_CONSTANT(0.82130967464889339326e-2),
-        VORNA_MATH_BIG_CONSTANT(0.224936291922115757597e-3),
-        VORNA_MATH_BIG_CONSTANT(-0.223352763208617092964e-6),
+    static constexpr tools::exact_double_pair Q[8] = {
+        tools::split_exactly(0.1e1L),
+        tools::split_exactly(0.196202987197795200688e1L),
+        tools::split_exactly(0.148019669424231326694e1L),
+        tools::split_exactly(0.541391432071720958364e0L),
+        tools::split_exactly(0.988504251128010129477e-1L),
+        tools::split_exactly(0.82130967464889339326e-2L),
+        tools::split_exactly(0.224936291922115757597e-3L),
+        tools::split_exactly(-0.223352763208617092964e-6L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q1");
-    return tools::evaluate_polynomial(P, zm2) / tools::evaluate_polynomial(Q, zm2);
+    return tools::evaluate_polynomial(tools::opaque_table(P), zm2) /
+           tools::evaluate_polynomial(tools::opaque_table(Q), zm2);
   });
   return (r * Y) + (R * r);
 }
@@ -444,27 +468,28 @@ template <class T>
 T lgamma_fit_1_to_1_5(T zm1, T zm2) {
   static constexpr float Y = 0.52815341949462890625f;
   const T R = tools::first_use_gate<lgamma_small_table<T, 2>>::pass([&] {
-    static const T P[7] = {
-        VORNA_MATH_BIG_CONSTANT(0.490622454069039543534e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.969117530159521214579e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.414983358359495381969e0),
-        VORNA_MATH_BIG_CONSTANT(-0.406567124211938417342e0),
-        VORNA_MATH_BIG_CONSTANT(-0.158413586390692192217e0),
-        VORNA_MATH_BIG_CONSTANT(-0.240149820648571559892e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.100346687696279557415e-2),
+    static constexpr tools::exact_double_pair P[7] = {
+        tools::split_exactly(0.490622454069039543534e-1L),
+        tools::split_exactly(-0.969117530159521214579e-1L),
+        tools::split_exactly(-0.414983358359495381969e0L),
+        tools::split_exactly(-0.406567124211938417342e0L),
+        tools::split_exactly(-0.158413586390692192217e0L),
+        tools::split_exactly(-0.240149820648571559892e-1L),
+        tools::split_exactly(-0.100346687696279557415e-2L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P2");
-    static const T Q[7] = {
-        VORNA_MATH_BIG_CONSTANT(0.1e1),
-        VORNA_MATH_BIG_CONSTANT(0.302349829846463038743e1),
-        VORNA_MATH_BIG_CONSTANT(0.348739585360723852576e1),
-        VORNA_MATH_BIG_CONSTANT(0.191415588274426679201e1),
-        VORNA_MATH_BIG_CONSTANT(0.507137738614363510846e0),
-        VORNA_MATH_BIG_CONSTANT(0.577039722690451849648e-1),
-        VORNA_MATH_BIG_CONSTANT(0.195768102601107189171e-2),
+    static constexpr tools::exact_double_pair Q[7] = {
+        tools::split_exactly(0.1e1L),
+        tools::split_exactly(0.302349829846463038743e1L),
+        tools::split_exactly(0.348739585360723852576e1L),
+        tools::split_exactly(0.191415588274426679201e1L),
+        tools::split_exactly(0.507137738614363510846e0L),
+        tools::split_exactly(0.577039722690451849648e-1L),
+        tools::split_exactly(0.195768102601107189171e-2L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q2");
-    return tools::evaluate_polynomial(P, zm1) / tools::evaluate_polynomial(Q, zm1);
+    return tools::evaluate_polynomial(tools::opaque_table(P), zm1) /
+           tools::evaluate_polynomial(tools::opaque_table(Q), zm1);
   });
   const T prefix = zm1 * zm2;
   return (prefix * Y) + (R * prefix);
@@ -477,26 +502,27 @@ T lgamma_fit_1_5_to_2(T zm1, T zm2) {
   static constexpr float Y = 0.452017307281494140625f;
   const T r = zm1 * zm2;
   const T R = tools::first_use_gate<lgamma_small_table<T, 3>>::pass([&] {
-    static const T P[6] = {
-        VORNA_MATH_BIG_CONSTANT(-0.292329721830270012337e-1),
-        VORNA_MATH_BIG_CONSTANT(0.144216267757192309184e0),
-        VORNA_MATH_BIG_CONSTANT(-0.142440390738631274135e0),
-        VORNA_MATH_BIG_CONSTANT(0.542809694055053558157e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.850535976868336437746e-2),
-        VORNA_MATH_BIG_CONSTANT(0.431171342679297331241e-3),
+    static constexpr tools::exact_double_pair P[6] = {
+        tools::split_exactly(-0.292329721830270012337e-1L),
+        tools::split_exactly(0.144216267757192309184e0L),
+        tools::split_exactly(-0.142440390738631274135e0L),
+        tools::split_exactly(0.542809694055053558157e-1L),
+        tools::split_exactly(-0.850535976868336437746e-2L),
+        tools::split_exactly(0.431171342679297331241e-3L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.P3");
-    static const T Q[7] = {
-        VORNA_MATH_BIG_CONSTANT(0.1e1),
-        VORNA_MATH_BIG_CONSTANT(-0.150169356054485044494e1),
-        VORNA_MATH_BIG_CONSTANT(0.846973248876495016101e0),
-        VORNA_MATH_BIG_CONSTANT(-0.220095151814995745555e0),
-        VORNA_MATH_BIG_CONSTANT(0.25582797155975869989e-1),
-        VORNA_MATH_BIG_CONSTANT(-0.100666795539143372762e-2),
-        VORNA_MATH_BIG_CONSTANT(-0.827193521891290553639e-6),
+    static constexpr tools::exact_double_pair Q[7] = {
+        tools::split_exactly(0.1e1L),
+        tools::split_exactly(-0.150169356054485044494e1L),
+        tools::split_exactly(0.846973248876495016101e0L),
+        tools::split_exactly(-0.220095151814995745555e0L),
+        tools::split_exactly(0.25582797155975869989e-1L),
+        tools::split_exactly(-0.100666795539143372762e-2L),
+        tools::split_exactly(-0.827193521891290553639e-6L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("lgamma64.Q3");
-    return tools::evaluate_polynomial(P, T(-zm2)) / tools::evaluate_polynomial(Q, T(-zm2));
+    return tools::evaluate_polynomial(tools::opaque_table(P), T(-zm2)) /
+           tools::evaluate_polynomial(tools::opaque_table(Q), T(-zm2));
   });
   return (r * Y) + (R * r);
 }
@@ -514,8 +540,13 @@ T lgamma_fit_1_5_to_2(T zm1, T zm2) {
 // 64-bit significand); the policy and the Lanczos selector are those of the
 // caller, lgamma_imp. Nothing here reports an error or uses the Lanczos
 // sums, so neither is read.
+//
+// Flattened, for the recurrence: with log built into the loop, z and the
+// sum stay in registers from one step to the next, where a call would store
+// both as 80-bit values before it and load them after.
 template <class T, class Policy, class Lanczos>
-T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&, const Policy&, const Lanczos&) {
+__attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_tag<64>&,
+                                            const Policy&, const Lanczos&) {
   T result = 0;
   if (z < tools::epsilon<T>()) {
     result = -routines::log(z);

@@ -21,7 +21,10 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_LANCZOS_HPP
 
+#include <cassert>
+
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/rational.hpp"
 #include "vorna/math/tools/table_probe.hpp"
@@ -61,6 +64,61 @@ const typename lanczos_initializer<Lanczos, T>::init lanczos_initializer<Lanczos
 template <class T, int Sum>
 struct lanczos17m64_table {};
 
+// num(z) / denom(z) for the two 17-term sums, evaluated as the rational
+// sums of the library always are (tools/rational.hpp): for z <= 1 Horner's
+// rule in z from the top coefficient down, otherwise (z > 1, or NaN) in
+// w = 1/z from the constant term up, numerator and denominator side by
+// side, and one division. The steps are taken in groups as the caller asks,
+// so that a caller can place other work between them: each step waits a
+// multiplication and an addition for the step before, about 5 ns, and the
+// processor can run independent work beside that chain only if it meets
+// the work while the chain is still in progress. Every operation and its
+// operands are those of the evaluation in one piece, so the value is the
+// same to the bit.
+template <class T>
+class rational_steps {
+ public:
+  rational_steps(const tools::exact_double_pair (&num)[17], const double (&denom)[17], const T& z) {
+    if (z <= 1) {
+      num_ = &num[16];
+      denom_ = &denom[16];
+      stride_ = -1;
+      x_ = z;
+    } else {
+      num_ = &num[0];
+      denom_ = &denom[0];
+      stride_ = 1;
+      x_ = 1 / z;
+    }
+    n_ = *num_;
+    d_ = *denom_;
+  }
+
+  // The next `count` steps of both sums; 16 in all.
+  void take(int count) {
+    assert(count <= left_);
+    left_ -= count;
+    for (int k = 0; k < count; ++k) {
+      num_ += stride_;
+      denom_ += stride_;
+      n_ = n_ * x_ + *num_;
+      d_ = d_ * x_ + static_cast<T>(*denom_);
+    }
+  }
+
+  T value() const {
+    assert(left_ == 0);
+    return n_ / d_;
+  }
+
+ private:
+  const tools::exact_double_pair* num_;
+  const double* denom_;
+  int stride_;
+  int left_ = 16;
+  T x_, n_, d_;
+};
+
 // 17 terms, g = 12.2252227365970611572265625, for a 64-bit significand.
 struct lanczos17m64 {
   // Exactly 410210405 / 2^25: a double, so that conversions are exact.
@@ -88,33 +146,49 @@ struct lanczos17m64 {
       1ULL,
   };
 
+  // The same as doubles (all are below 2^53), for the evaluation in steps.
+  static constexpr double denom_doubles[17] = {
+      double(denom[0]),  double(denom[1]),  double(denom[2]),  double(denom[3]),  double(denom[4]),
+      double(denom[5]),  double(denom[6]),  double(denom[7]),  double(denom[8]),  double(denom[9]),
+      double(denom[10]), double(denom[11]), double(denom[12]), double(denom[13]), double(denom[14]),
+      double(denom[15]), double(denom[16]),
+  };
+
   // L(z). Callers pass z >= root_epsilon, +infinity or NaN: at z = 0 the
   // denominator vanishes.
   template <class T>
   static T lanczos_sum(const T& z) {
+    rational_steps<T> sum = lanczos_sum_in_steps(z);
+    sum.take(16);
+    return sum.value();
+  }
+
+  // L(z) as its 16 steps, for the caller to take.
+  template <class T>
+  static rational_steps<T> lanczos_sum_in_steps(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
     return tools::first_use_gate<lanczos17m64_table<T, 0>>::pass([&] {
-      static const T num[17] = {
-          VORNA_MATH_BIG_CONSTANT(553681095419291969.2230556393350368550504),
-          VORNA_MATH_BIG_CONSTANT(731918863887667017.2511276782146694632234),
-          VORNA_MATH_BIG_CONSTANT(453393234285807339.4627124634539085143364),
-          VORNA_MATH_BIG_CONSTANT(174701893724452790.3546219631779712198035),
-          VORNA_MATH_BIG_CONSTANT(46866125995234723.82897281620357050883077),
-          VORNA_MATH_BIG_CONSTANT(9281280675933215.169109622777099699054272),
-          VORNA_MATH_BIG_CONSTANT(1403600894156674.551057997617468721789536),
-          VORNA_MATH_BIG_CONSTANT(165345984157572.7305349809894046783973837),
-          VORNA_MATH_BIG_CONSTANT(15333629842677.31531822808737907246817024),
-          VORNA_MATH_BIG_CONSTANT(1123152927963.956626161137169462874517318),
-          VORNA_MATH_BIG_CONSTANT(64763127437.92329018717775593533620578237),
-          VORNA_MATH_BIG_CONSTANT(2908830362.657527782848828237106640944457),
-          VORNA_MATH_BIG_CONSTANT(99764700.56999856729959383751710026787811),
-          VORNA_MATH_BIG_CONSTANT(2525791.604886139959837791244686290089331),
-          VORNA_MATH_BIG_CONSTANT(44516.94034970167828580039370201346554872),
-          VORNA_MATH_BIG_CONSTANT(488.0063567520005730476791712814838113252),
-          VORNA_MATH_BIG_CONSTANT(2.50662827463100050241576877135758834683),
+      static constexpr tools::exact_double_pair num[17] = {
+          tools::split_exactly(553681095419291969.2230556393350368550504L),
+          tools::split_exactly(731918863887667017.2511276782146694632234L),
+          tools::split_exactly(453393234285807339.4627124634539085143364L),
+          tools::split_exactly(174701893724452790.3546219631779712198035L),
+          tools::split_exactly(46866125995234723.82897281620357050883077L),
+          tools::split_exactly(9281280675933215.169109622777099699054272L),
+          tools::split_exactly(1403600894156674.551057997617468721789536L),
+          tools::split_exactly(165345984157572.7305349809894046783973837L),
+          tools::split_exactly(15333629842677.31531822808737907246817024L),
+          tools::split_exactly(1123152927963.956626161137169462874517318L),
+          tools::split_exactly(64763127437.92329018717775593533620578237L),
+          tools::split_exactly(2908830362.657527782848828237106640944457L),
+          tools::split_exactly(99764700.56999856729959383751710026787811L),
+          tools::split_exactly(2525791.604886139959837791244686290089331L),
+          tools::split_exactly(44516.94034970167828580039370201346554872L),
+          tools::split_exactly(488.0063567520005730476791712814838113252L),
+          tools::split_exactly(2.50662827463100050241576877135758834683L),
       };
       VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum.num");
-      return tools::evaluate_rational(num, denom, z);
+      return rational_steps<T>(tools::opaque_table(num), denom_doubles, z);
     });
   }
 
@@ -123,27 +197,27 @@ struct lanczos17m64 {
   static T lanczos_sum_expG_scaled(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
     return tools::first_use_gate<lanczos17m64_table<T, 1>>::pass([&] {
-      static const T num[17] = {
-          VORNA_MATH_BIG_CONSTANT(2715894658327.717377557655133124376674911),
-          VORNA_MATH_BIG_CONSTANT(3590179526097.912105038525528721129550434),
-          VORNA_MATH_BIG_CONSTANT(2223966599737.814969312127353235818710172),
-          VORNA_MATH_BIG_CONSTANT(856940834518.9562481809925866825485883417),
-          VORNA_MATH_BIG_CONSTANT(229885871668.749072933597446453399395469),
-          VORNA_MATH_BIG_CONSTANT(45526171687.54610815813502794395753410032),
-          VORNA_MATH_BIG_CONSTANT(6884887713.165178784550917647709216424823),
-          VORNA_MATH_BIG_CONSTANT(811048596.1407531864760282453852372777439),
-          VORNA_MATH_BIG_CONSTANT(75213915.96540822314499613623119501704812),
-          VORNA_MATH_BIG_CONSTANT(5509245.417224265151697527957954952830126),
-          VORNA_MATH_BIG_CONSTANT(317673.5368435419126714931842182369574221),
-          VORNA_MATH_BIG_CONSTANT(14268.27989845035520147014373320337523596),
-          VORNA_MATH_BIG_CONSTANT(489.3618720403263670213909083601787814792),
-          VORNA_MATH_BIG_CONSTANT(12.38941330038454449295883217865458609584),
-          VORNA_MATH_BIG_CONSTANT(0.2183627389504614963941574507281683147897),
-          VORNA_MATH_BIG_CONSTANT(0.002393749522058449186690627996063983095463),
-          VORNA_MATH_BIG_CONSTANT(0.1229541408909435212800785616808830746135e-4),
+      static constexpr tools::exact_double_pair num[17] = {
+          tools::split_exactly(2715894658327.717377557655133124376674911L),
+          tools::split_exactly(3590179526097.912105038525528721129550434L),
+          tools::split_exactly(2223966599737.814969312127353235818710172L),
+          tools::split_exactly(856940834518.9562481809925866825485883417L),
+          tools::split_exactly(229885871668.749072933597446453399395469L),
+          tools::split_exactly(45526171687.54610815813502794395753410032L),
+          tools::split_exactly(6884887713.165178784550917647709216424823L),
+          tools::split_exactly(811048596.1407531864760282453852372777439L),
+          tools::split_exactly(75213915.96540822314499613623119501704812L),
+          tools::split_exactly(5509245.417224265151697527957954952830126L),
+          tools::split_exactly(317673.5368435419126714931842182369574221L),
+          tools::split_exactly(14268.27989845035520147014373320337523596L),
+          tools::split_exactly(489.3618720403263670213909083601787814792L),
+          tools::split_exactly(12.38941330038454449295883217865458609584L),
+          tools::split_exactly(0.2183627389504614963941574507281683147897L),
+          tools::split_exactly(0.002393749522058449186690627996063983095463L),
+          tools::split_exactly(0.1229541408909435212800785616808830746135e-4L),
       };
       VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum_expG_scaled.num");
-      return tools::evaluate_rational(num, denom, z);
+      return tools::evaluate_rational(tools::opaque_table(num), denom, z);
     });
   }
 
