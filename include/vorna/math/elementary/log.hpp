@@ -132,40 +132,8 @@ inline extended log1p_small(long double r) {
   return {r, p.near + p.far};
 }
 
-// The significand and the sign and exponent field of x, read from its
-// 80-bit image by an 8-byte load of the first eight bytes and a 2-byte
-// load of the last two. The processor serves both from a pending ten-byte
-// x87 store; a load that reaches past the ten bytes (what the compiler
-// makes of a read of the 16-byte object: a 4- or 8-byte load at offset 8)
-// it cannot serve, and that load waits until the store has completed,
-// that is until everything before it in program order has finished (about
-// 6 ns of the long double log1p's 60 outside the polynomial's range; in
-// the recurrence of lgamma each step's logarithm waited so for the step
-// before). The 2-byte load is written out so that the compiler cannot
-// widen it.
-inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
-  typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
-  std::memcpy(&significand, &x, sizeof significand);
-  unsigned sign_exponent;
-  const auto* last_two =
-      reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
-  asm("movzwl %1, %0" : "=r"(sign_exponent) : "m"(*last_two));
-  field = static_cast<int>(sign_exponent);
-}
-
-// The same from an image of x that is stored here, from the register, into
-// a buffer of exactly ten bytes. Where x already has an image in memory the
-// compiler may otherwise read a copy of it that it made with wider moves
-// (a 4-byte load at offset 8 among them), with the same wait; this form
-// costs one more ten-byte store where the image was not copied.
-inline void register_bits(long double x, std::uint64_t& significand, int& field) {
-  unsigned char image[10];
-  asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, image, sizeof significand);
-  std::memcpy(&sign_exponent, image + 8, sizeof sign_exponent);
-  field = sign_exponent;
-}
+using fixed_point::register_bits;
+using fixed_point::stored_bits;
 
 // The significand and field of a positive finite nonzero x with a valid
 // encoding (subnormals normalised); false for anything else.

@@ -190,13 +190,13 @@ __attribute__((always_inline)) inline u128 exp2_fixed(u128 fraction) {
 // x^y by the integer path, or false where it does not apply.
 __attribute__((always_inline)) inline bool power(long double x, long double y,
                                                  long double& result) {
-  // The bits from images stored here (see log_detail::register_bits): the
+  // The bits from images stored here (see fixed_point::register_bits): the
   // kernels form x and y just before the call, and a read of an image the
   // compiler copied would wait for everything before it to finish.
   tools::detail::extended_bits xb, yb;
   int x_field, y_sign_exponent;  // x > 0: no sign bit
-  log_detail::register_bits(x, xb.significand, x_field);
-  log_detail::register_bits(y, yb.significand, y_sign_exponent);
+  register_bits(x, xb.significand, x_field);
+  register_bits(y, yb.significand, y_sign_exponent);
   yb.sign_exponent = static_cast<std::uint16_t>(y_sign_exponent);
   const int y_field = yb.sign_exponent & 0x7fff;
   const int y_exponent = y_field - 16383;

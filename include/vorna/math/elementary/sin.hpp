@@ -88,19 +88,6 @@ inline int biased_exponent(long double x) {
   return se & 0x7fff;
 }
 
-// The sign and exponent field of an x computed in a register (16 bits, the
-// sign on top), by a 2-byte load written out: read as part of a wider
-// load, the last two bytes of the ten an x87 store writes cannot be
-// forwarded from the pending store, and the load waits for it to complete.
-inline int stored_sign_exponent(const long double& x) {
-  typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
-  const auto* last_two =
-      reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
-  unsigned field;
-  asm("movzwl %1, %0" : "=r"(field) : "m"(*last_two));
-  return static_cast<int>(field);
-}
-
 // x^3 (s1 + x^2 s2 + x^4 s3), the series' small terms, for |x| < 2^-9.
 inline long double series_terms(long double x) {
   const long double xx = x * x;
@@ -317,8 +304,8 @@ constexpr std::uint64_t direct_limit_significand = 0xcc00000000000000u;
 inline long double sin(long double x) {
   using namespace sin_detail;
   std::uint64_t m;
-  std::memcpy(&m, &x, sizeof m);
-  const int se = stored_sign_exponent(x);
+  int se;  // the sign on top of the 15-bit exponent field
+  fixed_point::stored_bits(x, m, se);
   const unsigned below_one = static_cast<unsigned>((se & 0x7fff) - 16374);  // 0 .. 8 on [2^-9, 1)
   const bool valid = static_cast<std::int64_t>(m) < 0;
   if (valid && (below_one < 9u || (below_one == 9u && m <= direct_limit_significand)))
