@@ -147,7 +147,9 @@ __attribute__((always_inline)) inline long double kernel(u64 x_hi, u64 x_lo, i64
   // 2^18 more keeps the sum >= 0. For the smaller terms t = r^2 2^79 from
   // rho^2 alone (within 2^-78.3 of r^2) and t4 = r^4 2^94.
   const i128 rho_squared = signed_product(rho, rho);
-  const i128 q2 = ((rho_squared >> 16) + ((rho32 * rest32) >> 16)) + (1 << 18);
+  // (|rho32| < 2^31.66 and rest32 < 2^32: their product can exceed 2^63,
+  // so it is formed in 128 bits.)
+  const i128 q2 = ((rho_squared >> 16) + ((static_cast<i128>(rho32) * rest32) >> 16)) + (1 << 18);
   const auto q_hi = static_cast<u64>(q2 >> 64);  // below 2^45.3
   const auto q_lo = static_cast<u64>(q2);
   const auto t = static_cast<i64>(rho_squared >> 63);  // below 2^62.3
@@ -176,7 +178,10 @@ __attribute__((always_inline)) inline long double kernel(u64 x_hi, u64 x_lo, i64
   const i64 t32 = t >> 32;
   const i64 small_bracket = static_cast<i64>((s_720th >> 32) * static_cast<u64>(t32)) +
                             (((((c_5040th >> 32) * rho32) >> 32) * t32) >> 9);
-  const i128 fourth_terms = static_cast<i128>(mul_high(s_24th - (small_bracket >> 20), t4)) << 30;
+  // times 2^30 as a product: the high word may be negative, which a left
+  // shift may not take
+  const i128 fourth_terms =
+      static_cast<i128>(mul_high(s_24th - (small_bracket >> 20), t4)) * (i128{1} << 30);
   const i128 sine = (static_cast<i128>(s_hi) << 64) + s_lo;
   const i128 sum = ((sine + c_r) - half_s_r2) + (fourth_terms + c_sine_terms);
   const i128 v = (sum ^ negative) - negative;
