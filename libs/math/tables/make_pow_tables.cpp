@@ -29,7 +29,9 @@
 
 namespace {
 
+using vorna_tables::hex64;
 using vorna_tables::mp;
+using vorna_tables::scaled_integer;
 
 constexpr int first_intervals = 128;    // 7 bits of the significand
 constexpr int second_step_bits = 15;    // r1 rounded to a multiple of 2^-15
@@ -43,35 +45,6 @@ constexpr int exp_fraction_bits = 126;  // 2^f values as multiples of 2^-126
 void fail(const char* what) {
   std::fprintf(stderr, "make_pow_tables: %s\n", what);
   std::exit(1);
-}
-
-// v 2^scale rounded to the nearest integer, as a signed 128-bit number.
-__int128 scaled_integer(mpfr_ptr v, int scale) {
-  mp s;
-  mpfr_mul_2si(s, v, scale, MPFR_RNDN);
-  mpfr_rint(s, s, MPFR_RNDN);
-  mpz_t z;
-  mpz_init(z);
-  mpfr_get_z(z, s, MPFR_RNDN);
-  const bool negative = mpz_sgn(z) < 0;
-  mpz_abs(z, z);
-  if (mpz_sizeinbase(z, 2) > 127) fail("a fixed-point value does not fit");
-  mpz_t part;
-  mpz_init(part);
-  mpz_fdiv_q_2exp(part, z, 64);
-  const unsigned __int128 hi = mpz_get_ui(part);
-  mpz_fdiv_r_2exp(part, z, 64);
-  const unsigned __int128 lo = mpz_get_ui(part);
-  mpz_clear(part);
-  mpz_clear(z);
-  const __int128 m = static_cast<__int128>((hi << 64) | lo);
-  return negative ? -m : m;
-}
-
-std::string hex64(std::uint64_t v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "0x%016llx", static_cast<unsigned long long>(v));
-  return b;
 }
 
 // "hi, lo": the two 64-bit halves of a 128-bit two's complement number.

@@ -18,11 +18,13 @@
 namespace {
 
 using vorna_tables::d_literal;
+using vorna_tables::hex64;
 using vorna_tables::ld_literal;
 using vorna_tables::ld_pair;
 using vorna_tables::log2_of;
 using vorna_tables::mp;
 using vorna_tables::pair_error;
+using vorna_tables::scaled_integer;
 
 constexpr int divisions = 512;   // points near j pi/512
 constexpr int last_point = 260;  // beyond 1.59375, the direct range's end
@@ -35,45 +37,22 @@ constexpr int unit_bits = 126;   // sin and cos in units of 2^-126
 constexpr int leading_zero_words = 2;
 constexpr int inverse_words = 261;
 
-std::string hex64(std::uint64_t v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "0x%016llxu", static_cast<unsigned long long>(v));
-  return b;
-}
-
 // v 2^unit_bits rounded to an integer W, written as hi, lo with
 // W = hi 2^64 + lo, lo in [-2^63, 2^63) (both as 64-bit patterns); the
 // rounding error of W, in units, is raised into `error`.
 std::string signed_words(mpfr_ptr v, double& error) {
-  mp scaled, rounded;
+  mp scaled, rounded, diff;
   mpfr_mul_2ui(scaled, v, unit_bits, MPFR_RNDN);
   mpfr_rint(rounded, scaled, MPFR_RNDN);
-  mp diff;
   mpfr_sub(diff, rounded, scaled, MPFR_RNDN);
   const double e = log2_of(diff) - unit_bits;
   if (e > error) error = e;
-  mpz_t w, hi, lo;
-  mpz_init(w);
-  mpz_init(hi);
-  mpz_init(lo);
-  mpfr_get_z(w, rounded, MPFR_RNDN);
+  const __int128 w = scaled_integer(v, unit_bits);
   // hi = floor((W + 2^63) / 2^64), lo = W - hi 2^64.
-  mpz_t half;
-  mpz_init_set_ui(half, 1);
-  mpz_mul_2exp(half, half, 63);
-  mpz_add(hi, w, half);
-  mpz_fdiv_q_2exp(hi, hi, 64);
-  mpz_mul_2exp(lo, hi, 64);
-  mpz_sub(lo, w, lo);
-  // As 64-bit two's complement patterns.
-  mpz_t two64;
-  mpz_init_set_ui(two64, 1);
-  mpz_mul_2exp(two64, two64, 64);
-  if (mpz_sgn(hi) < 0) mpz_add(hi, hi, two64);
-  if (mpz_sgn(lo) < 0) mpz_add(lo, lo, two64);
-  const std::string text = hex64(mpz_get_ui(hi)) + ", " + hex64(mpz_get_ui(lo));
-  mpz_clears(w, hi, lo, half, two64, nullptr);
-  return text;
+  const __int128 hi = (w + (static_cast<__int128>(1) << 63)) >> 64;
+  const __int128 lo = w - hi * (static_cast<__int128>(1) << 64);
+  return hex64(static_cast<std::uint64_t>(hi), "u") + ", " +
+         hex64(static_cast<std::uint64_t>(lo), "u");
 }
 
 }  // namespace
@@ -200,7 +179,8 @@ int main() {
       "// (truncated) times it, plus 2^54, shifted right by 55. It only picks the\n"
       "// nearest point.\n",
       divisions, divisions);
-  std::printf("constexpr std::uint64_t divisions_over_pi_units = %s;\n\n", hex64(k_units).c_str());
+  std::printf("constexpr std::uint64_t divisions_over_pi_units = %s;\n\n",
+              hex64(k_units, "u").c_str());
   std::printf(
       "// With j the point nearest x, |r| = |x - a_j| <= 2^%.3f; there the terms\n"
       "// after r^6 of cos r - 1 and after r^7 of sin r - r, which the kernel\n"
@@ -210,7 +190,7 @@ int main() {
       "// The points a_j = j step_units 2^-63, step_units = round(pi/%d 2^63):\n"
       "// within 2^%.1f of j pi/%d for j <= %d.\n",
       divisions, point_shift, divisions, last_point);
-  std::printf("constexpr std::uint64_t step_units = %s;\n\n", hex64(step_units).c_str());
+  std::printf("constexpr std::uint64_t step_units = %s;\n\n", hex64(step_units, "u").c_str());
   std::printf(
       "// For j = 0 .. %d: sin a_j and cos a_j in units of 2^-%d, rounded to\n"
       "// integers (within 2^%.1f): hi 2^64 + lo, lo in [-2^63, 2^63), both held\n"

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace vorna_tables {
@@ -124,6 +125,40 @@ inline void print_header_end(const char* table_namespace) {
       "\n"
       "#endif\n",
       table_namespace);
+}
+
+// 0x followed by the 16 hex digits of v, and the suffix (e.g. "u").
+inline std::string hex64(std::uint64_t v, const char* suffix = "") {
+  char b[40];
+  std::snprintf(b, sizeof b, "0x%016llx%s", static_cast<unsigned long long>(v), suffix);
+  return b;
+}
+
+// v 2^scale rounded to the nearest integer, as a signed 128-bit number;
+// the generator stops where it does not fit.
+inline __int128 scaled_integer(mpfr_ptr v, int scale) {
+  mp s;
+  mpfr_mul_2si(s, v, scale, MPFR_RNDN);
+  mpfr_rint(s, s, MPFR_RNDN);
+  mpz_t z;
+  mpz_init(z);
+  mpfr_get_z(z, s, MPFR_RNDN);
+  const bool negative = mpz_sgn(z) < 0;
+  mpz_abs(z, z);
+  if (mpz_sizeinbase(z, 2) > 127) {
+    std::fprintf(stderr, "a fixed-point value does not fit in 128 bits\n");
+    std::exit(1);
+  }
+  mpz_t part;
+  mpz_init(part);
+  mpz_fdiv_q_2exp(part, z, 64);
+  const unsigned __int128 hi = mpz_get_ui(part);
+  mpz_fdiv_r_2exp(part, z, 64);
+  const unsigned __int128 lo = mpz_get_ui(part);
+  mpz_clear(part);
+  mpz_clear(z);
+  const __int128 m = static_cast<__int128>((hi << 64) | lo);
+  return negative ? -m : m;
 }
 
 }  // namespace vorna_tables
