@@ -1,16 +1,19 @@
 // Integer fixed-point arithmetic shared by the routines that work on the
 // 64-bit significand in 128-bit words (the logarithms, the power function
 // and the sine): the exact product of two signed words, its high word, a
-// 128-bit value put together from a table's two words, and the reads of a
+// 128-bit value put together from a table's two words, the reads of a
 // long double's significand and sign and exponent field that the
-// processor can serve from the x87 store that wrote it. Every operation is
-// an integer one on general registers, so none depends on the
-// floating-point modes.
+// processor can serve from the x87 store that wrote it, and the one
+// rounding of a fixed-point value to long double. Every operation but that
+// rounding (one x87 addition, in the library's modes) is an integer one on
+// general registers, so none depends on the floating-point modes.
 #ifndef VORNA_MATH_ELEMENTARY_FIXED_POINT_HPP
 #define VORNA_MATH_ELEMENTARY_FIXED_POINT_HPP
 
 #include <cstdint>
 #include <cstring>
+
+#include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
 namespace math {
@@ -71,6 +74,28 @@ inline void register_bits(long double x, std::uint64_t& significand, int& field)
   std::memcpy(&significand, image, sizeof significand);
   std::memcpy(&sign_exponent, image + 8, sizeof sign_exponent);
   field = sign_exponent;
+}
+
+// A value v 2^-units as the long double nearest it. The high word of v
+// (signed) and its next 63 bits are each converted exactly and scaled by a
+// power of two; their sum is v 2^-units to within 2^-units (its lowest bit
+// is dropped), and the low part is never negative. One x87 addition of the
+// two parts rounds the exact sum to nearest at 64 bits: no normalisation in
+// integer arithmetic, the x87 unit does it. The scales stay well inside a
+// double's normal range for the units used here (about 60 to 180).
+struct long_double_parts {
+  long double high, low;
+};
+__attribute__((always_inline)) inline long_double_parts parts_of(i128 v, int units) {
+  const auto high = static_cast<i64>(static_cast<u128>(v) >> 64);
+  const auto low = static_cast<i64>(static_cast<u64>(v) >> 1);
+  const double high_scale = tools::double_of(static_cast<u64>(1023 + 64 - units) << 52);
+  const double low_scale = tools::double_of(static_cast<u64>(1023 + 1 - units) << 52);
+  return {static_cast<long double>(high) * high_scale, static_cast<long double>(low) * low_scale};
+}
+__attribute__((always_inline)) inline long double nearest_long_double(i128 v, int units) {
+  const long_double_parts p = parts_of(v, units);
+  return p.high + p.low;
 }
 
 }  // namespace fixed_point

@@ -275,28 +275,9 @@ __attribute__((always_inline)) inline fixed_log fixed_sum(const fixed_reduced& v
   return {known + (signed_product(cube, signed_g) >> 38), 112};
 }
 
-// The high word (signed) of value 2^-units and its next 63 bits, each
-// converted exactly and scaled by a power of two: their sum is the value
-// to within 2^-units (its lowest bit is dropped). The low part is never
-// negative.
-struct scaled_parts {
-  long double high, low;
-};
-__attribute__((always_inline)) inline scaled_parts scaled(const fixed_log& v) {
-  const auto high = static_cast<std::int64_t>(static_cast<uint128>(v.value) >> 64);
-  const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.value) >> 1);
-  // The exponents stay well inside a double's normal range.
-  const double high_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 64 - v.units) << 52);
-  const double low_scale = tools::double_of(static_cast<std::uint64_t>(1023 + 1 - v.units) << 52);
-  return {static_cast<long double>(high) * high_scale, static_cast<long double>(low) * low_scale};
-}
-
-// The long double nearest value 2^-units: one x87 addition of the two
-// parts rounds the exact sum to nearest at 64 bits. No normalisation in
-// integer arithmetic: the x87 unit does it.
+// The long double nearest value 2^-units (see fixed_point::nearest_long_double).
 __attribute__((always_inline)) inline long double to_long_double(const fixed_log& v) {
-  const scaled_parts p = scaled(v);
-  return p.high + p.low;
+  return fixed_point::nearest_long_double(v.value, v.units);
 }
 
 // With `small` (|small| below 2^-60 of the value), the long double nearest
@@ -307,7 +288,7 @@ __attribute__((always_inline)) inline long double to_long_double(const fixed_log
 // operation less on its chain.)
 __attribute__((always_inline)) inline long double to_long_double(const fixed_log& v,
                                                                  long double small) {
-  const scaled_parts p = scaled(v);
+  const fixed_point::long_double_parts p = fixed_point::parts_of(v.value, v.units);
   return p.high + (p.low + small);
 }
 

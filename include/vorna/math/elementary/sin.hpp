@@ -53,7 +53,6 @@
 #define VORNA_MATH_ELEMENTARY_SIN_HPP
 
 #include <cstdint>
-#include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/fixed_point.hpp"
@@ -75,18 +74,6 @@ constexpr long double series_limit = 0x1p-9L;
 
 // Below this sin x rounds to x.
 constexpr long double identity_limit = 0x1p-32L;
-
-inline std::uint64_t significand_bits(long double x) {
-  std::uint64_t m = 0;
-  std::memcpy(&m, &x, sizeof m);
-  return m;
-}
-
-inline int biased_exponent(long double x) {
-  std::uint16_t se = 0;
-  std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, sizeof se);
-  return se & 0x7fff;
-}
 
 // x^3 (s1 + x^2 s2 + x^4 s3), the series' small terms, for |x| < 2^-9.
 inline long double series_terms(long double x) {
@@ -187,9 +174,7 @@ __attribute__((always_inline)) inline long double kernel(u64 x_hi, u64 x_lo, i64
   const i128 v = (sum ^ negative) - negative;
   // v 2^-126 rounded once: v = high 2^64 + low 2 + (its last bit, dropped),
   // both parts exact in 64 bits, their sum rounded by the x87 addition.
-  const auto high = static_cast<i64>(v >> 64);
-  const auto low = static_cast<i64>(static_cast<u64>(v) >> 1);
-  return static_cast<long double>(high) * 0x1p-62 + static_cast<long double>(low) * 0x1p-125;
+  return fixed_point::nearest_long_double(v, 126);
 }
 
 // The kernel for an x in [2^-9, 1.59375] with significand m and sign and
@@ -203,12 +188,15 @@ __attribute__((always_inline)) inline long double sine_of_bits(u64 m, int se) {
 // The same for hi + lo with hi in [2^-9, pi/2 + 2^-60] and |lo| <= ulp(hi):
 // lo's part, below 2^-127, is truncated.
 inline long double sine_of_sum(long double hi, long double lo) {
-  const u64 m = significand_bits(hi);
-  const int e = biased_exponent(hi) - 16383;
+  u64 m, m_lo;
+  int hi_field, lo_field;
+  fixed_point::stored_bits(hi, m, hi_field);
+  fixed_point::stored_bits(lo, m_lo, lo_field);
+  const int e = (hi_field & 0x7fff) - 16383;
   u128 x = (static_cast<u128>(m) << 64) >> -e;
-  const int lo_shift = -(biased_exponent(lo) - 16383 + 64);  // lo 2^127 = m_lo 2^-lo_shift
+  const int lo_shift = -((lo_field & 0x7fff) - 16383 + 64);  // lo 2^127 = m_lo 2^-lo_shift
   if (lo == lo && lo != 0 && lo_shift < 64) {
-    const u128 part = significand_bits(lo) >> (lo_shift > 0 ? lo_shift : 0);
+    const u128 part = m_lo >> (lo_shift > 0 ? lo_shift : 0);
     x = lo < 0 ? x - part : x + part;
   }
   return kernel(static_cast<u64>(x >> 64), static_cast<u64>(x), 0);
@@ -224,8 +212,10 @@ struct reduced_argument {
 };
 
 inline reduced_argument reduce(long double x) {
-  const std::uint64_t m = significand_bits(x);
-  const int e = biased_exponent(x) - 16383 - 63;  // x = m 2^e
+  std::uint64_t m;
+  int field;
+  fixed_point::stored_bits(x, m, field);
+  const int e = (field & 0x7fff) - 16383 - 63;  // x = m 2^e
   // The window starts at the bit of weight 2^-(e - 1): m 2^e times the
   // bits above it is a multiple of 4.
   const int b0 = sin_tables::two_over_pi_lead + e - 1;
