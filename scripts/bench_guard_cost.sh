@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What the floating-point mode guards cost on the exports themselves: the
 # library of the current tree against the same tree built with every export
-# calling its adapter directly, without a guard, timed in one run by
+# calling its adapter directly, without a guard (also where hypot's
+# adapter takes one), timed in one run by
 # vorna_bench_builds (ns per call, this build minus the unguarded one, and
 # both against glibc). The unguarded copy is for this measurement only:
 # it is built in a temporary folder from the working tree, with the call
-# frame's choice of guard (libs/math/export_frame.hpp) forced to "none". An
-# adapter that enters the library's modes itself keeps doing so there.
+# frame's choice of guard (libs/math/export_frame.hpp) forced to "none" and
+# the guard in hypot's adapter (libs/math/src/tr1/hypot.cpp) taken out.
 #
 #   scripts/bench_guard_cost.sh [FILTER]
 #
@@ -32,6 +33,14 @@ guard_test='if constexpr (r.modes == mode_handling::none'
 [ "$(grep -cF "$guard_test" "$frame")" = 1 ] ||
   { echo "export_frame.hpp no longer reads '$guard_test' once" >&2; exit 1; }
 sed -i "s/if constexpr (r.modes == mode_handling::none/if constexpr (true || r.modes == mode_handling::none/" "$frame"
+# hypot enters the library's modes in its adapter, past its tests on the
+# bits; there the guard is replaced by a plain call of the same lambda.
+hypot_source=$work/libs/math/src/tr1/hypot.cpp
+hypot_guard='return tools::in_library_modes('
+[ "$(grep -cF "$hypot_guard" "$hypot_source")" = 1 ] ||
+  { echo "hypot.cpp no longer reads '$hypot_guard' once" >&2; exit 1; }
+sed -i "s/return tools::in_library_modes(/return [](auto f, auto... v) { return f(v...); }(/" \
+  "$hypot_source"
 
 configure() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
