@@ -28,19 +28,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The working tree as it is, tracked and untracked files alike.
 git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -x -C "$work"
-frame=$work/libs/math/export_frame.hpp
-guard_test='if constexpr (r.modes == mode_handling::none'
-[ "$(grep -cF "$guard_test" "$frame")" = 1 ] ||
-  { echo "export_frame.hpp no longer reads '$guard_test' once" >&2; exit 1; }
-sed -i "s/if constexpr (r.modes == mode_handling::none/if constexpr (true || r.modes == mode_handling::none/" "$frame"
+# replace_once FILE TEXT REPLACEMENT: TEXT (which holds no character that
+# sed reads specially) must stand once in FILE.
+replace_once() {
+  [ "$(grep -cF "$2" "$1")" = 1 ] || { echo "${1##*/} no longer reads '$2' once" >&2; exit 1; }
+  sed -i "s/$2/$3/" "$1"
+}
+replace_once "$work/libs/math/export_frame.hpp" 'if constexpr (r.modes == mode_handling::none' \
+  'if constexpr (true || r.modes == mode_handling::none'
 # hypot enters the library's modes in its adapter, past its tests on the
 # bits; there the guard is replaced by a plain call of the same lambda.
-hypot_source=$work/libs/math/src/tr1/hypot.cpp
-hypot_guard='return tools::in_library_modes('
-[ "$(grep -cF "$hypot_guard" "$hypot_source")" = 1 ] ||
-  { echo "hypot.cpp no longer reads '$hypot_guard' once" >&2; exit 1; }
-sed -i "s/return tools::in_library_modes(/return [](auto f, auto... v) { return f(v...); }(/" \
-  "$hypot_source"
+replace_once "$work/libs/math/src/tr1/hypot.cpp" 'return tools::in_library_modes(' \
+  'return [](auto f, auto... v) { return f(v...); }('
 
 configure() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
