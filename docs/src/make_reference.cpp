@@ -187,9 +187,12 @@ std::vector<function_doc> docs() {
        {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
       {"nextafter",
        "every x except NaN, any y.",
-       "The double next to x in the direction of y; x itself when x == y. The step from zero "
-       "is the smallest subnormal, or the smallest normal double while the calling thread "
-       "flushes subnormals (MXCSR FTZ or DAZ).",
+       "The double next to x in the direction of y; x itself when x == y. While the calling "
+       "thread flushes subnormals (MXCSR FTZ or DAZ), it holds only zeros and normal doubles, "
+       "and the neighbour is the nearest of those beyond x: a zero or a subnormal x stepped "
+       "away from zero gives the smallest normal double, ±2^−1022; a subnormal x, or ±2^−1022, "
+       "stepped toward zero gives the zero of x's sign (+0 from above, −0 from below). Every "
+       "other step is the same in every mode.",
        {{"x NaN, any y", {"nan 1", "nan nan"}},
         {"x = −inf, y NaN", {"-inf nan"}},
         {"x finite, y NaN", {"1 nan", "-3 nan", "0 nan"}, same::below_x},
@@ -511,9 +514,10 @@ void print_reference(const char* accuracy_report) {
       "run), and not unmasked exceptions, under which no call traps on an argument it handles. "
       "Every call computes in the library's own modes and hands the caller's control words "
       "back as they were, with no x87 register left in use. The one result that follows the "
-      "caller's modes is the step from zero of nextafter and nexttoward, which is the smallest "
-      "normal value where the calling thread flushes subnormals to zero or reads them as "
-      "zero.\n\n",
+      "caller's modes are the steps of nextafter and nexttoward that meet the subnormal range: "
+      "where the calling thread flushes subnormals to zero or reads them as zero, they land on "
+      "the values that thread holds, zeros and normal doubles (the steps from a zero or a "
+      "subnormal, and from ±2^−1022 toward zero; see nextafter).\n\n",
       VORNA_MATH_C99_VERSION_STRING);
   const bool have_report = accuracy_report && std::ifstream(accuracy_report).good();
   if (have_report)

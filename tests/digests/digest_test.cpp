@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -157,6 +158,57 @@ TEST(Digests, DefaultModesGiveTheCommittedResults) {
     }
   }
   EXPECT_EQ(filed.size(), names) << VORNA_DIGEST_FILE << " names exports the library lacks";
+}
+
+// The neighbour of a finite x in a thread that flushes subnormals, from the
+// bits alone: the ordered integer key of the bit pattern (the magnitude,
+// negated for a negative sign) is stepped by one, and a key that lands
+// among the subnormals or on zero, which such a thread does not hold, goes
+// on to the nearest value it does hold: the smallest normal value away from
+// zero, or the zero of the side the step came from.
+double flushed_neighbour_by_bits(double x, bool upward) {
+  constexpr std::int64_t kSmallestNormalKey = std::int64_t(1) << 52;
+  const std::uint64_t b = bits_of(x);
+  const std::int64_t magnitude = static_cast<std::int64_t>(b & ~(std::uint64_t(1) << 63));
+  const std::int64_t key = (b >> 63 ? -magnitude : magnitude) + (upward ? 1 : -1);
+  if (key > -kSmallestNormalKey && key < kSmallestNormalKey) {
+    if (upward) return key > 0 ? from_bits(kSmallestNormalKey) : -0.0;
+    return key < 0 ? -from_bits(kSmallestNormalKey) : 0.0;
+  }
+  return key < 0 ? -from_bits(static_cast<std::uint64_t>(-key))
+                 : from_bits(static_cast<std::uint64_t>(key));
+}
+
+// Under flush-to-zero and denormals-are-zero (the flushing run of the
+// digests), every step of nextafter and nexttoward from a finite x is that
+// neighbour, with the errno of the default modes (ERANGE past the largest
+// double); a NaN, an infinity or a direction equal to x gives the result of
+// the default modes. The directions are decided here, in the default modes,
+// in long double.
+TEST(Digests, FlushingStepsLandOnZerosAndNormalValues) {
+  const reference& ref = default_results();
+  for (std::size_t k = 0; k < kEntries; ++k) {
+    const entry& e = vorna_reliability::exports[k];
+    if (!depends_on_flushing(e)) continue;
+    const bool toward = e.id == vorna_reliability::fn::nexttoward;
+    const std::vector<result>& flushing = ref.results[k][1];
+    std::size_t faults = 0, subnormal_arguments = 0;
+    for (std::size_t i = 0; i < ref.inputs[k].size(); ++i) {
+      const args& a = ref.inputs[k][i];
+      const long double x = a.x, y = toward ? a.toward : static_cast<long double>(a.y);
+      result want = ref.results[k][0][i];
+      if (std::isfinite(x) && x != y) {
+        const bool upward = !std::isnan(y) && x < y;
+        want.bits = bits_of(flushed_neighbour_by_bits(a.x, upward));
+      }
+      if (std::fpclassify(a.x) == FP_SUBNORMAL) ++subnormal_arguments;
+      if (flushing[i] != want && ++faults <= 8)
+        ADD_FAILURE() << describe(e, a, flushing[i]) << " under flushing, the rule gives "
+                      << std::hexfloat << from_bits(want.bits) << " errno " << want.error;
+    }
+    EXPECT_EQ(faults, 0u) << e.name << ": flushing steps off the zeros and normal values";
+    EXPECT_GT(subnormal_arguments, 0u) << e.name << ": the inputs no longer reach subnormals";
+  }
 }
 
 using vorna::testing::caller_mode;

@@ -192,30 +192,77 @@ class ScopedMxcsr {
   unsigned saved_;
 };
 
-// With either mode on, the least positive value the arithmetic can use is
-// the smallest normal one; steps that involve no subnormal are unchanged.
+// With either mode on, the thread holds only zeros and normal values, and
+// the neighbour is the nearest of those beyond x: the smallest normal value
+// away from zero (from a zero or a subnormal), the zero of x's sign toward
+// zero (from a subnormal or the smallest normal value). Steps among normal
+// values are unchanged.
 class NextafterUnderMode : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(NextafterUnderMode, StepsFromZeroReachTheSmallestNormal) {
-  ScopedMxcsr mode(GetParam());
+TEST_P(NextafterUnderMode, NeighboursAreZerosOrNormalValues) {
   const StepCase cases[] = {
+      // From zero: the smallest normal value, with the sign of the direction.
       {0.0, 1.0, kMinNormal, 0},
       {-0.0, 1.0, kMinNormal, 0},
       {0.0, -1.0, -kMinNormal, 0},
       {-0.0, -kInf, -kMinNormal, 0},
-      // The step below the smallest normal is its own size: to zero.
+      // Subnormals toward zero: a zero of their own sign, never across it.
+      {kTiny, 0.0, 0.0, 0},
+      {-kTiny, 0.0, -0.0, 0},
+      {0x1p-1030, -1.0, 0.0, 0},
+      {-0x1p-1030, 1.0, -0.0, 0},
+      {kLargestSubnormal, 0.0, 0.0, 0},
+      {-kLargestSubnormal, 0.0, -0.0, 0},
+      // Subnormals away from zero: the smallest normal value, not beyond.
+      {kLargestSubnormal, 1.0, kMinNormal, 0},
+      {-kLargestSubnormal, -1.0, -kMinNormal, 0},
+      {kTiny, 1.0, kMinNormal, 0},
+      {-kTiny, -1.0, -kMinNormal, 0},
+      {0x1p-1030, kInf, kMinNormal, 0},
+      // The smallest normal value toward zero: the zero of its sign.
       {kMinNormal, 0.0, 0.0, 0},
-      {-kMinNormal, 0.0, 0.0, 0},
+      {-kMinNormal, 0.0, -0.0, 0},
+      {kMinNormal, -kInf, 0.0, 0},
+      {-kMinNormal, kInf, -0.0, 0},
+      // Steps that stay among normal values are those of every mode.
+      {kMinNormal, 1.0, 0x1.0000000000001p-1022, 0},
+      {-kMinNormal, -1.0, -0x1.0000000000001p-1022, 0},
+      {0x1.0000000000001p-1022, 0.0, kMinNormal, 0},
       {1.0, 2.0, 1.0000000000000002, 0},
       {1.0, 0.0, 0.9999999999999999, 0},
       {1e-300, 1.0, 1.0000000000000002e-300, 0},
-      {kMinNormal, 1.0, 0x1.0000000000001p-1022, 0},
+      // Equal arguments, the ends of the range and NaN are unchanged.
+      {kTiny, kTiny, kTiny, 0},
+      {-kLargestSubnormal, -kLargestSubnormal, -kLargestSubnormal, 0},
       {kMax, kInf, kInf, ERANGE},
+      {-kInf, 0.0, -kMax, 0},
+      {kNan, 1.0, kNan, EDOM},
   };
-  expect_steps(std::begin(cases), std::end(cases));
+  // The directions are the same for nexttoward, taken in long double (the
+  // widening is exact and the x87 unit reads subnormals in every mode).
+  ScopedMxcsr mode(GetParam());
+  for (const StepCase& c : cases)
+    for (int preset : errno_presets) {
+      for (bool toward : {false, true}) {
+        errno = preset;
+        const double r = toward ? vorna_nexttoward(c.x, static_cast<long double>(c.y))
+                                : vorna_nextafter(c.x, c.y);
+        const char* name = toward ? "nexttoward" : "nextafter";
+        if (std::isnan(c.expected))
+          EXPECT_TRUE(std::isnan(r)) << name;
+        else
+          EXPECT_TRUE(same_bits(r, c.expected))
+              << name << std::hexfloat << "(" << c.x << ", " << c.y << ") gave " << r;
+        EXPECT_EQ(errno, errno_after(preset, c.expected_errno))
+            << name << std::hexfloat << "(" << c.x << ", " << c.y << ")";
+      }
+    }
   errno = 0;
-  EXPECT_EQ(vorna_nexttoward(0.0, 1e-4000L), kMinNormal);
-  EXPECT_EQ(vorna_nexttoward(-0.0, -1e-4000L), -kMinNormal);
+  EXPECT_TRUE(same_bits(vorna_nexttoward(0.0, 1e-4000L), kMinNormal));
+  EXPECT_TRUE(same_bits(vorna_nexttoward(-0.0, -1e-4000L), -kMinNormal));
+  // A direction between the double and its neighbour still steps.
+  EXPECT_TRUE(same_bits(vorna_nexttoward(kTiny, 0x1p-1074L + 0x1p-1100L), kMinNormal));
+  EXPECT_TRUE(same_bits(vorna_nexttoward(-kTiny, -0x1p-1074L + 0x1p-1100L), -0.0));
   EXPECT_EQ(errno, 0);
 }
 

@@ -10,6 +10,13 @@
 // scaled back, both scalings exact. frexp and ldexp are the exact
 // operations of elementary/routines.hpp.
 //
+// A thread that flushes subnormals (flush-to-zero or denormals-are-zero in
+// its MXCSR) holds only zero and the normal values, and its neighbours are
+// taken among those: the step from a zero or from a subnormal away from
+// zero is the smallest normal value, and the step from a subnormal or from
+// the smallest normal value toward zero is the zero of the argument's
+// sign. Every other step is the same in every mode.
+//
 // The exports run with the caller's SSE register untouched, where an SSE
 // comparison would read a subnormal as zero under denormals-are-zero and
 // an SSE sum would follow the caller's rounding direction and
@@ -85,17 +92,22 @@ inline T normalize_value(const T& val, const false_tag&) {
 constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 constexpr unsigned mxcsr_denormals_are_zero = 1u << 6;
 
-// The least positive value, as the calling thread's floating-point mode
-// sees it. The register is read (never written) on every call that gets
-// here: the mode belongs to the thread and may differ between threads at
-// the same time. It is the caller's register as it was on entry
+// Whether the calling thread flushes subnormals, in its results or in its
+// operands. The register is read (never written) on every call that asks:
+// the mode belongs to the thread and may differ between threads at the
+// same time. It is the caller's register as it was on entry
 // (tools::caller_mxcsr, tools/floating_point_modes.hpp).
+inline bool caller_flushes_subnormals() {
+  return (tools::caller_mxcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero)) != 0;
+}
+
+// The least positive value, as the calling thread's floating-point mode
+// sees it.
 template <class T>
 T get_smallest_value() {
   static const T m = std::numeric_limits<T>::denorm_min();
   VORNA_MATH_NOTE_TABLE_FILLED("next.smallest_value");
-  if (tools::caller_mxcsr() & (mxcsr_flush_to_zero | mxcsr_denormals_are_zero))
-    return tools::min_value<T>();
+  if (caller_flushes_subnormals()) return tools::min_value<T>();
   return m;
 }
 
@@ -139,11 +151,34 @@ inline T spacing_of_binade(int e) {
 
 // The step in the binade with exponent e: its spacing, or, below the
 // smallest subnormal where that is not representable, the least value the
-// thread can produce.
+// thread can produce. A thread that flushes subnormals does not get here
+// from a subnormal: its steps there are flushed_neighbour's.
 template <class T>
 inline T binade_spacing(int e) {
   const T d = spacing_of_binade<T>(e);
   return is_same_value(d, 0) ? get_smallest_value<T>() : d;
+}
+
+// A thread that flushes subnormals holds only zero and the normal values,
+// so the neighbour of x is the nearest of those strictly beyond x: from a
+// subnormal away from zero, the smallest normal value; from a subnormal or
+// the smallest normal value toward zero, the zero of x's sign (+0 from
+// above, -0 from below). The steps from a zero, which get_smallest_value
+// already gives, and every step between normal values are the same rule.
+template <class T>
+inline T flushed_neighbour(const T& val, bool upward) {
+  const bool negative = is_below(val, 0);
+  if (negative == upward) return negative ? -T(0) : T(0);
+  return negative ? -tools::min_value<T>() : tools::min_value<T>();
+}
+
+// Whether the step from val in the given direction leaves the values of a
+// flushing thread: val is subnormal, or the smallest normal value stepped
+// toward zero.
+template <class T>
+inline bool step_meets_subnormals(const T& val, int fpclass, bool upward) {
+  return fpclass == FP_SUBNORMAL ||
+         is_same_value(val, upward ? -tools::min_value<T>() : tools::min_value<T>());
 }
 
 // Whether the spacing 2^(e - digits) of the binade with exponent e (as
@@ -193,6 +228,8 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   if (is_same_value(f, -0.5)) --expon;
   if (has_normal_spacing<T>(expon))
     return tools::exact_normal_sum(val, spacing_of_binade<T>(expon));
+  if (step_meets_subnormals(val, fpclass, true) && caller_flushes_subnormals())
+    return flushed_neighbour(val, true);
   return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
 }
 
@@ -223,6 +260,8 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   if (is_same_value(f, 0.5)) --expon;
   if (has_normal_spacing<T>(expon))
     return tools::exact_normal_difference(val, spacing_of_binade<T>(expon));
+  if (step_meets_subnormals(val, fpclass, false) && caller_flushes_subnormals())
+    return flushed_neighbour(val, false);
   return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
 }
 

@@ -18,9 +18,10 @@ inline T nextafter(const T& x, const T& y) {
 }  // namespace math
 }  // namespace vorna
 
-// The step is taken in the library's modes; only the least value it steps
-// by below the normal range follows the caller's flush-to-zero and
-// denormals-are-zero modes.
+// The step is taken in the library's modes; where the caller's thread
+// flushes subnormals (flush-to-zero or denormals-are-zero), the steps from
+// zeros and subnormals, and from the smallest normal value toward zero,
+// land on the values that thread can hold: zero and the normal values.
 extern "C" double vorna_nextafter(double x, double y) {
   using namespace vorna::math;
   return exports::call<exports::id::nextafter, c_policies::nextafter<double>>(x, y);

@@ -20,8 +20,8 @@ inline T nexttoward(T x, long double y) {
 }  // namespace math
 }  // namespace vorna
 
-// As nextafter: the library's modes, the caller's flush modes for the
-// least step.
+// As nextafter: the library's modes, and the caller's flush modes for the
+// steps that meet the subnormal range.
 extern "C" double vorna_nexttoward(double x, long double y) {
   using namespace vorna::math;
   return exports::call<exports::id::nexttoward, c_policies::nexttoward<double>>(x, y);
