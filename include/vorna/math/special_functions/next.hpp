@@ -149,16 +149,6 @@ inline T spacing_of_binade(int e) {
   return routines::ldexp(T(1), e - tools::digits<T>());
 }
 
-// The step in the binade with exponent e: its spacing, or, below the
-// smallest subnormal where that is not representable, the least value the
-// thread can produce. A thread that flushes subnormals does not get here
-// from a subnormal: its steps there are flushed_neighbour's.
-template <class T>
-inline T binade_spacing(int e) {
-  const T d = spacing_of_binade<T>(e);
-  return is_same_value(d, 0) ? get_smallest_value<T>() : d;
-}
-
 // A thread that flushes subnormals holds only zero and the normal values,
 // so the neighbour of x is the nearest of those strictly beyond x: from a
 // subnormal away from zero, the smallest normal value; from a subnormal or
@@ -179,6 +169,24 @@ template <class T>
 inline bool step_meets_subnormals(const T& val, int fpclass, bool upward) {
   return fpclass == FP_SUBNORMAL ||
          is_same_value(val, upward ? -tools::min_value<T>() : tools::min_value<T>());
+}
+
+// The step from val in the binade with exponent e whose spacing is not a
+// normal double: the step from a subnormal and those from the smallest
+// normal values. A thread that flushes subnormals gets flushed_neighbour's
+// where the step meets them; any other takes the sum on the x87 unit, where
+// the caller's modes cannot reach it, with the binade's spacing, or, below
+// the smallest subnormal where that is not representable, the smallest
+// subnormal itself (the flushing thread, for which get_smallest_value would
+// say otherwise, never gets there). The mode is read once.
+template <class T>
+inline T step_below_normal_spacing(const T& val, int fpclass, int e, bool upward) {
+  if (step_meets_subnormals(val, fpclass, upward) && caller_flushes_subnormals())
+    return flushed_neighbour(val, upward);
+  T d = spacing_of_binade<T>(e);
+  if (is_same_value(d, 0)) d = std::numeric_limits<T>::denorm_min();
+  const long double wide = tools::widened_on_x87(val);
+  return static_cast<T>(upward ? wide + d : wide - d);
 }
 
 // Whether the spacing 2^(e - digits) of the binade with exponent e (as
@@ -228,9 +236,7 @@ T float_next_imp(const T& val, const true_tag&, const Policy& pol) {
   if (is_same_value(f, -0.5)) --expon;
   if (has_normal_spacing<T>(expon))
     return tools::exact_normal_sum(val, spacing_of_binade<T>(expon));
-  if (step_meets_subnormals(val, fpclass, true) && caller_flushes_subnormals())
-    return flushed_neighbour(val, true);
-  return static_cast<T>(tools::widened_on_x87(val) + binade_spacing<T>(expon));
+  return step_below_normal_spacing(val, fpclass, expon, true);
 }
 
 template <class T, class Policy>
@@ -260,9 +266,7 @@ T float_prior_imp(const T& val, const true_tag&, const Policy& pol) {
   if (is_same_value(f, 0.5)) --expon;
   if (has_normal_spacing<T>(expon))
     return tools::exact_normal_difference(val, spacing_of_binade<T>(expon));
-  if (step_meets_subnormals(val, fpclass, false) && caller_flushes_subnormals())
-    return flushed_neighbour(val, false);
-  return static_cast<T>(tools::widened_on_x87(val) - binade_spacing<T>(expon));
+  return step_below_normal_spacing(val, fpclass, expon, false);
 }
 
 // Where y lies from x: above, at the same value, or else (below, or a NaN
