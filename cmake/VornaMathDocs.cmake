@@ -35,14 +35,14 @@ endif()
 # The record of the own routines' result bits and its comparison.
 if(TARGET vorna-routine-values AND VORNA_MATH_BUILD_TESTS)
   add_test(NAME programs.vorna_routine_values
-    COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-routine-values/values_test.sh
+    COMMAND bash ${PROJECT_SOURCE_DIR}/devtools/vorna-routine-values/values_test.sh
             $<TARGET_FILE:vorna-routine-values>)
 endif()
 # The comparison of two builds' exports, shown able to fail (where the
 # library is shared, for the changed build to forward to).
 if(TARGET vorna_compare_exports_fixture)
   add_test(NAME programs.vorna_compare_exports
-    COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-compare-exports/compare_test.sh
+    COMMAND bash ${PROJECT_SOURCE_DIR}/devtools/vorna-compare-exports/compare_test.sh
             $<TARGET_FILE:vorna-compare-exports> $<TARGET_FILE:vorna_math_c99>
             $<TARGET_FILE:vorna_compare_exports_fixture>)
 endif()

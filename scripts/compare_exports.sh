@@ -7,7 +7,7 @@
 #
 # N arguments per export (default 1000000), drawn with a fixed seed from the
 # result digests' inputs and the accuracy catalogue's ranges (see
-# programs/vorna-compare-exports/main.cpp). MODES is vorna-compare-exports'
+# devtools/vorna-compare-exports/main.cpp). MODES is vorna-compare-exports'
 # --modes list (default "default"; e.g. "default,x87-53,ftz+daz,unmasked",
 # or "all"). REV's files are taken from git into a temporary folder and its
 # library built there; the current tree's library and the program are
@@ -68,7 +68,7 @@ if [ -z "${EXPORTS_BUILD:-}" ]; then
   configure . "$current" ON
 fi
 build "$current" vorna_math_c99 vorna-compare-exports
-compare=$current/programs/vorna-compare-exports/vorna-compare-exports
+compare=$current/devtools/vorna-compare-exports/vorna-compare-exports
 
 if [ -n "${EXPORTS_AGAINST:-}" ]; then
   other=$(revision_commit "$EXPORTS_AGAINST")

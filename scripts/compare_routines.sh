@@ -7,7 +7,7 @@
 #
 # N arguments per routine (default 200000), drawn with a fixed seed from the
 # accuracy report's sets: the ranges the kernels pass and the whole domain.
-# The program programs/vorna-routine-values/main.cpp of the current tree is
+# The program devtools/vorna-routine-values/main.cpp of the current tree is
 # compiled twice with the library's numeric flags (read from CMakeLists.txt):
 # once against REV's headers, taken from git into a temporary folder, and
 # once against the current tree's; each writes the result bits, and the
@@ -39,9 +39,9 @@ fi
 read_numeric_flags
 
 build() {  # build OUTPUT INCLUDE_DIR
-  g++ -std=c++17 "${numeric_flags[@]}" -w -I"$2" -Ilibs/support \
-    programs/vorna-routine-values/main.cpp libs/support/routine_arguments.cpp \
-    libs/support/mpfr_reference.cpp -lmpfr -lgmp -pthread -o "$1"
+  g++ -std=c++17 "${numeric_flags[@]}" -w -I"$2" -Isupport \
+    devtools/vorna-routine-values/main.cpp support/routine_arguments.cpp \
+    support/mpfr_reference.cpp -lmpfr -lgmp -pthread -o "$1"
 }
 echo "Building against the headers of $commit and of ${other:-the current tree}..." >&2
 build "$work/values-rev" "$work/rev/include" &

@@ -1,5 +1,5 @@
 // The platform's libm counterparts of the functions vorna-math can call, for
-// --compare. Kept apart from the table in libs/support/functions.cpp, which lists this
+// --compare. Kept apart from the table in support/functions.cpp, which lists this
 // library's functions only.
 #ifndef VORNA_MATH_PROGRAM_LIBM_COUNTERPARTS_HPP
 #define VORNA_MATH_PROGRAM_LIBM_COUNTERPARTS_HPP

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "support/errno_presets.hpp"
+#include "errno_presets.hpp"
 #include "sweep.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/tools/bits.hpp"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "accuracy_catalogue.hpp"
+#include "grids.hpp"
 #include "mpfr_number.hpp"
 #include "mpfr_reference.hpp"
-#include "support/grids.hpp"
 #include "sweep.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/asinh.hpp"

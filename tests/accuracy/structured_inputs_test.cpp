@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/errno_presets.hpp"
-#include "support/grids.hpp"
+#include "errno_presets.hpp"
+#include "grids.hpp"
 #include "sweep.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/limits.hpp"

@@ -10,7 +10,7 @@
 // ranges the export's kernel works in, 30 % uniform over all 2^64 patterns.
 // An export passes when at least 99.9 % of its results agree and no result
 // of the own build where they differ is beyond the export's declared
-// accuracy (tests/accuracy/tolerances.hpp; an exact export must not differ
+// accuracy (tests/support/tolerances.hpp; an exact export must not differ
 // at all). log1p is held to more: each difference must be an input where
 // the own result is correctly rounded and the platform's is not. REPORT
 // receives every differing input with both results, errno and errors
@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "accuracy/accuracy_matcher.hpp"
 #include "accuracy_catalogue.hpp"
+#include "accuracy_matcher.hpp"
 #include "agreement/export_calls.hpp"
 
 namespace {

@@ -54,7 +54,7 @@ struct lanczos_initializer<lanczos17m64, long double> {
 #include "vorna/math/tools/table_probe.hpp"
 #include "vorna/math_c99.h"
 
-#include "accuracy/accuracy_matcher.hpp"
+#include "accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 
 namespace {

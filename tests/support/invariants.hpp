@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "../accuracy/tolerances.hpp"
 #include "export_table.hpp"
+#include "tolerances.hpp"
 
 namespace vorna_reliability {
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "accuracy/accuracy_matcher.hpp"
+#include "accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/policies/policy.hpp"

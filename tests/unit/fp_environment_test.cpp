@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/export_table.hpp"
-#include "../support/hostile_inputs.hpp"
-#include "../support/invariants.hpp"
-#include "../support/watchdog.hpp"
+#include "export_table.hpp"
+#include "hostile_inputs.hpp"
+#include "invariants.hpp"
+#include "watchdog.hpp"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "accuracy/accuracy_matcher.hpp"
+#include "accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 #include "grids.hpp"
 #include "mpfr_number.hpp"

@@ -36,7 +36,7 @@ T raise_overflow_error(const char* function, const char* message, const recorded
 #include <string>
 #include <vector>
 
-#include "accuracy/accuracy_matcher.hpp"
+#include "accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 #include "grids.hpp"
 #include "same_bits.hpp"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "accuracy/accuracy_matcher.hpp"
+#include "accuracy_matcher.hpp"
 #include "errno_presets.hpp"
 #include "same_bits.hpp"
 #include "vorna/math/elementary/routines.hpp"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/export_table.hpp"
-#include "../support/hostile_inputs.hpp"
-#include "../support/invariants.hpp"
+#include "export_table.hpp"
+#include "hostile_inputs.hpp"
+#include "invariants.hpp"
 
 namespace vorna_reliability {
 
