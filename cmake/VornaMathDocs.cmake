@@ -38,6 +38,13 @@ if(TARGET vorna-routine-values AND VORNA_MATH_BUILD_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/devtools/vorna-routine-values/values_test.sh
             $<TARGET_FILE:vorna-routine-values>)
 endif()
+# The check of float functions on every float, shown able to fail and to
+# resume.
+if(TARGET vorna_exhaustive_fixture)
+  add_test(NAME programs.vorna_exhaustive
+    COMMAND bash ${PROJECT_SOURCE_DIR}/devtools/vorna-exhaustive/exhaustive_test.sh
+            $<TARGET_FILE:vorna-exhaustive> $<TARGET_FILE:vorna_exhaustive_fixture>)
+endif()
 # The comparison of two builds' exports, shown able to fail (where the
 # library is shared, for the changed build to forward to).
 if(TARGET vorna_compare_exports_fixture)
