@@ -52,6 +52,8 @@ class BuildWithLibrary(build_ext):
         lib = static_library()
         for ext in self.extensions:
             ext.extra_objects.insert(0, lib)
+            # Rebuilt when the docstrings or the library change.
+            ext.depends += [os.path.join(GENERATED, "vorna_math_docs.h"), lib]
         super().run()
 
 

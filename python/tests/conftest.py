@@ -270,3 +270,11 @@ def two_arg_inputs():
 
 
 sys.path.insert(0, HERE)
+
+
+@pytest.fixture(autouse=True)
+def numpy_error_state():
+    """Each test starts from NumPy's default error handling."""
+    old = np.seterr(all="warn", under="ignore")
+    yield
+    np.seterr(**old)

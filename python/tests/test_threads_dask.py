@@ -4,6 +4,7 @@ and give the in-memory results bit for bit, threaded and on a
 distributed.LocalCluster of worker processes."""
 import threading
 import time
+import warnings
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -127,7 +128,11 @@ def test_dask_threaded_is_lazy_chunked_and_identical():
         assert src.made == 0, "a ufunc on a dask array computed something"
         for r in lazy.values():
             assert isinstance(r, da.Array) and r.chunks == dx.chunks
-        computed = dask.compute(*lazy.values(), scheduler="threads")
+        # np.errstate is the thread's own and does not reach dask's threads,
+        # which warn as NumPy's default says about the NaNs in the input.
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", RuntimeWarning)
+            computed = dask.compute(*lazy.values(), scheduler="threads")
         assert src.made == 10  # each chunk once, shared by every result
         eager = {n: getattr(vm, n)(x) for n in FUNCS}
         eager["hypot"] = vm.hypot(x, y)

@@ -52,6 +52,7 @@ def test_arrays_scalars_and_strides_give_the_same_bits(name):
     0-d and Python-scalar calls of the same values agree bit for bit."""
     f = ufunc(name)
     args = sample_args(name, (6, 9))
+    np.seterr(all="ignore")  # some of the values are outside the domain; conftest restores
     whole = f(*args)
     assert bits(whole).tolist() == bits(one_by_one(name, *args)).tolist()
     strided = f(*(a[:, ::3] for a in args))

@@ -11,6 +11,7 @@ which the library's own tests check against the library.
 """
 import re
 import sys
+import textwrap
 
 # The ufuncs and the export each one calls (the same name without the
 # prefix). The rounding functions report ERANGE as "invalid": their fallback
@@ -51,7 +52,7 @@ def docstring(name, body):
     domain = re.search(r"^\*\*Domain:\*\* (.*)$", body, re.M)
     result = re.search(r"^\*\*Result:\*\* (.*)$", body, re.M)
     lines = []
-    lines.append(plain(result.group(1)) if result else "")
+    lines += textwrap.wrap(plain(result.group(1)), 76) if result else []
     lines.append("")
     lines.append("Calls vorna_%s on each element (float64 loops; the result's bits are the" % name)
     lines.append("C export's). Errors set NumPy's floating-point status, which np.errstate")
@@ -59,7 +60,7 @@ def docstring(name, body):
     lines.append("library's fallback value.")
     lines.append("")
     if domain:
-        lines.append("Domain: " + plain(domain.group(1)))
+        lines += textwrap.wrap("Domain: " + plain(domain.group(1)), 76)
         lines.append("")
     rows = re.search(r"^\*\*Errors:\*\*\n\n((?:\|.*\n)+)", body, re.M)
     if rows:
@@ -67,14 +68,15 @@ def docstring(name, body):
         for row in rows.group(1).splitlines()[2:]:
             cells = [c for c in re.split(r"(?<!\\)\|", row)[1:-1]]
             arg, res, err = (plain(c) for c in cells)
-            lines.append("  %s: %s, %s, %s" % (arg, res, err, numpy_kind(name, res, err)))
+            lines += textwrap.wrap("%s: %s, %s, %s" % (arg, res, err, numpy_kind(name, res, err)),
+                                   76, initial_indent="  ", subsequent_indent="    ")
     else:
         lines.append("Errors: none; the ufunc never reports a floating-point error.")
     lines.append("")
     exact = re.search(r"^\*\*Accuracy:\*\* (.*)$", body, re.M)
     measured = re.search(r"^\| %s +\| ([0-9.]+) \|" % name, body, re.M)
     if exact:
-        lines.append("Accuracy: " + plain(exact.group(1)))
+        lines += textwrap.wrap("Accuracy: " + plain(exact.group(1)), 76)
     elif measured:
         lines.append("Accuracy: at most %s ulp measured against MPFR (docs/accuracy.md)."
                      % measured.group(1))
