@@ -112,39 +112,45 @@ static void loop_end(const struct loop_state* s) {
 /*
  * One inner loop per C signature. errno is cleared before each call (the
  * library sets it on an error and never clears it) and read after it; its
- * address is the thread's and taken once. In a reduction NumPy passes the
- * output as the first input with the same (zero) stride, which these loops
- * read again at every element after writing it.
+ * address is the thread's and taken once, as are the export, the pointers
+ * and the strides, which the opaque call would otherwise make the compiler
+ * load again at every element. In a reduction NumPy passes the output as
+ * the first input with the same (zero) stride, which these loops read again
+ * at every element after writing it.
  */
-#define VORNA_INNER_LOOP(sig, in_decl, call, out_type, result_as_double)                         \
+#define VORNA_INNER_LOOP(sig, nin, in_decl, call, out_type, result_as_double)                    \
   static void loop_##sig(char** args, npy_intp const* dims, npy_intp const* steps, void* data) { \
     const struct loop_row* row = data;                                                           \
-    enum erange_reading reading = row->owner->erange;                                            \
+    const union export_fn fn = row->fn;                                                          \
+    const enum erange_reading reading = row->owner->erange;                                      \
     const npy_intp n = dims[0];                                                                  \
+    char *a0 = args[0], *a1 = args[(nin)-1], *out = args[nin];                                   \
+    const npy_intp s0 = steps[0], s1 = steps[(nin)-1], so = steps[nin];                          \
     int* err = &errno;                                                                           \
     struct loop_state s;                                                                         \
     loop_begin(&s);                                                                              \
-    for (npy_intp i = 0; i < n; i++) {                                                           \
+    for (npy_intp i = 0; i < n; i++, a0 += s0, a1 += s1, out += so) {                            \
       in_decl;                                                                                   \
       *err = 0;                                                                                  \
       out_type r = call;                                                                         \
       if (*err) s.kinds |= error_kind(*err, result_as_double, reading);                          \
-      *(out_type*)(args[row->owner->nin] + i * steps[row->owner->nin]) = r;                      \
+      *(out_type*)out = r;                                                                       \
     }                                                                                            \
+    (void)a1;                                                                                    \
     loop_end(&s);                                                                                \
   }
 
-#define ARG(k, type) (*(const type*)(args[k] + i * steps[k]))
+#define X double x = *(const double*)a0
+#define Y(type) type y = *(const type*)a1
 
-VORNA_INNER_LOOP(d_d, double x = ARG(0, double), row->fn.d_d(x), double, r)
-VORNA_INNER_LOOP(d_dd, double x = ARG(0, double);
-                 double y = ARG(1, double), row->fn.d_dd(x, y), double, r)
-VORNA_INNER_LOOP(d_dld, double x = ARG(0, double);
-                 long double y = ARG(1, npy_longdouble), row->fn.d_dld(x, y), double, r)
-VORNA_INNER_LOOP(l_d, double x = ARG(0, double), (npy_int64)row->fn.l_d(x), npy_int64, 0.0)
-VORNA_INNER_LOOP(ll_d, double x = ARG(0, double), (npy_int64)row->fn.ll_d(x), npy_int64, 0.0)
+VORNA_INNER_LOOP(d_d, 1, X, fn.d_d(x), double, r)
+VORNA_INNER_LOOP(d_dd, 2, X; Y(double), fn.d_dd(x, y), double, r)
+VORNA_INNER_LOOP(d_dld, 2, X; Y(npy_longdouble), fn.d_dld(x, y), double, r)
+VORNA_INNER_LOOP(l_d, 1, X, (npy_int64)fn.l_d(x), npy_int64, 0.0)
+VORNA_INNER_LOOP(ll_d, 1, X, (npy_int64)fn.ll_d(x), npy_int64, 0.0)
 
-#undef ARG
+#undef X
+#undef Y
 #undef VORNA_INNER_LOOP
 
 #define D NPY_DOUBLE
