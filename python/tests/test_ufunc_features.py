@@ -126,7 +126,7 @@ def test_dtype_and_casting():
         vm.erf(f32, dtype=np.float32)
     with pytest.raises(TypeError):
         vm.erf(f32, casting="no")
-    with pytest.raises(TypeError):  # int64 to float64 is not "safe" for uint64
+    with pytest.raises(TypeError):  # uint64 to float64 is no "equiv" cast
         vm.erf(np.array([2**63], np.uint64), casting="equiv")
     assert vm.lround(2.5) == 3 and vm.llround(-2.5) == -3
     assert vm.lround(np.array([2.5]), dtype=np.int64).dtype == np.int64
