@@ -8,11 +8,10 @@
 // The double road takes the split from the argument's bits instead: the
 // exponent, and m as a double, are read in integer registers, and what the
 // x87 unit needs (m, |x| and the scale) arrives as doubles, so no long
-// double goes through memory on the way (see cbrt_of_double). It runs the
-// same operations on the same values as the long double kernel, and rounds
-// the result back without checks: the cube root of a finite non-zero double
-// lies between about 1.7e-108 and 5.6e102, so it can neither overflow nor
-// underflow in double.
+// double goes through memory on the way (see cbrt_of_double). Its result
+// is the long double kernel's, bit for bit, rounded back without checks:
+// the cube root of a finite non-zero double lies between about 1.7e-108
+// and 5.6e102, so it can neither overflow nor underflow in double.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_CBRT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_CBRT_HPP
 
@@ -48,12 +47,12 @@ using cbrt_tolerance_policy =
 
 // First guess for m^(1/3) on [0.5, 1), relative error about 1.2e-6. The
 // coefficients are doubles, widened exactly where they meet a long double.
-constexpr double cbrt_guess[] = {
+inline constexpr double cbrt_guess[] = {
     0.37568269008611815, 1.3304968705558025,  -1.4897101632445036,
     1.2875573098219835,  -0.6398703759826468, 0.13584489959258636,
 };
 // 2^(r/3) for r = -2 ... 2, as doubles.
-constexpr double cbrt_correction[] = {
+inline constexpr double cbrt_correction[] = {
     0.6299605249474366, 0.7937005259840998, 1.0, 1.2599210498948732, 1.5874010519681996,
 };
 
