@@ -121,20 +121,21 @@ int main(int argc, char** argv) {
     for (mode m : {mode::throughput, mode::latency}) {
       std::vector<std::string> row = {r->name, mode_name(m)};
       double this_best = 0, this_median = 0, largest_spread = 0;
-      for (const side& s : sides) {
+      // The first side is this build: its time, then each peer's time and
+      // the ratio of this build to it.
+      for (std::size_t i = 0; i < sides.size(); ++i) {
         double best = 0, median = 0, spread = 0;
-        if (!reporter.summary(bench_name(*r, s.name, m), best, median, spread)) {
-          row.insert(row.end(), {"-", "-"});
-          continue;
+        const bool ran = reporter.summary(bench_name(*r, sides[i].name, m), best, median, spread);
+        if (i == 0) {
+          this_best = ran ? best : 0;
+          this_median = ran ? median : 0;
         }
-        largest_spread = std::max(largest_spread, spread);
-        row.push_back(fixed(best, 1) + " (" + fixed(median, 1) + ")");
-        if (s.f == here) {
-          this_best = best;
-          this_median = median;
-        } else {
-          row.push_back(fixed(this_best / best, 3) + " (" + fixed(this_median / median, 3) + ")");
-        }
+        if (ran) largest_spread = std::max(largest_spread, spread);
+        row.push_back(ran ? fixed(best, 1) + " (" + fixed(median, 1) + ")" : "-");
+        if (i > 0)
+          row.push_back(ran && this_best > 0 ? fixed(this_best / best, 3) + " (" +
+                                                   fixed(this_median / median, 3) + ")"
+                                             : "-");
       }
       row.push_back(fixed(100 * largest_spread, 0) + " %");
       row.push_back(std::to_string(differences[r->name]));
