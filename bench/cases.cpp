@@ -140,7 +140,8 @@ std::vector<export_case> build_list() {
       {"abs(x)>1e60", L(1e60, 1e300, 0), {}},
       {"abs(x)<1e-60", L(1e-300, 1e-60, 0), {}},
       {"subnormal", L(5e-324, 2e-308, 0), {}},
-      {"mixed abs(x) in [1e-30,1e30]", L(1e-30, 1e30, 0), {}}}));
+      {"mixed abs(x) in [1e-30,1e30]", L(1e-30, 1e30, 0), {}},
+      {"(-100,100)", U(-100, 100), {}}}));
   v.push_back(c_export("copysign", {
       {"random signs", L(1e-300, 1e300, 0), U(-1, 1)}}));
   v.push_back(c_export("erf", {

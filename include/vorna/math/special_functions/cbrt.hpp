@@ -5,15 +5,21 @@
 // exactly and 2^(r/3) comes from a table. Halley's iteration then refines
 // the guess in long double.
 //
-// The double road converts to long double, runs the kernel with the
-// caller's policy and rounds the result back without checks: the cube root
-// of a finite non-zero double lies between about 1.7e-108 and 5.6e102, so
-// it can neither overflow nor underflow in double.
+// The double road takes the split from the argument's bits instead: the
+// exponent, and m as a double, are read in integer registers, and what the
+// x87 unit needs (m, |x| and the scale) arrives as doubles, so no long
+// double goes through memory on the way (see cbrt_of_double). Its result
+// is the long double kernel's, bit for bit, rounded back without checks:
+// the cube root of a finite non-zero double lies between about 1.7e-108
+// and 5.6e102, so it can neither overflow nor underflow in double.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_CBRT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_CBRT_HPP
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
@@ -39,19 +45,40 @@ using cbrt_tolerance_policy =
                      policies::evaluation_error<policies::errno_and_fallback>,
                      policies::rounding_error<policies::errno_and_fallback>, policies::digits2<24>>;
 
+// First guess for m^(1/3) on [0.5, 1), relative error about 1.2e-6. The
+// coefficients are doubles, widened exactly where they meet a long double.
+inline constexpr double cbrt_guess[] = {
+    0.37568269008611815, 1.3304968705558025,  -1.4897101632445036,
+    1.2875573098219835,  -0.6398703759826468, 0.13584489959258636,
+};
+// 2^(r/3) for r = -2 ... 2, as doubles.
+inline constexpr double cbrt_correction[] = {
+    0.6299605249474366, 0.7937005259840998, 1.0, 1.2599210498948732, 1.5874010519681996,
+};
+
+// Halley's step g <- g (g^3 + 2z) / (2g^3 + z) maps a relative error d of
+// g to about d^3. The first guess is within 1.2e-6 (after the exact
+// scaling and one rounded product), so the first step leaves an error near
+// 1e-18 and the second step's factor differs from 1 by a few units of
+// long double rounding, far below 2^-23: the loop ends after at most two
+// steps (one when the guess is already within 2^-23) for every finite
+// non-zero argument. Nothing in it overflows or underflows: z comes from
+// a double, so g^3 and 2g^3 + z stay within a small factor of z, between
+// about 2^-1075 and 2^1026, far inside the long double range.
+template <class T>
+inline T cbrt_refined(T guess, T z) {
+  const T eps = policies::get_epsilon<T, cbrt_tolerance_policy>();
+  T diff;
+  do {
+    const T g3 = guess * (guess * guess);
+    diff = ((g3 + z) + z) / ((g3 + g3) + z);
+    guess = guess * diff;
+  } while (std::fabs(1 - diff) > eps);
+  return guess;
+}
+
 template <class T, class Policy>
 T cbrt_imp(T z, const Policy& pol) {
-  // First guess for m^(1/3) on [0.5, 1), relative error about 1.2e-6. The
-  // coefficients are doubles, widened exactly.
-  static constexpr T P[] = {
-      0.37568269008611815, 1.3304968705558025,  -1.4897101632445036,
-      1.2875573098219835,  -0.6398703759826468, 0.13584489959258636,
-  };
-  // 2^(r/3) for r = -2 ... 2, as doubles widened exactly.
-  static constexpr T correction[] = {
-      0.6299605249474366, 0.7937005259840998, 1.0, 1.2599210498948732, 1.5874010519681996,
-  };
-
   if (math::isinf(z)) return z;
   if (z == 0) return z;
   // With infinities and zeros gone, only a NaN is left to refuse.
@@ -67,7 +94,7 @@ T cbrt_imp(T z, const Policy& pol) {
 
   int e;
   const T m = routines::frexp(z, &e);
-  T guess = tools::evaluate_polynomial(P, m);
+  T guess = tools::evaluate_polynomial(cbrt_guess, m);
 
   // e = 3q + r with both truncated toward zero, so r has the sign of e.
   const int q = e / 3;
@@ -81,26 +108,76 @@ T cbrt_imp(T z, const Policy& pol) {
     guess = routines::ldexp(guess, q);
   }
   const int r = e % 3;
-  guess = correction[r + 2] * guess;
+  guess = static_cast<T>(cbrt_correction[r + 2]) * guess;
 
-  // Halley's step g <- g (g^3 + 2z) / (2g^3 + z) maps a relative error d of
-  // g to about d^3. The first guess is within 1.2e-6 (after the exact
-  // scaling and one rounded product), so the first step leaves an error near
-  // 1e-18 and the second step's factor differs from 1 by a few units of
-  // long double rounding, far below 2^-23: the loop ends after at most two
-  // steps (one when the guess is already within 2^-23) for every finite
-  // non-zero argument. Nothing in it overflows or underflows: z comes from
-  // a double, so g^3 and 2g^3 + z stay within a small factor of z, between
-  // about 2^-1075 and 2^1026, far inside the long double range.
-  const T eps = policies::get_epsilon<T, cbrt_tolerance_policy>();
-  T diff;
-  do {
-    const T g3 = guess * (guess * guess);
-    diff = ((g3 + z) + z) / ((g3 + g3) + z);
-    guess = guess * diff;
-  } while (std::fabs(1 - diff) > eps);
+  return static_cast<T>(sign) * cbrt_refined(guess, z);
+}
 
-  return static_cast<T>(sign) * guess;
+// The double road of cbrt_imp, on the argument's bits. Where the long
+// double kernel stores its argument in ten bytes and reads the sign and
+// exponent back in pieces (a load the processor cannot serve from the
+// pending store, so it waits for the store to complete), and builds m as
+// a long double in memory again, here the bits come from the SSE register
+// in one move and every value the x87 unit loads is a double: one 8-byte
+// store and load each, which the processor forwards.
+//
+// The same values meet the same operations, so every result is the kernel's:
+// - |x| widened is the kernel's z, and the double m built from its bits
+//   (the subnormals normalised first) is frexp's m, which has at most 53
+//   significant bits; e is frexp's exponent.
+// - The kernel scales the guess by 2^q exactly and then rounds one product
+//   with c = 2^(r/3). Here the guess is multiplied once by c 2^q, a double
+//   made by adding q to the exponent field of c (c 2^q lies between about
+//   2^-358 and 2^342, so it is exact and normal): the exact product is the
+//   same number, and scaling by 2^q commutes with rounding to 64 bits where
+//   nothing overflows or underflows, as nothing does here.
+// - The sign is put back by a negation, which is the product with -1.
+// Only integer instructions, moves of the argument's bits and x87
+// arithmetic run here, as the guard of the x87 control word requires: the
+// tests of the argument are integer compares on its bits.
+template <class Policy>
+inline double cbrt_of_double(double x, const Policy& pol) {
+  constexpr std::uint64_t sign_bit = 0x8000000000000000ULL;
+  constexpr std::uint64_t infinity_bits = 0x7ff0000000000000ULL;
+  constexpr std::uint64_t fraction_mask = 0x000fffffffffffffULL;
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  const std::uint64_t magnitude = b & ~sign_bit;
+  // Zeros and infinities are their own cube roots.
+  if (magnitude == 0 || magnitude == infinity_bits) return x;
+  if (magnitude > infinity_bits)
+    return static_cast<double>(policies::raise_domain_error<long double>(
+        "vorna::math::cbrt<%1%>(%1%)", "Argument to function must be finite but got %1%.",
+        tools::widened_on_x87(x), pol));
+
+  int field = static_cast<int>(magnitude >> 52);
+  std::uint64_t fraction = magnitude & fraction_mask;
+  if (field == 0) {
+    // A subnormal: its leading bit moved to the hidden bit's place (bit 52).
+    const int shift = __builtin_clzll(fraction) - 11;
+    fraction = (fraction << shift) & fraction_mask;
+    field = 1 - shift;
+  }
+  const int e = field - 1022;
+  const std::uint64_t m_bits = (std::uint64_t(1022) << 52) | fraction;
+  double m;
+  std::memcpy(&m, &m_bits, sizeof m);
+  long double guess = tools::evaluate_polynomial(cbrt_guess, tools::widened_on_x87(m));
+
+  // e = 3q + r with both truncated toward zero, so r has the sign of e.
+  const int q = e / 3;
+  const int r = e % 3;
+  std::uint64_t scale_bits;
+  std::memcpy(&scale_bits, &cbrt_correction[r + 2], sizeof scale_bits);
+  scale_bits += static_cast<std::uint64_t>(static_cast<std::int64_t>(q)) << 52;
+  double scale;
+  std::memcpy(&scale, &scale_bits, sizeof scale);
+  guess = guess * tools::widened_on_x87(scale);
+
+  double abs_x;
+  std::memcpy(&abs_x, &magnitude, sizeof abs_x);
+  const long double root = cbrt_refined(guess, tools::widened_on_x87(abs_x));
+  return static_cast<double>((b & sign_bit) ? -root : root);
 }
 
 }  // namespace detail
@@ -108,7 +185,10 @@ T cbrt_imp(T z, const Policy& pol) {
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type cbrt(T z, const Policy& pol) {
   using result_type = typename tools::promote_args<T>::type;
-  return static_cast<result_type>(detail::cbrt_imp(tools::widened_on_x87(z), pol));
+  if constexpr (std::is_same<T, double>::value)
+    return detail::cbrt_of_double(z, pol);
+  else
+    return static_cast<result_type>(detail::cbrt_imp(tools::widened_on_x87(z), pol));
 }
 
 }  // namespace math
