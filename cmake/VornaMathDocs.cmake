@@ -54,6 +54,15 @@ endif()
 add_executable(make_reference ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp)
 target_link_libraries(make_reference PRIVATE vorna_math_support)
 target_compile_options(make_reference PRIVATE -Wall -Wextra)
+# The manual pages carry the date of the release, from its heading in the
+# change log ("## 0.2.0 - 2027-01-03").
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md vorna_math_release_heading
+  REGEX "^## ${PROJECT_VERSION} - [0-9]+-[0-9]+-[0-9]+$")
+if(NOT vorna_math_release_heading MATCHES " - ([0-9]+-[0-9]+-[0-9]+)$")
+  message(FATAL_ERROR "CHANGELOG.md has no heading '## ${PROJECT_VERSION} - <date>' for this release")
+endif()
+set(VORNA_MATH_RELEASE_DATE ${CMAKE_MATCH_1})
+target_compile_definitions(make_reference PRIVATE VORNA_MATH_RELEASE_DATE="${VORNA_MATH_RELEASE_DATE}")
 
 set(VORNA_MATH_DOCS_ARGS
   -DGENERATOR=$<TARGET_FILE:make_reference>

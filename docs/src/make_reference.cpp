@@ -640,8 +640,8 @@ void man_header(const std::string& page, const std::string& name_line) {
       ".\\\" Written by docs/src/make_reference.cpp; the test docs.reference fails when this\n"
       ".\\\" page and the program's output differ. To rewrite it:\n"
       ".\\\" cmake --build build --target reference-docs\n");
-  std::printf(".TH %s 3 \"\" \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n",
-              upper(page).c_str(), VORNA_MATH_C99_VERSION_STRING);
+  std::printf(".TH %s 3 %s \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n",
+              upper(page).c_str(), VORNA_MATH_RELEASE_DATE, VORNA_MATH_C99_VERSION_STRING);
   std::printf(".SH NAME\n%s\n", name_line.c_str());
 }
 
