@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, from Debian's packages.
-# As root it installs what is missing; otherwise it names the command to run.
+# Installs what building and testing need, from Debian's packages, or only
+# the packages named as arguments (scripts/main.sh names what the table
+# needs). As root it installs what is missing; otherwise it names the
+# command to run.
 set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libmpfr-dev gnuplot-nox pkg-config binutils dpkg-dev file
-          git gzip lintian clang-format)
+          git gzip lintian clang-format debhelper)
+[ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

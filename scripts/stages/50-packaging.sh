@@ -208,8 +208,8 @@ check_libs_private() {
   local label=$1 lib=$2 needed private
   needed=$(readelf -d "$lib/libvorna_math_c99.so.$version_full" |
            sed -n 's/.*(NEEDED).*\[lib\([^].]*\)\.so[^]]*\].*/-l\1/p' |
-           grep -vxE -- '-l(c|gcc_s)' | sort)
-  private=$(sed -n 's/^Libs.private://p' "$lib/pkgconfig/vorna_math_c99.pc" | tr ' ' '\n' | grep . | sort)
+           { grep -vxE -- '-l(c|gcc_s)' || true; } | sort)
+  private=$(sed -n 's/^Libs.private://p' "$lib/pkgconfig/vorna_math_c99.pc" | tr ' ' '\n' | { grep . || true; } | sort)
   [ "$needed" = "$private" ] ||
     fail "$label: Libs.private is '$(echo $private)', the library links '$(echo $needed)'"
 }
@@ -316,14 +316,13 @@ for p in libvorna-math-c99-0 libvorna-math-c99-dev; do
   [ "$(dpkg-deb -f "$work/deb/${p}_${version_full}-1_amd64.deb" Multi-Arch)" = same ] ||
     fail "$p is not Multi-Arch: same"
 done
-! dpkg-deb -f "$work/deb/libvorna-math-c99-0_${version_full}-1_amd64.deb" Depends | grep -qE 'libstdc|libgcc' ||
+! grep -qE 'libstdc|libgcc' <<<"$(dpkg-deb -f "$work/deb/libvorna-math-c99-0_${version_full}-1_amd64.deb" Depends)" ||
   fail "the runtime package depends on the C++ run time"
 synopses=$(for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Description | head -1; done | sort | uniq -d)
 [ -z "$synopses" ] || fail "packages share the synopsis '$synopses'"
-dpkg-deb -c "$work/deb/libvorna-math-c99-dev_${version_full}-1_amd64.deb" | grep -q "libvorna_math_c99\.a$" ||
-  fail "the -dev package holds no static library"
-! dpkg-deb -c "$work/deb/libvorna-math-c99-dev_${version_full}-1_amd64.deb" | grep -q '\.png$' ||
-  fail "the -dev package holds the plots, which belong to -doc"
+dev_files=$(dpkg-deb -c "$work/deb/libvorna-math-c99-dev_${version_full}-1_amd64.deb")
+grep -q "libvorna_math_c99\.a$" <<<"$dev_files" || fail "the -dev package holds no static library"
+! grep -q '\.png$' <<<"$dev_files" || fail "the -dev package holds the plots, which belong to -doc"
 rm -rf "$work/deb/x" && dpkg-deb -x "$work/deb/vorna-math-tools_${version_full}-1_amd64.deb" "$work/deb/x"
 for f in "$work/deb/x/usr/bin/"*; do
   ! readelf -d "$f" | grep -qE 'RUNPATH|RPATH' || fail "$(basename "$f") carries a search path: $(readelf -d "$f" | grep -E 'RUNPATH|RPATH')"
