@@ -27,6 +27,10 @@ if(TARGET vorna-accuracy)
       COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
               ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/vorna-accuracy.1)
     # The table of maxima over every measurement, for the accuracy report.
+    # Options, exit statuses and the tsv columns.
+    add_test(NAME programs.vorna_accuracy_command_line
+      COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/cli_test.sh $<TARGET_FILE:vorna-accuracy>
+              ${PROJECT_VERSION})
     add_test(NAME programs.vorna_accuracy_maxima
       COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
               $<TARGET_FILE:vorna-math>)
