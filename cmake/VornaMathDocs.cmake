@@ -17,6 +17,13 @@ if(VORNA_MATH_BUILD_TESTS)
   endif()
 endif()
 
+# The relative links of the README, the change log and the documents lead
+# somewhere, in the source tree as where they are installed (the packaging
+# stage checks those).
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME docs.links COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-links.sh ${PROJECT_SOURCE_DIR})
+endif()
+
 # The manual pages of the library, section 3, are written by make_reference
 # into docs/man/ beside the reference (docs.reference keeps them current):
 # one per C function and one for the classification templates. The

@@ -93,8 +93,8 @@ endforeach()
 string(REPLACE ";" " " VORNA_MATH_PC_LIBS_PRIVATE "${VORNA_MATH_PC_LIBS_PRIVATE}")
 
 # The pkg-config file names its prefix literally, so it is written when it is
-# installed: `cmake --install --prefix P` and CPack's staging for /usr then
-# each get their own prefix.
+# installed: `cmake --install --prefix P` and the Debian packages' staging
+# for /usr then each get their own prefix.
 install(CODE "
   set(VORNA_MATH_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VORNA_MATH_PC_LIBS_PRIVATE \"${VORNA_MATH_PC_LIBS_PRIVATE}\")

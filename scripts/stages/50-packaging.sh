@@ -187,19 +187,9 @@ check_man_page() {
 # Every relative link of the installed documents (Markdown [text](target)
 # and [label]: target) names a file or folder that is installed.
 check_links() {
-  local label=$1 doc=$2 md target checked=0 broken=""
-  for md in "$doc"/*.md "$doc"/docs/*.md; do
-    while IFS= read -r target; do
-      target=${target%%#*}
-      [ -n "$target" ] || continue
-      checked=$((checked + 1))
-      [ -e "$(dirname "$md")/$target" ] || broken+="  $(basename "$md"): $target"$'\n'
-    done < <({ grep -oE '\]\([^)[:space:]]+' "$md" | cut -c3-
-               grep -oE '^\[[^]]+\]:[[:space:]]*[^[:space:]]+' "$md" | sed 's/^[^:]*:[[:space:]]*//'; } |
-             grep -vE '^(https?|mailto|file):' || true)
-  done
-  [ -z "$broken" ] || { printf '%s' "$broken"; fail "$label: links of the installed documentation lead nowhere"; }
-  [ "$checked" -gt 0 ] || fail "$label: found no links in $doc/*.md to check"
+  local label=$1 doc=$2
+  bash cmake/check-doc-links.sh "$doc" >"$work/links.log" ||
+    { cat "$work/links.log"; fail "$label: links of the installed documentation lead nowhere"; }
 }
 
 # Libs.private names exactly the libraries the shared library was linked
