@@ -16,7 +16,7 @@
 #     `pkg-config --libs`; none may load a shared libvorna_math_c99.
 #  3. The library inside another project's build: with add_subdirectory
 #     (shared) and with FetchContent from this repository's file:// URL
-#     (static). Neither builds the tests or programs, looks for GoogleTest,
+#     (static), each also in a project that enables C alone. Neither builds the tests or programs, looks for GoogleTest,
 #     changes the parent's cache (its build type stays empty) or installs
 #     anything with the parent's `cmake --install`.
 #  4. The Debian packages, built from a copy of the tree with
@@ -41,11 +41,25 @@ installed_debs=0
 # an installation.
 unset LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 
+installed_local=""
 cleanup() {
   if [ "$installed_debs" = 1 ]; then
     dpkg --purge "${packages[@]}" >/dev/null || echo "packaging: could not purge ${packages[*]}" >&2
   fi
+  [ -z "$installed_local" ] || remove_local_install "$installed_local" "$work/local-folders.txt"
   rm -rf "$work"
+}
+# Removes the files of a `cmake --install` listed in the manifest $1 and the
+# folders the install made (those not in the list $2 of folders there
+# before it), deepest first, and updates the loader's cache.
+remove_local_install() {
+  local f
+  while IFS= read -r f; do rm -f "$f"; done <"$1"
+  find /usr/local -depth -type d | grep -vxF -f "$2" | while IFS= read -r f; do
+    rmdir "$f" 2>/dev/null || true
+  done
+  ldconfig
+  installed_local=""
 }
 trap cleanup EXIT
 
@@ -258,14 +272,33 @@ PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" check_consumers static "$prefix" sta
 
 echo "-- add_subdirectory, shared, in a project with no build type"
 tree=$work/subdirectory
-cmake -S tests/consumers/subdirectory -B "$tree" \
+# The same project configured first without the library: adding it must
+# leave every entry of the project's cache as it was (CMake's own
+# bookkeeping, the INTERNAL entries, aside).
+cache_entries() { grep -vE '^(#|//|$)' "$1/CMakeCache.txt" | grep -v ':INTERNAL=' | grep -v '^WITHOUT_VORNA_MATH:' | sort; }
+cmake -S tests/consumers/subdirectory -B "$tree" -DWITHOUT_VORNA_MATH=ON \
+  -DVORNA_MATH_SOURCE_DIR="$source_dir" >/dev/null 2>&1
+cache_entries "$tree" >"$work/subdirectory-alone.cache"
+cmake -S tests/consumers/subdirectory -B "$tree" -DWITHOUT_VORNA_MATH=OFF \
   -DVORNA_MATH_SOURCE_DIR="$source_dir" >"$work/subdirectory.log" ||
   { cat "$work/subdirectory.log"; fail "add_subdirectory: configuring failed"; }
 [ -z "$(cache_value "$tree" CMAKE_BUILD_TYPE)" ] ||
   fail "add_subdirectory: the outer project's build type became '$(cache_value "$tree" CMAKE_BUILD_TYPE)'"
+changed=$(comm -23 "$work/subdirectory-alone.cache" <(cache_entries "$tree"))
+[ -z "$changed" ] || fail "add_subdirectory changed the outer project's cache entries: $changed"
 cmake --build "$tree" -j"$jobs" >/dev/null
 check_subproject add_subdirectory "$tree" "$tree/vorna_math_c99"
 run_consumer add_subdirectory "$tree/error_contract" "$tree/vorna_math_c99"
+run_consumer add_subdirectory "$tree/errno_contract" "$tree/vorna_math_c99"
+
+echo "-- add_subdirectory, shared, in a project that enables C alone"
+tree=$work/subdirectory-c
+cmake -S tests/consumers/subdirectory -B "$tree" -DC_ONLY=ON \
+  -DVORNA_MATH_SOURCE_DIR="$source_dir" >"$work/subdirectory-c.log" 2>&1 ||
+  { cat "$work/subdirectory-c.log"; fail "add_subdirectory, C alone: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >"$work/subdirectory-c-build.log" 2>&1 ||
+  { tail -20 "$work/subdirectory-c-build.log"; fail "add_subdirectory, C alone: the build failed"; }
+run_consumer add_subdirectory-C "$tree/errno_contract" "$tree/vorna_math_c99"
 
 echo "-- FetchContent from file://$source_dir, static"
 git -C "$source_dir" rev-parse --verify HEAD >/dev/null 2>&1 ||
@@ -281,6 +314,16 @@ cmake -S tests/consumers/fetchcontent -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBU
 cmake --build "$tree" -j"$jobs" >/dev/null
 check_subproject FetchContent "$tree" "$tree/_deps/vorna_math_c99-build"
 run_consumer FetchContent "$tree/error_contract" static
+run_consumer FetchContent "$tree/errno_contract" static
+
+echo "-- FetchContent, static, in a project that enables C alone"
+tree=$work/fetchcontent-c
+cmake -S tests/consumers/fetchcontent -B "$tree" -DC_ONLY=ON -DBUILD_SHARED_LIBS=OFF \
+  -DVORNA_MATH_GIT_URL="file://$source_dir" -DVORNA_MATH_GIT_TAG="$commit" >"$work/fetchcontent-c.log" 2>&1 ||
+  { cat "$work/fetchcontent-c.log"; fail "FetchContent, C alone: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >"$work/fetchcontent-c-build.log" 2>&1 ||
+  { tail -20 "$work/fetchcontent-c-build.log"; fail "FetchContent, C alone: the static library does not link into a C program"; }
+run_consumer FetchContent-C "$tree/errno_contract" static
 
 echo "-- Debian packages: dpkg-buildpackage -us -uc -b in a copy of the tree"
 multiarch=$(gcc -print-multiarch)
@@ -334,6 +377,28 @@ if [ "$(id -u)" -eq 0 ]; then
       fail "$p is already installed; this stage installs and purges it, so remove it first (dpkg --purge $p)"
     fi
   done
+  # The README's steps for a source install: into /usr/local, then
+  # ldconfig; a C program linked with plain `pkg-config --libs` (no search
+  # path of its own) then starts and loads the library from there.
+  if compgen -G "/usr/local/lib/libvorna_math_c99*" >/dev/null || [ -e /usr/local/include/vorna ]; then
+    echo "-- /usr/local already holds libvorna_math_c99 (not this stage's to remove): its install is not tried"
+  else
+    echo "-- the README's install: sudo cmake --install build; sudo ldconfig"
+    find /usr/local -type d >"$work/local-folders.txt"
+    installed_local=$work/local-manifest.txt
+    : >"$installed_local"
+    cmake --install "$build" >/dev/null
+    cp "$build/install_manifest.txt" "$installed_local"
+    ldconfig
+    out=$work/consumers-local
+    cp -r /usr/local/share/doc/vorna_math_c99/examples "$out"
+    make -s -C "$out/c" >/dev/null || fail "local install: the C example does not build with pkg-config"
+    readelf -d "$out/c/errno_contract" | grep -qE 'RUNPATH|RPATH' && fail "local install: the example carries a search path"
+    run_consumer local-install "$out/c/errno_contract" /usr/local/lib
+    remove_local_install "$installed_local" "$work/local-folders.txt"
+    [ ! -e /usr/local/lib/libvorna_math_c99.so.0 ] || fail "the local install was not removed"
+  fi
+
   echo "-- dpkg -i ${debs[*]##*/}"
   installed_debs=1
   dpkg -i "${debs[@]}" >/dev/null
