@@ -685,8 +685,9 @@ void man_see_also(const char* self) {
   std::printf(
       ",\n.BR vorna\\-math (1),\n.BR vorna\\-accuracy (1)\n.PP\n"
       "The reference, the differences from C99 and glibc and the accuracy report, in\n"
-      ".IR /usr/share/doc/vorna_math_c99/\n"
-      "(under the installation prefix): reference.md, c99\\-differences.md, accuracy.md.\n");
+      ".IR /usr/share/doc/vorna_math_c99/docs/\n"
+      "(under the installation prefix; Debian package libvorna\\-math\\-c99\\-doc):\n"
+      "reference.md, c99\\-differences.md, accuracy.md.\n");
 }
 
 void print_function_page(const function_doc& d) {
