@@ -38,6 +38,14 @@ std::vector<int> call_at_once(F f) {
   return seen;
 }
 
+// A function-local static filled by Fill: each instance has its own static
+// and its own guard.
+template <int (*Fill)()>
+int static_of() {
+  static const int value = Fill();
+  return value;
+}
+
 std::atomic<int> slow_fills{0};
 int slow_value() {
   slow_fills.fetch_add(1);
@@ -46,10 +54,7 @@ int slow_value() {
   std::this_thread::sleep_for(50ms);
   return 42;
 }
-int slow_static() {
-  static const int value = slow_value();
-  return value;
-}
+constexpr auto slow_static = static_of<slow_value>;
 
 TEST(StaticGuard, OneFillingForThreadsArrivingAtOnce) {
   const std::vector<int> seen = call_at_once(slow_static);
@@ -66,10 +71,7 @@ int throw_first_time() {
   if (n == 0) throw std::runtime_error("first filling fails");
   return 7;
 }
-int throwing_static() {
-  static const int value = throw_first_time();
-  return value;
-}
+constexpr auto throwing_static = static_of<throw_first_time>;
 
 TEST(StaticGuard, AFillingThatThrowsLeavesTheStaticEmpty) {
   EXPECT_THROW(throwing_static(), std::runtime_error);
@@ -88,10 +90,7 @@ int slow_throw_first_time() {
   if (n == 0) throw std::runtime_error("first filling fails");
   return 9;
 }
-int aborted_static() {
-  static const int value = slow_throw_first_time();
-  return value;
-}
+constexpr auto aborted_static = static_of<slow_throw_first_time>;
 
 TEST(StaticGuard, WaitersTakeOverAFillingThatThrew) {
   std::atomic<int> failed{0};
