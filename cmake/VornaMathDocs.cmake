@@ -17,6 +17,13 @@ if(VORNA_MATH_BUILD_TESTS)
   endif()
 endif()
 
+# The relative links of the README, the change log and the documents lead
+# somewhere, in the source tree as where they are installed (the packaging
+# stage checks those).
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME docs.links COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-links.sh ${PROJECT_SOURCE_DIR})
+endif()
+
 # The manual pages of the library, section 3, are written by make_reference
 # into docs/man/ beside the reference (docs.reference keeps them current):
 # one per C function and one for the classification templates. The
@@ -27,6 +34,10 @@ if(TARGET vorna-accuracy)
       COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/manual_test.sh $<TARGET_FILE:vorna-accuracy>
               ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/vorna-accuracy.1)
     # The table of maxima over every measurement, for the accuracy report.
+    # Options, exit statuses and the tsv columns.
+    add_test(NAME programs.vorna_accuracy_command_line
+      COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/cli_test.sh $<TARGET_FILE:vorna-accuracy>
+              ${PROJECT_VERSION})
     add_test(NAME programs.vorna_accuracy_maxima
       COMMAND bash ${PROJECT_SOURCE_DIR}/programs/vorna-accuracy/maxima_test.sh $<TARGET_FILE:vorna-accuracy>
               $<TARGET_FILE:vorna-math>)
@@ -61,6 +72,15 @@ endif()
 add_executable(make_reference ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp)
 target_link_libraries(make_reference PRIVATE vorna_math_support)
 target_compile_options(make_reference PRIVATE -Wall -Wextra)
+# The manual pages carry the date of the release, from its heading in the
+# change log ("## 0.2.0 - 2027-01-03").
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md vorna_math_release_heading
+  REGEX "^## ${PROJECT_VERSION} - [0-9]+-[0-9]+-[0-9]+$")
+if(NOT vorna_math_release_heading MATCHES " - ([0-9]+-[0-9]+-[0-9]+)$")
+  message(FATAL_ERROR "CHANGELOG.md has no heading '## ${PROJECT_VERSION} - <date>' for this release")
+endif()
+set(VORNA_MATH_RELEASE_DATE ${CMAKE_MATCH_1})
+target_compile_definitions(make_reference PRIVATE VORNA_MATH_RELEASE_DATE="${VORNA_MATH_RELEASE_DATE}")
 
 set(VORNA_MATH_DOCS_ARGS
   -DGENERATOR=$<TARGET_FILE:make_reference>

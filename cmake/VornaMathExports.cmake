@@ -5,7 +5,7 @@
 # Sets VORNA_MATH_VERSION_SCRIPT and VORNA_MATH_BOUNDARY_LIST to the files.
 set(vorna_math_export_list ${PROJECT_SOURCE_DIR}/libs/math/exports.def)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vorna_math_export_list})
-file(STRINGS ${vorna_math_export_list} vorna_math_export_rows REGEX "^VORNA_MATH_EXPORT\\(")
+file(STRINGS ${vorna_math_export_list} vorna_math_export_rows REGEX "^VORNA_MATH_(EXPORT|QUERY)\\(")
 
 set(vorna_math_nodes "")
 foreach(row IN LISTS vorna_math_export_rows)

@@ -7,10 +7,24 @@
 #   include/vorna/math_c99.h,
 #   lib/cmake/vorna_math_c99/ (config, version, targets),
 #   lib/pkgconfig/vorna_math_c99.pc,
-#   share/doc/vorna_math_c99/ (README, docs, LICENSE, CHANGELOG, examples)
+#   share/doc/vorna_math_c99/ (README, LICENSE, CHANGELOG, docs/, examples/)
 #                                                                (development)
 #   bin/vorna-math, bin/vorna-accuracy, their manual pages          (tools)
-# The three components are also the three Debian packages that CPack makes.
+# debian/ makes the Debian packages from the same installation.
+#
+# Nothing is installed, and no manual page is compressed, where
+# VORNA_MATH_INSTALL is OFF (the default inside another project).
+
+if(VORNA_MATH_BUILD_TESTS)
+  add_test(NAME package.header_version
+    COMMAND ${CMAKE_COMMAND} -DHEADER=${PROJECT_SOURCE_DIR}/include/vorna/math_c99.h
+            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/check-header-version.cmake)
+endif()
+
+if(NOT VORNA_MATH_INSTALL)
+  return()
+endif()
+
 include(CMakePackageConfigHelpers)
 
 set(VORNA_MATH_PACKAGE_NAME vorna_math_c99)
@@ -54,23 +68,17 @@ install(FILES
   COMPONENT development)
 
 # Libs.private of the pkg-config file: what a program linking the static
-# library must add to its link. That is every library the library itself
-# links, and the C++ run time its objects call (thread-safe initialisation of
-# the coefficient tables), which a C program's link does not bring. The C++
-# run time is what the C++ compiler links beyond what the C compiler links,
-# less libm: g++ adds libm to every link whether it is used or not, and the
-# library names libm above where it uses it.
+# library must add to its link, which is every library the library itself
+# links (libm in the build with the platform's routines, nothing in the
+# default one). The library needs nothing of the C++ run time (its statics'
+# guard is its own, libs/math/src/static_guard.cpp), so a C program links
+# the static library with the C compiler alone.
 set(VORNA_MATH_PC_LIBS_PRIVATE "")
 get_target_property(vorna_math_own_libraries vorna_math_c99 LINK_LIBRARIES)
 if(NOT vorna_math_own_libraries)
   set(vorna_math_own_libraries "")
 endif()
-set(vorna_math_cxx_runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
-if(CMAKE_C_IMPLICIT_LINK_LIBRARIES)
-  list(REMOVE_ITEM vorna_math_cxx_runtime ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
-endif()
-list(REMOVE_ITEM vorna_math_cxx_runtime m)
-foreach(item IN LISTS vorna_math_own_libraries vorna_math_cxx_runtime)
+foreach(item IN LISTS vorna_math_own_libraries)
   if(item MATCHES "^-")
     set(flag "${item}")
   elseif(item MATCHES "^[A-Za-z0-9_+.-]+$" AND NOT TARGET ${item})
@@ -85,8 +93,8 @@ endforeach()
 string(REPLACE ";" " " VORNA_MATH_PC_LIBS_PRIVATE "${VORNA_MATH_PC_LIBS_PRIVATE}")
 
 # The pkg-config file names its prefix literally, so it is written when it is
-# installed: `cmake --install --prefix P` and CPack's staging for /usr then
-# each get their own prefix.
+# installed: `cmake --install --prefix P` and the Debian packages' staging
+# for /usr then each get their own prefix.
 install(CODE "
   set(VORNA_MATH_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VORNA_MATH_PC_LIBS_PRIVATE \"${VORNA_MATH_PC_LIBS_PRIVATE}\")
@@ -100,24 +108,19 @@ install(CODE "
        TYPE FILE FILES \"\${vorna_math_pc}\")
 " COMPONENT development)
 
-# The documentation: the README, every document of docs/ with the pictures
-# they show, the licence, the change log and the consumer examples, in one
-# folder. The documents sit beside the README there, not in docs/, so the
-# links of the top-level documents lose their docs/ prefix.
-set(VORNA_MATH_DOCUMENTS ${PROJECT_BINARY_DIR}/package/README.md ${PROJECT_BINARY_DIR}/package/CHANGELOG.md)
-foreach(name README.md CHANGELOG.md)
-  file(READ ${PROJECT_SOURCE_DIR}/${name} text)
-  string(REPLACE "](docs/" "](" text "${text}")
-  file(WRITE ${PROJECT_BINARY_DIR}/package/${name}.new "${text}")
-  configure_file(${PROJECT_BINARY_DIR}/package/${name}.new ${PROJECT_BINARY_DIR}/package/${name} COPYONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name})
-endforeach()
-file(GLOB vorna_math_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${VORNA_MATH_DOCUMENTS} ${vorna_math_docs} ${PROJECT_SOURCE_DIR}/LICENSE
+# The documentation: the README, the licence, the change log, every document
+# of docs/ with the pictures they show, and the consumer examples, in one
+# folder laid out as the source tree is (docs/ beside the README), so that
+# every relative link between them resolves in both places alike.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT development)
+file(GLOB vorna_math_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${vorna_math_docs}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+  COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/accuracy
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
   COMPONENT development
   FILES_MATCHING PATTERN "*.png")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
@@ -153,13 +156,22 @@ endfunction()
 
 # The programs find the library beside them, ../lib from bin/, so an install
 # into any prefix runs without LD_LIBRARY_PATH. In a directory the loader
-# searches anyway (/usr/lib/x86_64-linux-gnu) they need no search path.
+# searches anyway they need no search path: the system's library directories
+# as CMake knows them, and the compiler's, which include the multiarch
+# directory (/usr/lib/x86_64-linux-gnu) that CMake's own list lacks.
 file(RELATIVE_PATH VORNA_MATH_BIN_TO_LIB
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-list(FIND CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" vorna_math_system_libdir)
+set(vorna_math_system_libdir OFF)
+foreach(dir IN LISTS CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES CMAKE_C_IMPLICIT_LINK_DIRECTORIES)
+  get_filename_component(dir "${dir}" REALPATH)
+  get_filename_component(libdir "${CMAKE_INSTALL_FULL_LIBDIR}" REALPATH)
+  if(dir STREQUAL libdir)
+    set(vorna_math_system_libdir ON)
+  endif()
+endforeach()
 foreach(program vorna-math vorna-accuracy)
   if(TARGET ${program})
-    if(vorna_math_system_libdir EQUAL -1 AND VORNA_MATH_LIBRARY_TYPE STREQUAL "SHARED")
+    if(NOT vorna_math_system_libdir AND VORNA_MATH_LIBRARY_TYPE STREQUAL "SHARED")
       set_target_properties(${program} PROPERTIES
         INSTALL_RPATH "$ORIGIN/${VORNA_MATH_BIN_TO_LIB}")
     endif()
@@ -182,136 +194,3 @@ file(GLOB vorna_math_library_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/
 foreach(page IN LISTS vorna_math_library_pages)
   vorna_math_install_man_page(${page} development)
 endforeach()
-
-if(VORNA_MATH_BUILD_TESTS)
-  add_test(NAME package.header_version
-    COMMAND ${CMAKE_COMMAND} -DHEADER=${PROJECT_SOURCE_DIR}/include/vorna/math_c99.h
-            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/check-header-version.cmake)
-endif()
-
-# The Debian packages belong to this project alone: a project that adds this
-# one with add_subdirectory or FetchContent keeps its own CPack settings.
-if(NOT VORNA_MATH_TOP_LEVEL)
-  return()
-endif()
-
-# Debian packages: the shared library alone (what a program needs to run),
-# the development files, and the command-line programs. They are made from a
-# build configured for /usr (cmake -DCMAKE_INSTALL_PREFIX=/usr), where
-# GNUInstallDirs puts the library into the multiarch directory.
-set(CPACK_PACKAGE_NAME libvorna-math-c99)
-set(CPACK_PACKAGE_VENDOR "The libvorna_math_c99 authors")
-set(CPACK_PACKAGE_CONTACT "${VORNA_MATH_CONTACT}")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "C99 special and elementary functions in double precision, one errno contract")
-set(CPACK_PACKAGE_DESCRIPTION
-  "libvorna_math_c99 gives C and C++ programs the C99 special and elementary
-functions (erf, erfc, tgamma, lgamma, expm1, log1p, cbrt, hypot, the inverse
-hyperbolic functions, rounding, nextafter, classification) in double
-precision. Errors set errno to EDOM or ERANGE and return a fixed fallback,
-and results are bit-exact on every x86-64 machine.")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development tools)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SOURCE libvorna-math-c99)
-# Run-time dependencies (libc6, libstdc++6, libgcc-s1, and whatever the
-# programs link) come from the binaries themselves.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# A shlibs file, so that packages built against the library depend on this
-# version or a later one of the same SONAME; only the runtime package has
-# a shared library for it to describe.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# The programs link the library of the runtime package; dpkg-shlibdeps finds
-# it in the build tree (CMake 3.20 and later read this), and the dependency
-# on that package comes from the component dependencies below.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
-# The loader's cache is rebuilt by dpkg's ldconfig trigger, not by scripts:
-# the runtime package brings its own postinst and postrm, which CPack would
-# otherwise write with ldconfig calls of their own.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
-  ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
-  ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
-  ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvorna-math-c99-${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvorna-math-c99-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vorna-math-tools)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION math)
-if(TARGET vorna-accuracy)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS gnuplot-nox)
-endif()
-
-# Every package carries, in /usr/share/doc/<package>/, the licence in the
-# machine-readable copyright format and the packaging change log. They are
-# installed only when a component is installed on its own, as CPack does,
-# not by a plain `cmake --install`.
-set(VORNA_MATH_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/package/debian/changelog.Debian)
-add_custom_command(OUTPUT ${VORNA_MATH_DEBIAN_CHANGELOG}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${VORNA_MATH_DEBIAN_CHANGELOG}
-  COMMAND ${VORNA_MATH_GZIP} -9nf ${VORNA_MATH_DEBIAN_CHANGELOG}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
-  COMMENT "Compressing the Debian change log"
-  VERBATIM)
-add_custom_target(vorna-math-debian-changelog ALL DEPENDS ${VORNA_MATH_DEBIAN_CHANGELOG}.gz)
-# And lintian is told of the two findings that are intended: the packages are
-# not uploaded to Debian's archive, so their first change log entry closes no
-# request-for-packaging bug; and the runtime package's maintainer scripts are
-# empty on purpose (see CONTROL_EXTRA above).
-foreach(component runtime development tools)
-  string(TOUPPER ${component} upper)
-  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
-  set(overrides "# Not uploaded to Debian's archive: no bug to close.\n")
-  string(APPEND overrides "${package}: initial-upload-closes-no-bugs\n")
-  if(component STREQUAL "runtime")
-    string(APPEND overrides "# Present so that no ldconfig call is added; dpkg's trigger rebuilds the cache.\n")
-    string(APPEND overrides "${package}: maintainer-script-empty\n")
-  endif()
-  file(WRITE ${PROJECT_BINARY_DIR}/package/debian/overrides/${package} "${overrides}")
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${VORNA_MATH_DEBIAN_CHANGELOG}.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-    COMPONENT ${component}
-    EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_BINARY_DIR}/package/debian/overrides/${package}
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-    COMPONENT ${component}
-    EXCLUDE_FROM_ALL)
-endforeach()
-
-# A build for another prefix would put the library into lib/ instead of the
-# multiarch directory, and its programs would carry a search path: cpack
-# refuses such a build.
-set(VORNA_MATH_CPACK_OPTIONS ${PROJECT_BINARY_DIR}/package/cpack-options.cmake)
-file(WRITE ${VORNA_MATH_CPACK_OPTIONS}
-"if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")
-  message(FATAL_ERROR \"The Debian packages are made from a build configured with \"
-    \"-DCMAKE_INSTALL_PREFIX=/usr (this one is for ${CMAKE_INSTALL_PREFIX})\")
-endif()
-if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${VORNA_MATH_LIBRARY_TYPE}\" STREQUAL \"SHARED\")
-  message(FATAL_ERROR \"The Debian packages are made from the shared library's build\")
-endif()
-")
-set(CPACK_PROJECT_CONFIG_FILE ${VORNA_MATH_CPACK_OPTIONS})
-
-include(CPack)
-cpack_add_component(runtime DISPLAY_NAME "Shared library"
-  DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the shared library libvorna_math_c99.so.${PROJECT_VERSION_MAJOR}.")
-cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS runtime
-  DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the header <vorna/math_c99.h>, the CMake package\n(find_package(vorna_math_c99), target vorna::math_c99), the pkg-config\nfile vorna_math_c99.pc and the documentation.")
-set(VORNA_MATH_TOOLS_DESCRIPTION "This package holds vorna-math, which calls the functions from the command\nline and compares them with the platform's libm")
-if(TARGET vorna-accuracy)
-  string(APPEND VORNA_MATH_TOOLS_DESCRIPTION ", and vorna-accuracy, which\nmeasures their error against MPFR")
-endif()
-cpack_add_component(tools DISPLAY_NAME "Command-line programs" DEPENDS runtime
-  DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\n${VORNA_MATH_TOOLS_DESCRIPTION}.")

@@ -6,7 +6,7 @@
 #         -DOUTPUT_DIR=<dir> -P docs.cmake
 # check: fails, with a diff, when a committed file differs (or a page is there
 # that the program no longer writes); update: rewrites them.
-cmake_policy(VERSION 3.16)
+cmake_policy(VERSION 3.20)
 foreach(var MODE GENERATOR SOURCE_DIR OUTPUT_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "docs.cmake needs -D${var}=...")

@@ -46,11 +46,11 @@ PY
 trap summary EXIT
 
 rm -f build/ctest-junit.xml
-ctest --test-dir build --output-on-failure -j"$jobs" --output-junit ctest-junit.xml
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" --output-junit ctest-junit.xml
 echo "== platform routines"
 cmake -S . -B build-platform -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_PLATFORM_ROUTINES=ON
 cmake --build build-platform -j"$jobs"
-ctest --test-dir build-platform --output-on-failure -j"$jobs"
+ctest --test-dir build-platform --output-on-failure --no-tests=error -j"$jobs"
 # The tests that have nothing to check in this build say why.
 grep -h '^skipped: ' build-platform/Testing/Temporary/LastTest.log || true
 for stage in scripts/stages/*.sh; do

@@ -644,8 +644,8 @@ void man_header(const std::string& page, const std::string& name_line) {
       ".\\\" Written by docs/src/make_reference.cpp; the test docs.reference fails when this\n"
       ".\\\" page and the program's output differ. To rewrite it:\n"
       ".\\\" cmake --build build --target reference-docs\n");
-  std::printf(".TH %s 3 \"\" \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n",
-              upper(page).c_str(), VORNA_MATH_C99_VERSION_STRING);
+  std::printf(".TH %s 3 %s \"libvorna_math_c99 %s\" \"Library Functions Manual\"\n",
+              upper(page).c_str(), VORNA_MATH_RELEASE_DATE, VORNA_MATH_C99_VERSION_STRING);
   std::printf(".SH NAME\n%s\n", name_line.c_str());
 }
 
@@ -689,8 +689,9 @@ void man_see_also(const char* self) {
   std::printf(
       ",\n.BR vorna\\-math (1),\n.BR vorna\\-accuracy (1)\n.PP\n"
       "The reference, the differences from C99 and glibc and the accuracy report, in\n"
-      ".IR /usr/share/doc/vorna_math_c99/\n"
-      "(under the installation prefix): reference.md, c99\\-differences.md, accuracy.md.\n");
+      ".IR /usr/share/doc/vorna_math_c99/docs/\n"
+      "(under the installation prefix; Debian package libvorna\\-math\\-c99\\-doc):\n"
+      "reference.md, c99\\-differences.md, accuracy.md.\n");
 }
 
 void print_function_page(const function_doc& d) {

@@ -7,10 +7,25 @@
 #ifndef VORNA_MATH_C99_H
 #define VORNA_MATH_C99_H
 
+/*
+ * The release this header belongs to. Any change of a result's bits is a
+ * new minor version at least (docs/abi.md), so the version names the
+ * results a program gets. VORNA_MATH_VERSION_NUMBER is the version as one
+ * number, major * 1000000 + minor * 1000 + patch, for comparisons in the
+ * preprocessor:
+ *
+ *   #if VORNA_MATH_VERSION_NUMBER >= 2000    (0.2.0 or later)
+ *
+ * vorna_math_version() gives the version of the library a program runs
+ * with, which may be a later one than it was compiled against.
+ */
 #define VORNA_MATH_C99_VERSION_MAJOR 0
-#define VORNA_MATH_C99_VERSION_MINOR 1
+#define VORNA_MATH_C99_VERSION_MINOR 2
 #define VORNA_MATH_C99_VERSION_PATCH 0
-#define VORNA_MATH_C99_VERSION_STRING "0.1.0"
+#define VORNA_MATH_C99_VERSION_STRING "0.2.0"
+#define VORNA_MATH_VERSION_NUMBER                                                   \
+  (VORNA_MATH_C99_VERSION_MAJOR * 1000000L + VORNA_MATH_C99_VERSION_MINOR * 1000L + \
+   VORNA_MATH_C99_VERSION_PATCH)
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VORNA_MATH_C99_API __attribute__((visibility("default")))
@@ -42,6 +57,11 @@ VORNA_MATH_C99_API double vorna_tgamma(double x);
 VORNA_MATH_C99_API double vorna_trunc(double x);
 VORNA_MATH_C99_API long vorna_lround(double x);
 VORNA_MATH_C99_API long long vorna_llround(double x);
+
+/* The version of the library loaded, "major.minor.patch", as
+ * VORNA_MATH_C99_VERSION_STRING of the release it is: a static string,
+ * never null. It sets no errno. */
+VORNA_MATH_C99_API const char* vorna_math_version(void);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -67,6 +67,26 @@ constexpr const row* find(std::string_view name) {
   return nullptr;
 }
 
+// The queries of the library about itself (the VORNA_MATH_QUERY rows): the
+// computing exports above do not include them.
+enum class query_signature { s_v };
+
+struct query_row {
+  std::string_view name;
+  exports::query_signature signature;
+  std::string_view node;
+  std::string_view symbol;
+};
+
+inline constexpr query_row queries[] = {
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)
+#define VORNA_MATH_QUERY(name, sig, node, symbol) \
+  {#name, exports::query_signature::sig, #node, #symbol},
+#include "exports.def"
+};
+
+inline constexpr std::size_t query_count = sizeof queries / sizeof queries[0];
+
 // The function pointer type of each signature.
 template <signature S>
 struct function_type;
@@ -97,6 +117,13 @@ struct function_type<signature::b_d> {
 template <>
 struct function_type<signature::i_d> {
   using type = int (*)(double);
+};
+
+template <query_signature S>
+struct query_function_type;
+template <>
+struct query_function_type<query_signature::s_v> {
+  using type = const char* (*)();
 };
 
 }  // namespace exports

@@ -19,6 +19,11 @@
 // and the correctly rounded share of the sample.
 // --routines measures the library's own elementary routines instead, N
 // arguments per routine, beside the platform's.
+//
+// --format tsv writes the plain table and the --maxima table as one set of
+// tab-separated columns (see tsv_header), one line per function, row and
+// library.
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +44,7 @@
 
 #include "accuracy_catalogue.hpp"
 #include "routines_report.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
@@ -54,68 +60,161 @@ struct options {
   std::string hard_case_dir;  // empty: VORNA_HARDCASES_DIR, if set
   bool routines = false;
   std::string plot_dir;
+  bool tsv = false;
 };
 
-[[noreturn]] void usage(const char* why) {
-  if (why) std::fprintf(stderr, "vorna-accuracy: %s\n", why);
-  std::fprintf(stderr,
-               "usage: vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]\n"
-               "                      [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]\n"
-               "       vorna-accuracy --routines [--samples N] [--seed S] [--threads T]\n"
-               "functions: acosh asinh atanh cbrt erf erfc expm1 log1p hypot tgamma lgamma\n");
-  std::exit(why ? 2 : 0);
+// Everything written reached its file: a full disk or a closed pipe is an
+// error (exit 1), not a silent loss of the table.
+int finish(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vorna-accuracy: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
+}
+
+const char* const usage_text =
+    "usage: vorna-accuracy [--function F]... [--samples N] [--seed S] [--threads T]\n"
+    "                      [--intervals] [--plot DIR] [--maxima [--hard-cases DIR]]\n"
+    "                      [--format text|tsv]\n"
+    "       vorna-accuracy --routines [--samples N] [--seed S] [--threads T]\n"
+    "       vorna-accuracy --help | --version\n"
+    "functions: acosh asinh atanh cbrt erf erfc expm1 log1p hypot tgamma lgamma\n";
+
+// A usage error: the reason and the usage on standard error, exit status 2.
+[[noreturn]] void usage(const std::string& why) {
+  std::fprintf(stderr, "vorna-accuracy: %s\n%s", why.c_str(), usage_text);
+  std::exit(2);
+}
+
+void print_help() {
+  std::printf(
+      "%s\n"
+      "Measures the error of the library's transcendental functions against MPFR,\n"
+      "beside the platform's libm on the same inputs, in ulps of the exact value.\n"
+      "\n"
+      "  -f, --function=F[,F...]  only these functions (repeatable)\n"
+      "  -n, --samples=N          inputs per function (default 100000)\n"
+      "      --seed=S             seed of the reproducible sample (default 1)\n"
+      "      --threads=T          threads to measure with (default: all processors)\n"
+      "      --intervals          a row per working interval of the kernel too\n"
+      "      --plot=DIR           write DIR/<f>.png, the error against the argument\n"
+      "      --maxima             the report's table: the largest error over the sample,\n"
+      "                           the threshold neighbours and the hard cases\n"
+      "      --hard-cases=DIR     the folder of hard-to-round inputs, for --maxima\n"
+      "      --routines           the library's own elementary routines instead\n"
+      "      --format=FORMAT      text (default) or tsv: for the table and --maxima, a\n"
+      "                           header and one line per function, row and library,\n"
+      "                           with the columns function, row, library, max_ulps,\n"
+      "                           from, worst_input, mean_ulps, cr_percent\n"
+      "  -h, --help               print this help\n"
+      "      --version            print the program's and the library's version\n"
+      "\n"
+      "Exit status: 0; 1 when a plot could not be drawn or the output cannot be\n"
+      "written; 2 for a usage error or a hard-case folder that cannot be read.\n",
+      usage_text);
 }
 
 std::uint64_t parse_count(const char* s, const char* what) {
   char* end = nullptr;
   errno = 0;
   const unsigned long long v = std::strtoull(s, &end, 10);
-  if (!*s || *end || errno || s[0] == '-') usage((std::string("bad ") + what + ": " + s).c_str());
+  if (!*s || *end || errno || s[0] == '-') usage(std::string("bad ") + what + ": " + s);
   return v;
 }
 
+// Options through getopt_long: --opt=value and --opt value alike, and "--"
+// ends them (the program takes no other arguments). --help and --version
+// print and exit at once.
 options parse(int argc, char** argv) {
+  enum {
+    opt_seed = 256,
+    opt_threads,
+    opt_intervals,
+    opt_routines,
+    opt_plot,
+    opt_maxima,
+    opt_hard_cases,
+    opt_format,
+    opt_version
+  };
+  static const option long_options[] = {{"function", required_argument, nullptr, 'f'},
+                                        {"samples", required_argument, nullptr, 'n'},
+                                        {"seed", required_argument, nullptr, opt_seed},
+                                        {"threads", required_argument, nullptr, opt_threads},
+                                        {"intervals", no_argument, nullptr, opt_intervals},
+                                        {"routines", no_argument, nullptr, opt_routines},
+                                        {"plot", required_argument, nullptr, opt_plot},
+                                        {"maxima", no_argument, nullptr, opt_maxima},
+                                        {"hard-cases", required_argument, nullptr, opt_hard_cases},
+                                        {"format", required_argument, nullptr, opt_format},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {"version", no_argument, nullptr, opt_version},
+                                        {nullptr, 0, nullptr, 0}};
   options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage((a + " needs a value").c_str());
-      return argv[++i];
-    };
-    if (a == "--function" || a == "-f") {
-      std::stringstream list(value());
-      std::string item;
-      while (std::getline(list, item, ',')) {
-        function f;
-        if (!function_by_name(item, f)) usage(("unknown function: " + item).c_str());
-        o.functions.push_back(f);
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":f:n:h", long_options, nullptr)) != -1;) {
+    switch (c) {
+      case 'f': {
+        std::stringstream list(optarg);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+          function f;
+          if (!function_by_name(item, f)) usage("unknown function: " + item);
+          o.functions.push_back(f);
+        }
+        break;
       }
-    } else if (a == "--samples" || a == "-n") {
-      o.samples = parse_count(value(), "sample count");
-      if (o.samples == 0) usage("the sample count must be positive");
-    } else if (a == "--seed") {
-      o.seed = parse_count(value(), "seed");
-    } else if (a == "--threads") {
-      o.threads = static_cast<unsigned>(parse_count(value(), "thread count"));
-    } else if (a == "--intervals") {
-      o.intervals = true;
-    } else if (a == "--routines") {
-      o.routines = true;
-    } else if (a == "--plot") {
-      o.plot_dir = value();
-    } else if (a == "--maxima") {
-      o.maxima = true;
-    } else if (a == "--hard-cases") {
-      o.hard_case_dir = value();
-    } else if (a == "--help" || a == "-h") {
-      usage(nullptr);
-    } else {
-      usage(("unknown option: " + a).c_str());
+      case 'n':
+        o.samples = parse_count(optarg, "sample count");
+        if (o.samples == 0) usage("the sample count must be positive");
+        break;
+      case opt_seed:
+        o.seed = parse_count(optarg, "seed");
+        break;
+      case opt_threads:
+        o.threads = static_cast<unsigned>(parse_count(optarg, "thread count"));
+        break;
+      case opt_intervals:
+        o.intervals = true;
+        break;
+      case opt_routines:
+        o.routines = true;
+        break;
+      case opt_plot:
+        o.plot_dir = optarg;
+        break;
+      case opt_maxima:
+        o.maxima = true;
+        break;
+      case opt_hard_cases:
+        o.hard_case_dir = optarg;
+        break;
+      case opt_format:
+        if (std::strcmp(optarg, "tsv") == 0)
+          o.tsv = true;
+        else if (std::strcmp(optarg, "text") != 0)
+          usage(std::string("unknown --format '") + optarg + "' (text or tsv)");
+        break;
+      case 'h':
+        print_help();
+        std::exit(finish(0));
+      case opt_version:
+        std::printf("vorna-accuracy %s\nlibvorna_math_c99 %s (built with %s)\n",
+                    VORNA_MATH_C99_VERSION_STRING, vorna_math_version(),
+                    VORNA_MATH_C99_VERSION_STRING);
+        std::exit(finish(0));
+      case ':':
+        usage(std::string(argv[optind - 1]) + " needs a value");
+      default:
+        usage(std::string("unknown option: ") + argv[optind - 1]);
     }
   }
+  if (optind < argc) usage(std::string("unexpected argument: ") + argv[optind]);
   if (!o.hard_case_dir.empty() && !o.maxima) usage("--hard-cases needs --maxima");
   if (o.maxima && (o.intervals || !o.plot_dir.empty()))
     usage("--maxima goes with neither --intervals nor --plot");
+  if (o.tsv && o.routines) usage("--format applies to the table and --maxima, not --routines");
   return o;
 }
 
@@ -157,6 +256,26 @@ summary summarise(const std::vector<double>& err, std::size_t begin, std::size_t
     }
   }
   return s;
+}
+
+// --format tsv: the one set of columns of both tables, a line per function,
+// row and library. row is "all" for the function's whole measurement, or
+// "bits" and "[k]" for the parts of the sample that --intervals shows;
+// from is the measurement the maximum comes from (sample, thresholds, hard
+// cases); cr_percent is the correctly rounded share of the sample.
+const char* const tsv_header =
+    "function\trow\tlibrary\tmax_ulps\tfrom\tworst_input\tmean_ulps\tcr_percent\n";
+
+void tsv_line(const std::string& f, const std::string& row, const char* library, double max,
+              const char* from, const std::string& worst, const summary& sample) {
+  auto g = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf);
+  };
+  std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%.4f\n", f.c_str(), row.c_str(), library, g(max).c_str(),
+              from, worst.c_str(), g(sample.finite ? sample.sum / sample.finite : 0.0).c_str(),
+              sample.count ? 100.0 * sample.correctly_rounded / sample.count : 0.0);
 }
 
 std::string number(double v) {
@@ -387,9 +506,22 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
   // it is given, so a folder named on the command line is put there.
   if (!o.hard_case_dir.empty()) setenv("VORNA_HARDCASES_DIR", o.hard_case_dir.c_str(), 1);
   const std::string dir = hard_case_dir("");
-  std::printf(
-      "| function | vorna max | from | worst input | vorna mean | vorna CR | libm max | from | "
-      "worst input | libm mean | libm CR |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  // A folder that was named but cannot be read is an error, not a table
+  // quietly measured without it.
+  struct stat st;
+  errno = 0;
+  if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+                       access(dir.c_str(), R_OK | X_OK) != 0)) {
+    std::fprintf(stderr, "vorna-accuracy: cannot read the hard-case folder %s: %s\n", dir.c_str(),
+                 errno ? std::strerror(errno) : "not a folder");
+    return 2;
+  }
+  if (o.tsv)
+    std::printf("%s", tsv_header);
+  else
+    std::printf(
+        "| function | vorna max | from | worst input | vorna mean | vorna CR | libm max | from | "
+        "worst input | libm mean | libm CR |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::vector<std::string> missing;
   for (const function_entry* e : chosen) {
     const std::string f = name(e->f);
@@ -424,10 +556,16 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
                     s.count ? 100.0 * s.correctly_rounded / s.count : 0.0);
       return std::string(buf);
     };
-    std::printf("| %-6s | %s | %s |\n", f.c_str(), cells(mv, sample_v).c_str(),
-                cells(ml, sample_l).c_str());
+    if (o.tsv) {
+      tsv_line(f, "all", "vorna", mv.error, mv.from, input_text(*e, mv.at), sample_v);
+      tsv_line(f, "all", "libm", ml.error, ml.from, input_text(*e, ml.at), sample_l);
+    } else {
+      std::printf("| %-6s | %s | %s |\n", f.c_str(), cells(mv, sample_v).c_str(),
+                  cells(ml, sample_l).c_str());
+    }
     std::fflush(stdout);
   }
+  if (o.tsv) return 0;
   std::printf(
       "\nsample: %zu inputs per function, seed %llu; thresholds: the neighbours of every branch "
       "threshold; hard cases: %s.\n",
@@ -441,9 +579,7 @@ int print_maxima(const std::vector<const function_entry*>& chosen, const options
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   options o = parse(argc, argv);
   if (o.routines) {
     report_routines(o.samples, o.seed, o.threads);
@@ -469,13 +605,17 @@ int main(int argc, char** argv) {
 
   progress_line line;
   if (o.maxima) return print_maxima(chosen, o, line);
-  std::printf(
-      "vorna-accuracy: %zu samples per function, seed %llu; errors in ulps of the exact value "
-      "(MPFR)\n\n",
-      o.samples, static_cast<unsigned long long>(o.seed));
-  std::printf("%-8s | %10s %9s %8s  %-24s | %10s %9s %8s  %-24s\n", "", "vorna max", "mean", "CR",
-              "worst input", "libm max", "mean", "CR", "worst input");
-  std::printf("%s\n", std::string(125, '-').c_str());
+  if (o.tsv) {
+    std::printf("%s", tsv_header);
+  } else {
+    std::printf(
+        "vorna-accuracy: %zu samples per function, seed %llu; errors in ulps of the exact value "
+        "(MPFR)\n\n",
+        o.samples, static_cast<unsigned long long>(o.seed));
+    std::printf("%-8s | %10s %9s %8s  %-24s | %10s %9s %8s  %-24s\n", "", "vorna max", "mean", "CR",
+                "worst input", "libm max", "mean", "CR", "worst input");
+    std::printf("%s\n", std::string(125, '-').c_str());
+  }
   int status = 0;
   for (const function_entry* e : chosen) {
     const std::string f = name(e->f);
@@ -485,6 +625,14 @@ int main(int argc, char** argv) {
     line.clear();
     auto row = [&](const std::string& label, std::size_t b, std::size_t end) {
       const summary a = summarise(ev, b, end), l = summarise(el, b, end);
+      if (o.tsv) {
+        const std::string part = label == f ? "all" : label.substr(2);
+        tsv_line(f, part, "vorna", a.max, "sample", a.any ? input_text(*e, s.inputs[a.worst]) : "",
+                 a);
+        tsv_line(f, part, "libm", l.max, "sample", l.any ? input_text(*e, s.inputs[l.worst]) : "",
+                 l);
+        return;
+      }
       auto cell = [&](const summary& m) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "%10s %9s %7.3f%%  %-24s", number(m.max).c_str(),
@@ -501,7 +649,7 @@ int main(int argc, char** argv) {
       for (std::size_t k = 0; k < e->intervals.size(); ++k) {
         row("  [" + std::to_string(k) + "]", s.interval_begin[k], s.interval_begin[k + 1]);
       }
-      for (std::size_t k = 0; k < e->intervals.size(); ++k)
+      for (std::size_t k = 0; k < e->intervals.size() && !o.tsv; ++k)
         std::printf("           [%zu] %s: [%s, %s]\n", k, e->intervals[k].name,
                     hex(e->intervals[k].x_lo).c_str(), hex(e->intervals[k].x_hi).c_str());
     }
@@ -514,6 +662,12 @@ int main(int argc, char** argv) {
       line.clear();
     }
   }
-  std::printf("\nCR: share of results that are the correctly rounded double (error <= 0.5 ulp).\n");
+  if (!o.tsv)
+    std::printf(
+        "\nCR: share of results that are the correctly rounded double (error <= 0.5 ulp).\n");
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish(run(argc, argv)); }

@@ -39,6 +39,9 @@ usage_errors=(
   "--compare erf 1 2|erf takes 1 argument, got 2"
   "erf(0.5|no ')' closes the '(' in 'erf(0.5'"
   "--compare hypot(3)4|text after ')' in 'hypot(3)4'"
+  "--format=xml --compare erf 1|unknown --format 'xml'"
+  "--format tsv erf 1|--format applies to --compare"
+  "-27|unknown option '-2'"
 )
 for case in "${usage_errors[@]}"; do
   args=${case%%|*} want=${case#*|}
@@ -158,7 +161,42 @@ for f in $functions; do
     fail "the manual page does not list $f"
 done
 
-[ "$("$tool" --version)" = "vorna-math $version" ] || fail "--version: '$("$tool" --version)', not $version"
+[ "$("$tool" --version | head -1)" = "vorna-math $version" ] ||
+  fail "--version: '$("$tool" --version | head -1)', not vorna-math $version"
+# The second line is the library's own answer, vorna_math_version().
+[ "$("$tool" --version | sed -n 2p)" = "libvorna_math_c99 $version (built with $version)" ] ||
+  fail "--version does not name the library loaded: '$("$tool" --version | sed -n 2p)'"
+
+# GNU option forms: --opt=value and --opt value alike, "--" ends the options
+# (a negative first argument then reads), and --help goes to stdout with
+# exit status 0.
+[ "$("$tool" --compare --format=tsv erf 0.5)" = "$("$tool" --format tsv --compare erf 0.5)" ] ||
+  fail "--format=tsv and --format tsv differ"
+[ "$("$tool" -- cbrt -8)" = "-2  (-0x1p+1)  errno=0" ] || fail "'-- cbrt -8' does not call cbrt(-8)"
+"$tool" --help >"$out" 2>"$err"
+[ $? -eq 0 ] && [ -s "$out" ] && [ ! -s "$err" ] || fail "--help is not on stdout with exit status 0"
+
+# --format tsv: a header and one line a call, nine tab-separated cells each,
+# the same columns in every build; a cell may hold spaces ("errno only"),
+# never a tab.
+printf 'erf 0.5\nlround 2.5\nhypot(3, 4)\nlog1p -2\n' | "$tool" --compare --format=tsv >"$out" 2>"$err"
+[ "$(head -1 "$out")" = "$(printf 'call\tvorna_math\terrno\tlibm\tlibm_errno\tcorrectly_rounded\tvorna_err\tlibm_err\tulps')" ] ||
+  fail "--format tsv header: $(head -1 "$out")"
+[ "$(wc -l <"$out")" -eq 5 ] || fail "--format tsv: 5 lines expected: $(cat "$out")"
+awk -F'\t' 'NF != 9 { exit 1 }' "$out" || fail "--format tsv: a line without nine cells: $(cat "$out")"
+[ "$(awk -F'\t' 'NR == 5 { print $1, $3 }' "$out")" = "log1p(-2) EDOM" ] ||
+  fail "--format tsv: the errno cell of log1p(-2): $(sed -n 5p "$out")"
+
+# Output that cannot be written is an error, with exit status 1.
+if [ -w /dev/full ]; then
+  for args in "" "erf 0.5" "--compare erf 0.5" "--help" "--samples"; do
+    # shellcheck disable=SC2086
+    "$tool" $args >/dev/full 2>"$err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "vorna-math $args >/dev/full: exit status $status, not 1"
+    grep -q "cannot write" "$err" || fail "vorna-math $args >/dev/full: says nothing: $(cat "$err")"
+  done
+fi
 
 [ "$failures" -eq 0 ] && echo "vorna-math command line: all checks passed"
 [ "$failures" -eq 0 ]

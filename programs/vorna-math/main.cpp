@@ -6,6 +6,11 @@
 //   vorna-math --compare                  the same for calls read from standard input
 //   vorna-math --samples                  the table's calls, one a line
 //   vorna-math --help | --version
+//
+// Options are read with getopt_long, up to the first word that is not one
+// (the function's name), so that negative arguments need no "--".
+#include <getopt.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -156,6 +161,12 @@ void print_samples() {
 // A difference worth a mark: the same result with another errno.
 const char* const errno_only = "errno only";
 
+// --format tsv: one line a call, the cells apart by tabs, always the same
+// nine columns (those this build cannot fill hold "-"):
+//   call vorna_math errno libm libm_errno correctly_rounded vorna_err libm_err ulps
+bool tsv = false;
+const char* const tsv_format = "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n";
+
 #ifdef VORNA_MATH_WITH_MPFR
 // With MPFR, the correctly rounded value and the error of both results in
 // ulps of it, for the functions that round a real value.
@@ -182,6 +193,11 @@ std::string error_text(double ulps) {
 }
 
 void print_compare_header() {
+  if (tsv) {
+    std::printf(tsv_format, "call", "vorna_math", "errno", "libm", "libm_errno",
+                "correctly_rounded", "vorna_err", "libm_err", "ulps");
+    return;
+  }
   std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "correctly_rounded",
               "vorna_err", "libm_err", "ulps");
 }
@@ -189,6 +205,11 @@ void print_compare_header() {
 const char* const compare_format = "%-34s %-24s %-7s %-24s %-7s %s\n";
 
 void print_compare_header() {
+  if (tsv) {
+    std::printf(tsv_format, "call", "vorna_math", "errno", "libm", "libm_errno",
+                "correctly_rounded", "vorna_err", "libm_err", "ulps");
+    return;
+  }
   std::printf(compare_format, "call", "vorna_math", "errno", "libm", "errno", "ulps");
 }
 #endif
@@ -218,12 +239,16 @@ void print_compare(const call_request& call) {
     ours_err = error_text(vorna::testing::ulps(f, ours.real_value, x, y));
     if (platform) theirs_err = error_text(vorna::testing::ulps(f, theirs.real_value, x, y));
   }
-  std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
-              theirs_text.c_str(), theirs_errno_text, exact.c_str(), ours_err.c_str(),
-              theirs_err.c_str(), apart.c_str());
+  std::printf(tsv ? tsv_format : compare_format, call.text.c_str(), value_text(ours).c_str(),
+              errno_name(ours_errno), theirs_text.c_str(), theirs_errno_text, exact.c_str(),
+              ours_err.c_str(), theirs_err.c_str(), apart.c_str());
 #else
-  std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
-              theirs_text.c_str(), theirs_errno_text, apart.c_str());
+  if (tsv)
+    std::printf(tsv_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
+                theirs_text.c_str(), theirs_errno_text, "-", "-", "-", apart.c_str());
+  else
+    std::printf(compare_format, call.text.c_str(), value_text(ours).c_str(), errno_name(ours_errno),
+                theirs_text.c_str(), theirs_errno_text, apart.c_str());
 #endif
 }
 
@@ -306,6 +331,17 @@ void print_help() {
       "       vorna-math --samples                   the table's calls, one a line\n"
       "       vorna-math --help | --version\n"
       "\n"
+      "Options (before the function's name; -- ends them):\n"
+      "  --compare          compare with the platform's libm, as above\n"
+      "  --format=FORMAT    --compare's output: text (aligned columns, the default) or\n"
+      "                     tsv: a header line, then one line a call with nine cells\n"
+      "                     apart by tabs: call vorna_math errno libm libm_errno\n"
+      "                     correctly_rounded vorna_err libm_err ulps (\"-\" where this\n"
+      "                     build has no MPFR)\n"
+      "  --samples          print the table's calls\n"
+      "  -h, --help         print this help\n"
+      "  --version          print the program's and the library's version\n"
+      "\n"
       "Numbers are decimals, hex floats (0x1p-1074), inf, -inf or nan; a decimal beyond\n"
       "the range of double becomes an infinity or a zero, with a warning. errno is\n"
       "cleared before each call and shown after it: 0, EDOM or ERANGE. --compare shows\n"
@@ -331,7 +367,7 @@ void print_help() {
   std::printf(
       "\n\nExit status: 0; 2 for a usage error (unknown function, wrong number of\n"
       "arguments, not a number, unbalanced parentheses), also when one line of\n"
-      "standard input has one.\n");
+      "standard input has one; 1 when the output cannot be written.\n");
 }
 
 int fail(const std::string& message) {
@@ -339,36 +375,80 @@ int fail(const std::string& message) {
   return usage_error;
 }
 
-}  // namespace
+// Everything written reached its file: a full disk or a closed pipe is an
+// error (exit 1), not a silent loss of the output.
+int finish(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vorna-math: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+int run(int argc, char** argv) {
+  enum { opt_help = 'h', opt_version = 256, opt_samples, opt_compare, opt_format };
+  static const option options[] = {{"help", no_argument, nullptr, opt_help},
+                                   {"version", no_argument, nullptr, opt_version},
+                                   {"samples", no_argument, nullptr, opt_samples},
+                                   {"compare", no_argument, nullptr, opt_compare},
+                                   {"format", required_argument, nullptr, opt_format},
+                                   {nullptr, 0, nullptr, 0}};
+  bool help = false, version = false, samples = false, compare = false;
+  opterr = 0;
+  // "+": options end at the first word that is not one, the function's name,
+  // so that "cbrt -27" reads -27 as an argument.
+  for (int c; (c = getopt_long(argc, argv, "+h", options, nullptr)) != -1;) {
+    switch (c) {
+      case opt_help:
+        help = true;
+        break;
+      case opt_version:
+        version = true;
+        break;
+      case opt_samples:
+        samples = true;
+        break;
+      case opt_compare:
+        compare = true;
+        break;
+      case opt_format:
+        if (std::strcmp(optarg, "tsv") == 0)
+          tsv = true;
+        else if (std::strcmp(optarg, "text") != 0)
+          return fail(std::string("unknown --format '") + optarg + "' (text or tsv)");
+        break;
+      default:
+        // An unknown option, a missing value, or a number (a negative one)
+        // where the function's name belongs.
+        if (optopt > 0 && optopt < 256)
+          return fail(std::string("unknown option '-") + static_cast<char>(optopt) +
+                      "' (try --help)");
+        return fail(std::string(optopt ? "missing value for '" : "unknown option '") +
+                    argv[optind - 1] + "' (try --help)");
+    }
+  }
+  std::vector<std::string> words(argv + optind, argv + argc);
+  if (help + version + samples + compare > 1)
+    return fail("give one of --help, --version, --samples, --compare");
+  if (help || version || samples) {
+    if (!words.empty())
+      return fail(std::string(help      ? "--help"
+                              : version ? "--version"
+                                        : "--samples") +
+                  " takes no arguments");
+    if (help) print_help();
+    if (version)
+      std::printf("vorna-math %s\nlibvorna_math_c99 %s (built with %s)\n",
+                  VORNA_MATH_C99_VERSION_STRING, vorna_math_version(),
+                  VORNA_MATH_C99_VERSION_STRING);
+    if (samples) print_samples();
+    return 0;
+  }
+  if (tsv && !compare) return fail("--format applies to --compare");
   if (words.empty()) {
+    if (compare) return compare_stdin();
     print_table();
     return 0;
-  }
-  const std::string option = words[0];
-  if (option == "--help" || option == "-h") {
-    if (words.size() > 1) return fail(option + " takes no arguments");
-    print_help();
-    return 0;
-  }
-  if (option == "--version") {
-    if (words.size() > 1) return fail(option + " takes no arguments");
-    std::printf("vorna-math %s\n", VORNA_MATH_C99_VERSION_STRING);
-    return 0;
-  }
-  if (option == "--samples") {
-    if (words.size() > 1) return fail(option + " takes no arguments");
-    print_samples();
-    return 0;
-  }
-  const bool compare = option == "--compare";
-  if (compare) {
-    words.erase(words.begin());
-    if (words.empty()) return compare_stdin();
-  } else if (option.size() > 1 && option[0] == '-' && !find_function(option)) {
-    return fail("unknown option '" + option + "' (try --help)");
   }
   // The words are read as one line of standard input would be, so that
   // 'hypot(3, 4)' reads here too, with the same rules for parentheses.
@@ -390,3 +470,7 @@ int main(int argc, char** argv) {
   std::printf("%s  errno=%s\n", format_result(r).c_str(), errno_name(e));
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish(run(argc, argv)); }

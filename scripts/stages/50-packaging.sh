@@ -3,22 +3,30 @@
 # another project's build and from the Debian packages, checked the way a
 # user would use it. Each consumer starts from a fresh prefix or build tree.
 #
+#  0. A plain configure on a machine without GoogleTest (a prefix path
+#     where GTest's package is hidden) builds the library and programs and
+#     says what the tests need.
 #  1. The shared library installed into a temporary prefix: its files, the
-#     links of the installed documentation, the pkg-config file's
-#     Libs.private against what the library links; the C example built with
-#     pkg-config and the C++ example with find_package, and run.
+#     links of the installed documentation, its NEEDED entries (libc alone),
+#     the pkg-config file's Libs.private against what the library links;
+#     the C example built with pkg-config, the C++ example with find_package
+#     and the C example from a C-only CMake project, and run.
 #  2. The static library (BUILD_SHARED_LIBS=OFF) installed into another
-#     prefix: the C example with `pkg-config --static`, the C++ example with
-#     find_package; neither may load a shared libvorna_math_c99.
+#     prefix: the same three consumers, the C example with a plain
+#     `pkg-config --libs`; none may load a shared libvorna_math_c99.
 #  3. The library inside another project's build: with add_subdirectory
 #     (shared) and with FetchContent from this repository's file:// URL
-#     (static). Neither builds the tests or programs, looks for GoogleTest,
-#     or sets up CPack.
-#  4. The Debian packages, from a build configured for /usr: lintian finds
-#     no error; dpkg installs them, both examples build and run against the
-#     system installation, and the packages are purged again so that the
-#     machine is left as it was found. Without root the packages are
-#     unpacked into a directory and checked there instead.
+#     (static), each also in a project that enables C alone. Neither builds the tests or programs, looks for GoogleTest,
+#     changes the parent's cache (its build type stays empty) or installs
+#     anything with the parent's `cmake --install`.
+#  4. The Debian packages, built from a copy of the tree with
+#     `dpkg-buildpackage -us -uc -b`: `lintian -EvIL +pedantic` reports
+#     nothing that debian/*.lintian-overrides does not override with a
+#     reason; no program carries a RUNPATH; dpkg installs them, the three
+#     consumers build and run against the system installation, and the
+#     packages are purged again so that the machine is left as it was
+#     found. Without root the packages are unpacked into a directory and
+#     checked there instead.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
@@ -27,17 +35,31 @@ build_static=$build-static
 build_deb=$build-deb
 jobs=${VORNA_JOBS:-$(nproc)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorna-packaging.XXXXXX")
-packages=(vorna-math-tools libvorna-math-c99-dev libvorna-math-c99-0)
+packages=(vorna-math-tools libvorna-math-c99-doc libvorna-math-c99-dev libvorna-math-c99-0)
 installed_debs=0
 # What the caller's environment would add to the search paths is not part of
 # an installation.
 unset LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 
+installed_local=""
 cleanup() {
   if [ "$installed_debs" = 1 ]; then
     dpkg --purge "${packages[@]}" >/dev/null || echo "packaging: could not purge ${packages[*]}" >&2
   fi
+  [ -z "$installed_local" ] || remove_local_install "$installed_local" "$work/local-folders.txt"
   rm -rf "$work"
+}
+# Removes the files of a `cmake --install` listed in the manifest $1 and the
+# folders the install made (those not in the list $2 of folders there
+# before it), deepest first, and updates the loader's cache.
+remove_local_install() {
+  local f
+  while IFS= read -r f; do rm -f "$f"; done <"$1"
+  find /usr/local -depth -type d | grep -vxF -f "$2" | while IFS= read -r f; do
+    rmdir "$f" 2>/dev/null || true
+  done
+  ldconfig
+  installed_local=""
 }
 trap cleanup EXIT
 
@@ -72,6 +94,19 @@ check_consumers() {
     { cat "$out/configure.log"; fail "$label: CMake found another package than version $version under $prefix"; }
   cmake --build "$out/cmake/build" >/dev/null
   run_consumer "$label" "$out/cmake/build/error_contract" "$libdir"
+
+  echo "-- $label: C example from a C-only CMake project"
+  cmake -S "$source_dir/tests/consumers/c_only" -B "$out/c_only" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DVORNA_MATH_EXAMPLE="$out/c/errno_contract.c" >"$out/c_only.log" 2>&1 ||
+    { cat "$out/c_only.log"; fail "$label: a C-only project does not configure against the package"; }
+  grep -q "Found vorna_math_c99 $version in $prefix/" "$out/c_only.log" ||
+    { cat "$out/c_only.log"; fail "$label: the C-only project found another package than version $version under $prefix"; }
+  local ldflags_cmake=()
+  [ "$libdir" = static ] || ldflags_cmake=(-DCMAKE_EXE_LINKER_FLAGS="-Wl,-rpath,$libdir")
+  cmake "${ldflags_cmake[@]}" "$out/c_only" >/dev/null
+  cmake --build "$out/c_only" >"$out/c_only-build.log" 2>&1 ||
+    { cat "$out/c_only-build.log"; fail "$label: the C example does not link from a C-only CMake project"; }
+  run_consumer "$label" "$out/c_only/errno_contract" "$libdir"
 }
 
 # Runs one example: it must load the library from the expected directory (or,
@@ -105,9 +140,9 @@ check_layout() {
            "$doc/examples/c/Makefile" "$doc/examples/cmake/CMakeLists.txt"; do
     [ -e "$f" ] || fail "$label: $f is missing"
   done
-  # Every document of docs/ is installed beside the README.
-  for f in docs/*.md; do
-    cmp -s "$f" "$doc/$(basename "$f")" || fail "$label: $f is not installed as $doc/$(basename "$f")"
+  # Every document is installed as it is, where it is in the source tree.
+  for f in README.md CHANGELOG.md LICENSE docs/*.md docs/accuracy/*.png; do
+    cmp -s "$f" "$doc/$f" || fail "$label: $f is not installed as $doc/$f"
   done
   check_links "$label" "$doc"
   # The library's manual pages go with the header, compressed.
@@ -115,8 +150,6 @@ check_layout() {
     [ -e "$f" ] || continue
     check_man_page "$label" "$root" "$f"
   done
-  grep -q '^Libs.private: .*-lstdc++' "$lib/pkgconfig/vorna_math_c99.pc" ||
-    fail "$label: the pkg-config file's Libs.private does not name the C++ run time"
 
   if [ "$kind" = static ]; then
     [ -f "$lib/libvorna_math_c99.a" ] || fail "$label: $lib/libvorna_math_c99.a is missing"
@@ -132,6 +165,9 @@ check_layout() {
   readelf -d "$lib/libvorna_math_c99.so.$version_full" | grep -q 'Library soname: \[libvorna_math_c99.so.0\]' ||
     fail "$label: the library's SONAME is not libvorna_math_c99.so.0"
   check_libs_private "$label" "$lib"
+  bash tests/exports/check_needed.sh "$lib/libvorna_math_c99.so.$version_full" libc.so.6 >/dev/null ||
+    { bash tests/exports/check_needed.sh "$lib/libvorna_math_c99.so.$version_full" libc.so.6 || true
+      fail "$label: the library needs more than libc"; }
   # vorna-accuracy is built where MPFR is, and then installed with the tools.
   if [ -x "$build/programs/vorna-accuracy/vorna-accuracy" ]; then
     [ -x "$root/bin/vorna-accuracy" ] || fail "$label: vorna-accuracy was built but is not installed"
@@ -156,24 +192,18 @@ check_man_page() {
   installed=$root/share/man/man${name##*.}/$name.gz
   [ -f "$installed" ] || fail "$label: the manual page $page is not installed as $installed"
   zcat "$installed" | cmp -s - "$page" || fail "$label: $installed is not $page"
+  # Its .TH line carries the release's date from the change log.
+  local date
+  date=$(zcat "$installed" | awk '$1 == ".TH" { print $4; exit }' | tr -d '"')
+  [ "$date" = "$release_date" ] || fail "$label: $installed is dated '$date', the release $release_date"
 }
 
 # Every relative link of the installed documents (Markdown [text](target)
 # and [label]: target) names a file or folder that is installed.
 check_links() {
-  local label=$1 doc=$2 md target checked=0 broken=""
-  for md in "$doc"/*.md; do
-    while IFS= read -r target; do
-      target=${target%%#*}
-      [ -n "$target" ] || continue
-      checked=$((checked + 1))
-      [ -e "$(dirname "$md")/$target" ] || broken+="  $(basename "$md"): $target"$'\n'
-    done < <({ grep -oE '\]\([^)[:space:]]+' "$md" | cut -c3-
-               grep -oE '^\[[^]]+\]:[[:space:]]*[^[:space:]]+' "$md" | sed 's/^[^:]*:[[:space:]]*//'; } |
-             grep -vE '^(https?|mailto|file):' || true)
-  done
-  [ -z "$broken" ] || { printf '%s' "$broken"; fail "$label: links of the installed documentation lead nowhere"; }
-  [ "$checked" -gt 0 ] || fail "$label: found no links in $doc/*.md to check"
+  local label=$1 doc=$2
+  bash cmake/check-doc-links.sh "$doc" >"$work/links.log" ||
+    { cat "$work/links.log"; fail "$label: links of the installed documentation lead nowhere"; }
 }
 
 # Libs.private names exactly the libraries the shared library was linked
@@ -182,8 +212,8 @@ check_libs_private() {
   local label=$1 lib=$2 needed private
   needed=$(readelf -d "$lib/libvorna_math_c99.so.$version_full" |
            sed -n 's/.*(NEEDED).*\[lib\([^].]*\)\.so[^]]*\].*/-l\1/p' |
-           grep -vxE -- '-l(c|gcc_s)' | sort)
-  private=$(sed -n 's/^Libs.private://p' "$lib/pkgconfig/vorna_math_c99.pc" | tr ' ' '\n' | grep . | sort)
+           { grep -vxE -- '-l(c|gcc_s)' || true; } | sort)
+  private=$(sed -n 's/^Libs.private://p' "$lib/pkgconfig/vorna_math_c99.pc" | tr ' ' '\n' | { grep . || true; } | sort)
   [ "$needed" = "$private" ] ||
     fail "$label: Libs.private is '$(echo $private)', the library links '$(echo $needed)'"
 }
@@ -196,11 +226,33 @@ check_subproject() {
   [ ! -e "$inner/tests" ] || fail "$label: the tests were configured"
   ! grep -qi '^GTEST' "$tree/CMakeCache.txt" || fail "$label: GoogleTest was looked for"
   [ ! -e "$tree/CPackConfig.cmake" ] || fail "$label: this project set up CPack in the outer project"
+  [ ! -e "$inner/man" ] || fail "$label: manual pages were compressed in the outer project's build"
+  # The outer project's install installs nothing of the library's.
+  cmake --install "$tree" --prefix "$work/$label-install" >"$work/$label-install.log" ||
+    { cat "$work/$label-install.log"; fail "$label: cmake --install of the outer project failed"; }
+  [ -z "$(find "$work/$label-install" -type f 2>/dev/null)" ] ||
+    fail "$label: the outer project's install installed $(find "$work/$label-install" -type f | head -3)"
 }
+
+echo "-- a plain configure and build where GoogleTest is not found"
+tree=$work/no-gtest
+cmake -S . -B "$tree" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/no-gtest.log" 2>&1 ||
+  { cat "$work/no-gtest.log"; fail "configuring without GoogleTest failed"; }
+grep -q 'The tests are not built: they need GoogleTest' "$work/no-gtest.log" ||
+  { cat "$work/no-gtest.log"; fail "configuring without GoogleTest does not say what the tests need"; }
+[ ! -e "$tree/tests" ] || fail "the tests were configured without GoogleTest"
+cmake --build "$tree" -j"$jobs" >/dev/null || fail "building without GoogleTest failed"
+[ -x "$tree/programs/vorna-math" ] || fail "the plain build without GoogleTest did not build vorna-math"
+# CTest's BUILD_TESTING=OFF turns the tests off too.
+cmake -S . -B "$work/no-testing" -DBUILD_TESTING=OFF >/dev/null
+[ ! -e "$work/no-testing/tests" ] || fail "BUILD_TESTING=OFF configured the tests"
+rm -rf "$tree" "$work/no-testing"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 version_full=$(cache_value "$build" CMAKE_PROJECT_VERSION)
+release_date=$(sed -n "s/^## $version_full - \([0-9-]*\)$/\1/p" CHANGELOG.md)
+[ -n "$release_date" ] || fail "CHANGELOG.md has no heading '## $version_full - <date>'"
 libdir=$(cache_value "$build" CMAKE_INSTALL_LIBDIR)
 
 echo "-- shared library: cmake --install into a fresh prefix"
@@ -216,16 +268,37 @@ cmake --build "$build_static" -j"$jobs" >/dev/null
 prefix=$work/prefix-static
 cmake --install "$build_static" --prefix "$prefix" >/dev/null
 check_layout static "$prefix" "$prefix/$libdir" static
-PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" check_consumers static "$prefix" static --static
+PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" check_consumers static "$prefix" static
 
-echo "-- add_subdirectory, shared"
+echo "-- add_subdirectory, shared, in a project with no build type"
 tree=$work/subdirectory
-cmake -S tests/consumers/subdirectory -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+# The same project configured first without the library: adding it must
+# leave every entry of the project's cache as it was (CMake's own
+# bookkeeping, the INTERNAL entries, aside).
+cache_entries() { grep -vE '^(#|//|$)' "$1/CMakeCache.txt" | grep -v ':INTERNAL=' | grep -v '^WITHOUT_VORNA_MATH:' | sort; }
+cmake -S tests/consumers/subdirectory -B "$tree" -DWITHOUT_VORNA_MATH=ON \
+  -DVORNA_MATH_SOURCE_DIR="$source_dir" >/dev/null 2>&1
+cache_entries "$tree" >"$work/subdirectory-alone.cache"
+cmake -S tests/consumers/subdirectory -B "$tree" -DWITHOUT_VORNA_MATH=OFF \
   -DVORNA_MATH_SOURCE_DIR="$source_dir" >"$work/subdirectory.log" ||
   { cat "$work/subdirectory.log"; fail "add_subdirectory: configuring failed"; }
+[ -z "$(cache_value "$tree" CMAKE_BUILD_TYPE)" ] ||
+  fail "add_subdirectory: the outer project's build type became '$(cache_value "$tree" CMAKE_BUILD_TYPE)'"
+changed=$(comm -23 "$work/subdirectory-alone.cache" <(cache_entries "$tree"))
+[ -z "$changed" ] || fail "add_subdirectory changed the outer project's cache entries: $changed"
 cmake --build "$tree" -j"$jobs" >/dev/null
 check_subproject add_subdirectory "$tree" "$tree/vorna_math_c99"
 run_consumer add_subdirectory "$tree/error_contract" "$tree/vorna_math_c99"
+run_consumer add_subdirectory "$tree/errno_contract" "$tree/vorna_math_c99"
+
+echo "-- add_subdirectory, shared, in a project that enables C alone"
+tree=$work/subdirectory-c
+cmake -S tests/consumers/subdirectory -B "$tree" -DC_ONLY=ON \
+  -DVORNA_MATH_SOURCE_DIR="$source_dir" >"$work/subdirectory-c.log" 2>&1 ||
+  { cat "$work/subdirectory-c.log"; fail "add_subdirectory, C alone: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >"$work/subdirectory-c-build.log" 2>&1 ||
+  { tail -20 "$work/subdirectory-c-build.log"; fail "add_subdirectory, C alone: the build failed"; }
+run_consumer add_subdirectory-C "$tree/errno_contract" "$tree/vorna_math_c99"
 
 echo "-- FetchContent from file://$source_dir, static"
 git -C "$source_dir" rev-parse --verify HEAD >/dev/null 2>&1 ||
@@ -241,38 +314,58 @@ cmake -S tests/consumers/fetchcontent -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBU
 cmake --build "$tree" -j"$jobs" >/dev/null
 check_subproject FetchContent "$tree" "$tree/_deps/vorna_math_c99-build"
 run_consumer FetchContent "$tree/error_contract" static
+run_consumer FetchContent "$tree/errno_contract" static
 
-echo "-- Debian packages, from a build for /usr"
-cmake -S . -B "$build_deb" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVORNA_MATH_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_deb" -j"$jobs" >/dev/null
+echo "-- FetchContent, static, in a project that enables C alone"
+tree=$work/fetchcontent-c
+cmake -S tests/consumers/fetchcontent -B "$tree" -DC_ONLY=ON -DBUILD_SHARED_LIBS=OFF \
+  -DVORNA_MATH_GIT_URL="file://$source_dir" -DVORNA_MATH_GIT_TAG="$commit" >"$work/fetchcontent-c.log" 2>&1 ||
+  { cat "$work/fetchcontent-c.log"; fail "FetchContent, C alone: configuring failed"; }
+cmake --build "$tree" -j"$jobs" >"$work/fetchcontent-c-build.log" 2>&1 ||
+  { tail -20 "$work/fetchcontent-c-build.log"; fail "FetchContent, C alone: the static library does not link into a C program"; }
+run_consumer FetchContent-C "$tree/errno_contract" static
+
+echo "-- Debian packages: dpkg-buildpackage -us -uc -b in a copy of the tree"
 multiarch=$(gcc -print-multiarch)
-[ "$(cache_value "$build_deb" CMAKE_INSTALL_LIBDIR)" = "lib/$multiarch" ] ||
-  fail "a build for /usr installs the library into $(cache_value "$build_deb" CMAKE_INSTALL_LIBDIR), not lib/$multiarch"
-changelog_version=$(dpkg-parsechangelog -l cmake/debian/changelog -S Version)
+changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 [ "$changelog_version" = "$version_full-1" ] ||
-  fail "cmake/debian/changelog begins with $changelog_version, the packages are $version_full-1"
-cpack --config "$build_deb/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack failed"; }
+  fail "debian/changelog begins with $changelog_version, the packages are $version_full-1"
+# The tree as committed and as changed, without build directories; the
+# packages and the .changes file land beside the copy, in $work/deb.
+mkdir -p "$work/deb/src"
+git ls-files -co --exclude-standard | grep -vE '^(build|debian/(build-|tmp/))' |
+  tar -cf - -T - | tar -xf - -C "$work/deb/src"
+(cd "$work/deb/src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
+  >"$work/dpkg-buildpackage.log" 2>&1 ||
+  { tail -50 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
+changes=$work/deb/libvorna-math-c99_${version_full}-1_amd64.changes
 debs=()
 for p in "${packages[@]}"; do
-  deb=$work/deb/${p}_${version_full}-1_amd64.deb
-  [ -f "$deb" ] || fail "cpack made no $deb"
+  deb=$(ls "$work/deb/${p}_${version_full}-1_"*.deb 2>/dev/null | head -1)
+  [ -n "$deb" ] || fail "dpkg-buildpackage made no package $p"
   debs+=("$deb")
 done
-dpkg-deb -f "$work/deb/libvorna-math-c99-0_${version_full}-1_amd64.deb" Depends | grep -q 'libstdc++6' ||
-  fail "the runtime package does not depend on libstdc++6"
-echo "-- lintian ${debs[*]##*/}"
-lint_status=0
-lint=$(lintian --fail-on error "${debs[@]}" 2>&1) || lint_status=$?
-echo "$lint" | grep -v 'running with root privileges' | sed 's/^/   /' || true
-[ "$lint_status" -eq 0 ] || fail "lintian reports errors (above)"
-# A build for another prefix is refused, rather than packaged with lib/.
-if cpack --config "$build/CPackConfig.cmake" -B "$work/deb-refused" >"$work/cpack-refused.log" 2>&1 ||
-   ! grep -q 'made from a build configured with' "$work/cpack-refused.log"; then
-  cat "$work/cpack-refused.log"
-  fail "cpack did not refuse a build for $(cache_value "$build" CMAKE_INSTALL_PREFIX) as not for /usr"
-fi
+for p in libvorna-math-c99-0 libvorna-math-c99-dev; do
+  [ "$(dpkg-deb -f "$work/deb/${p}_${version_full}-1_amd64.deb" Multi-Arch)" = same ] ||
+    fail "$p is not Multi-Arch: same"
+done
+! grep -qE 'libstdc|libgcc' <<<"$(dpkg-deb -f "$work/deb/libvorna-math-c99-0_${version_full}-1_amd64.deb" Depends)" ||
+  fail "the runtime package depends on the C++ run time"
+synopses=$(for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Description | head -1; done | sort | uniq -d)
+[ -z "$synopses" ] || fail "packages share the synopsis '$synopses'"
+dev_files=$(dpkg-deb -c "$work/deb/libvorna-math-c99-dev_${version_full}-1_amd64.deb")
+grep -q "libvorna_math_c99\.a$" <<<"$dev_files" || fail "the -dev package holds no static library"
+! grep -q '\.png$' <<<"$dev_files" || fail "the -dev package holds the plots, which belong to -doc"
+rm -rf "$work/deb/x" && dpkg-deb -x "$work/deb/vorna-math-tools_${version_full}-1_amd64.deb" "$work/deb/x"
+for f in "$work/deb/x/usr/bin/"*; do
+  ! readelf -d "$f" | grep -qE 'RUNPATH|RPATH' || fail "$(basename "$f") carries a search path: $(readelf -d "$f" | grep -E 'RUNPATH|RPATH')"
+  readelf -d "$f" | grep -q BIND_NOW || fail "$(basename "$f") is not linked with BIND_NOW (hardening)"
+  ! readelf -S "$f" | grep -q '\.comment' || fail "$(basename "$f") keeps its .comment section"
+done
+echo "-- lintian -EvIL +pedantic $(basename "$changes")"
+lint=$(lintian -EvIL +pedantic "$changes" 2>&1 | grep -v -e '^N: ' -e 'running with root privileges') || true
+echo "$lint" | sed 's/^/   /'
+[ -z "$lint" ] || fail "lintian reports tags that debian/*.lintian-overrides does not override (above)"
 
 usr_lib=/usr/lib/$multiarch
 if [ "$(id -u)" -eq 0 ]; then
@@ -284,6 +377,28 @@ if [ "$(id -u)" -eq 0 ]; then
       fail "$p is already installed; this stage installs and purges it, so remove it first (dpkg --purge $p)"
     fi
   done
+  # The README's steps for a source install: into /usr/local, then
+  # ldconfig; a C program linked with plain `pkg-config --libs` (no search
+  # path of its own) then starts and loads the library from there.
+  if compgen -G "/usr/local/lib/libvorna_math_c99*" >/dev/null || [ -e /usr/local/include/vorna ]; then
+    echo "-- /usr/local already holds libvorna_math_c99 (not this stage's to remove): its install is not tried"
+  else
+    echo "-- the README's install: sudo cmake --install build; sudo ldconfig"
+    find /usr/local -type d >"$work/local-folders.txt"
+    installed_local=$work/local-manifest.txt
+    : >"$installed_local"
+    cmake --install "$build" >/dev/null
+    cp "$build/install_manifest.txt" "$installed_local"
+    ldconfig
+    out=$work/consumers-local
+    cp -r /usr/local/share/doc/vorna_math_c99/examples "$out"
+    make -s -C "$out/c" >/dev/null || fail "local install: the C example does not build with pkg-config"
+    readelf -d "$out/c/errno_contract" | grep -qE 'RUNPATH|RPATH' && fail "local install: the example carries a search path"
+    run_consumer local-install "$out/c/errno_contract" /usr/local/lib
+    remove_local_install "$installed_local" "$work/local-folders.txt"
+    [ ! -e /usr/local/lib/libvorna_math_c99.so.0 ] || fail "the local install was not removed"
+  fi
+
   echo "-- dpkg -i ${debs[*]##*/}"
   installed_debs=1
   dpkg -i "${debs[@]}" >/dev/null

@@ -49,6 +49,21 @@ int main(void) {
   check("llround(-0x1p63) is in range", vorna_llround(-0x1p63) == -9223372036854775807LL - 1);
   check("llround(-0x1p63) reports nothing", errno == 0);
 
+  /* The library loaded is the release of the header it was built with, and
+   * asking sets no errno. */
+  errno = 0;
+  check("vorna_math_version() is the header's version",
+        strcmp(vorna_math_version(), VORNA_MATH_C99_VERSION_STRING) == 0);
+  check("vorna_math_version() reports nothing", errno == 0);
+  {
+    /* The one-number form names the same release as the string. */
+    long major = -1, minor = -1, patch = -1;
+    check("vorna_math_version() is major.minor.patch",
+          sscanf(vorna_math_version(), "%ld.%ld.%ld", &major, &minor, &patch) == 3);
+    check("VORNA_MATH_VERSION_NUMBER is the version string's number",
+          VORNA_MATH_VERSION_NUMBER == major * 1000000L + minor * 1000L + patch);
+  }
+
   printf("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures == 0 ? 0 : 1);
   return failures == 0 ? 0 : 1;
 }

@@ -25,10 +25,20 @@ constexpr std::string_view name_of(id e) { return of(e).name; }
 #undef VORNA_MATH_EXPORT_c
 #undef VORNA_MATH_EXPORT_tr1
 
+// The queries, with C linkage as vorna_<name>.
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)
+#define VORNA_MATH_QUERY(name, sig, node, symbol)                                     \
+  static_assert(std::is_same<decltype(&vorna_##name),                                 \
+                             query_function_type<query_signature::sig>::type>::value, \
+                "the header declares " #name " with the signature of its row");
+#include "exports.def"
+
 // The symbol of a C export is its name.
 constexpr bool c_symbols_are_names() {
   for (const row& r : list)
     if (r.linkage == linkage::c && r.symbol.substr(6) != r.name) return false;
+  for (const query_row& r : queries)
+    if (r.symbol.substr(6) != r.name) return false;
   return true;
 }
 static_assert(c_symbols_are_names(), "a C export's symbol is vorna_<name>");
