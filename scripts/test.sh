@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the library and runs the whole test suite: the unit and accuracy
-# tests through CTest, in the default build (the library's own elementary
-# routines, in build/) and in the build that calls the platform's routines
-# instead (build-platform/), then every stage in scripts/stages/ in name
+# tests through CTest in build/, then every stage in scripts/stages/ in name
 # order (sanitizer builds, fuzzing, packaging checks). Stops at the first
-# failure.
+# failure. The same build also makes the library with the platform's
+# routines (VORNA_MATH_PLATFORM_ROUTINES) as the agreement tests' second
+# library and checks it there: every export against the library's own on
+# the same inputs, its mode guards and its link to libm.
 # It ends with a summary of what did not run: every skipped CTest test with
 # the reason it gave, and what configuring found of the hard-case lists.
 set -euo pipefail
@@ -47,12 +48,6 @@ trap summary EXIT
 
 rm -f build/ctest-junit.xml
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" --output-junit ctest-junit.xml
-echo "== platform routines"
-cmake -S . -B build-platform -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_PLATFORM_ROUTINES=ON
-cmake --build build-platform -j"$jobs"
-ctest --test-dir build-platform --output-on-failure --no-tests=error -j"$jobs"
-# The tests that have nothing to check in this build say why.
-grep -h '^skipped: ' build-platform/Testing/Temporary/LastTest.log || true
 for stage in scripts/stages/*.sh; do
   [ -e "$stage" ] || continue
   echo "== $(basename "$stage" .sh)"

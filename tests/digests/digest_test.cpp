@@ -117,11 +117,6 @@ const reference& default_results() {
 
 TEST(Digests, DefaultModesGiveTheCommittedResults) {
   const std::map<std::string, filed_digest> filed = read_digests(VORNA_DIGEST_FILE);
-#ifdef VORNA_DIGEST_FLAVOUR_OPTIONAL
-  if (filed.empty())
-    GTEST_SKIP() << "no digests for this flavour of the library yet (" << VORNA_DIGEST_FILE
-                 << "): write them with `cmake --build <build> --target update-digests`";
-#endif
   ASSERT_FALSE(filed.empty()) << "no digests in " << VORNA_DIGEST_FILE;
   const reference& ref = default_results();
   std::size_t names = 0;
