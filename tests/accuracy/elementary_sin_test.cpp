@@ -1,9 +1,8 @@
 // The library's own sine against MPFR: over the arguments the gamma kernels
 // pass it (pi times the distance of z to the nearest integer), over
 // [0, pi/2] densely near 0 and near pi/2, at the table points and where the
-// table index changes; then the arguments outside [0, pi/2], near multiples
-// of pi/2 where the reduction is hardest, and the special values with errno
-// untouched.
+// table index changes; then its odd symmetry, the NaN it gives beyond its
+// range, and the special values with errno untouched.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -31,6 +30,8 @@ long double call_sin(long double x, long double) { return el::sin(x); }
 // argument, a little above pi/2.
 constexpr long double pi_rounded = 0x1.921fb54442d1846ap+1L;
 constexpr long double half_pi_rounded = pi_rounded / 2;
+// The end of the sine's range, a little beyond that.
+constexpr long double range_end = 1.59375L;
 
 // The sine's argument for z, as the reflection of tgamma and lgamma forms
 // it: the distance d <= 1/2 of |z| to the nearest integer, times pi.
@@ -74,21 +75,6 @@ std::vector<routine_input> below_half_pi(std::size_t n, std::uint64_t seed) {
   return v;
 }
 
-// Arguments next to the multiples n pi/2 (long double nearest), n from 1 to
-// `count` and n = 2^k for larger k: the results are small there and the
-// reduction must keep their relative accuracy.
-std::vector<routine_input> near_multiples_of_half_pi(int count, int each_side) {
-  std::vector<routine_input> v;
-  auto near = [&](long double n) {
-    const long double at = n * 1.5707963267948966192313216916397514L;
-    const auto around = neighbours(at, each_side);
-    v.insert(v.end(), around.begin(), around.end());
-  };
-  for (int n = 1; n <= count; ++n) near(n);
-  for (int k = 11; k <= 16380; k += 97) near(std::ldexp(1.0L, k));
-  return v;
-}
-
 TEST(ElementarySin, ArgumentsTheKernelsPass) {
   // tgamma reflects z <= -20 down to its overflow near -190; lgamma every
   // negative z.
@@ -116,33 +102,39 @@ TEST(ElementarySin, TablePointsAndSwitches) {
   // Next to each table point a_j ~ j pi/512, where the reduced argument is
   // tiny and changes sign, and next to (j + 1/2) pi/512, where the table
   // index changes, up to the direct range's end; at 2^-32 (x returned
-  // below), 2^-9 (the series below, the fixed point from it on) and
-  // 1.59375 (the reduction above).
+  // below), 2^-9 (the series below, the fixed point from it on) and below
+  // 1.59375, the range's end.
   std::vector<routine_input> edges;
   for (int k = 1; k <= 519; ++k) {
     const long double at = k * (3.1415926535897932384626433832795029L / 1024);
     edges = edges + neighbours(at, 1000);
   }
   for (long double at : {0x1p-32L, 0x1p-9L, 1.59375L}) edges = edges + neighbours(at, 1000);
-  routine_sweep(routine::sin, "table points and switches", edges, call_sin);
+  std::vector<routine_input> in_range;
+  for (const routine_input& in : edges)
+    if (in.x <= range_end) in_range.push_back(in);
+  routine_sweep(routine::sin, "table points and switches", in_range, call_sin);
 }
 
-TEST(ElementarySin, OutsideZeroToHalfPi) {
-  // Odd symmetry, bit for bit.
-  const auto inside =
-      uniform_set(0, half_pi_rounded, 100000, 8) + log_uniform_set(-16445, 14000, false, 100000, 9);
+// Odd on its range, bit for bit; beyond it, which no kernel reaches, the
+// default NaN for every finite argument, as for the infinities.
+TEST(ElementarySin, OddOnItsRangeAndNaNBeyond) {
+  const auto inside = uniform_set(0, range_end, 100000, 8) +
+                      log_uniform_set(-16445, 0, false, 100000, 9) + neighbours(range_end, 100);
   for (const auto& in : inside) {
+    if (in.x > range_end) continue;
     const long double a = el::sin(in.x), b = el::sin(-in.x);
     ASSERT_TRUE(b == -a && std::signbit(b) != std::signbit(a)) << hex(in.x);
   }
-  routine_sweep(routine::sin, "|x| uniform in [0, 100]",
-                uniform_set(-100, 100, routine_samples(500000), 10), call_sin);
-  routine_sweep(routine::sin, "|x| log-uniform in [2, 2^16384)",
-                log_uniform_set(1, 16384, true, routine_samples(100000), 11), call_sin);
-  routine_sweep(routine::sin, "next to multiples of pi/2", near_multiples_of_half_pi(2000, 20),
-                call_sin);
-  routine_sweep(routine::sin, "the largest", neighbours(LDBL_MAX, 200) + neighbours(-LDBL_MAX, 200),
-                call_sin);
+  const auto beyond = log_uniform_set(1, 16384, true, 20000, 10) + neighbours(range_end, 100) +
+                      neighbours(LDBL_MAX, 20) + neighbours(-LDBL_MAX, 20);
+  std::size_t checked = 0;
+  for (const auto& in : beyond) {
+    if (std::fabs(in.x) <= range_end) continue;
+    ++checked;
+    ASSERT_TRUE(quiet_nan(el::sin(in.x))) << "sin(" << hex(in.x) << ") = " << hex(el::sin(in.x));
+  }
+  EXPECT_GT(checked, 20000u);
 }
 
 // The values the C library gives, bit for bit where they are numbers, and
@@ -187,13 +179,15 @@ TEST(ElementarySin, InvalidEncodingsGiveNaN) {
   }
 }
 
-TEST(ElementarySin, ErrnoUntouchedOverTheRange) {
-  const auto args = log_uniform_set(-16445, 16384, true, 20000, 12);
+TEST(ElementarySin, ErrnoUntouchedOverTheRangeAndBeyond) {
+  const auto args = log_uniform_set(-16445, 0, true, 20000, 12);
   errno = 12345;
   long double sink = 0;
   for (const auto& in : args) sink += el::sin(in.x);
   EXPECT_EQ(errno, 12345);
   EXPECT_FALSE(std::isnan(sink));
+  for (const auto& in : log_uniform_set(1, 16384, true, 2000, 13)) sink += el::sin(in.x);
+  EXPECT_EQ(errno, 12345);
 }
 
 }  // namespace

@@ -30,20 +30,13 @@
 //   2^-20 ulp, and the terms left out below 2^-90 x.
 // - |x| < 2^-32 returns x: sin x = x - x^3/6 rounds to x there.
 //
-// Outside [0, pi/2], which the library's kernels never pass:
-// - sin(-x) = -sin(x), so -0 gives -0;
-// - NaN gives NaN and +-infinity the default NaN, as the C library does,
-//   and errno is never read or written;
-// - x > 1.59375 is reduced by multiples of pi/2 exactly enough to keep the
-//   full accuracy (Payne and Hanek): x = m 2^e with m the 64-bit
-//   significand, and x 2/pi mod 4 is m times a 256-bit window of the bits
-//   of 2/pi, taken modulo 2^256 in integer arithmetic. Its top two bits are
-//   the quadrant q and the remaining bits the fraction f, with error below
-//   2^-190, far below f itself for every long double x; sin x is then
-//   +-sin(f pi/2) for even q and +-sin((1 - f) pi/2) for odd q (the
-//   cosine), evaluated as above from the unevaluated product hi + lo of f
-//   with pi/2 (lo joins the fixed point, or the series' small terms).
-//   Every finite argument takes a fixed number of steps.
+// The kernels pass nothing outside [0, pi/2], so nothing else is computed:
+// - sin(-x) = -sin(x) for |x| <= 1.59375, so -0 gives -0;
+// - NaN gives NaN and +-infinity the default NaN, as the C library does;
+// - a finite |x| > 1.59375 gives the default NaN as well, a value no caller
+//   can take for a sine, rather than a reduction by multiples of pi/2 that
+//   no call would reach;
+// and errno is never read or written.
 //
 // Only +, -, *, comparisons and integer arithmetic on the bit pattern are
 // used, in the order written, under the library's floating-point modes
@@ -53,8 +46,8 @@
 #define VORNA_MATH_ELEMENTARY_SIN_HPP
 
 #include <cstdint>
+#include <limits>
 
-#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/fixed_point.hpp"
 #include "vorna/math/elementary/sin_tables.hpp"
 
@@ -185,105 +178,21 @@ __attribute__((always_inline)) inline long double sine_of_bits(u64 m, int se) {
   return kernel(m >> -e, (m << (63 + e)) << 1, -static_cast<i64>(se >> 15));
 }
 
-// The same for hi + lo with hi in [2^-9, pi/2 + 2^-60] and |lo| <= ulp(hi):
-// lo's part, below 2^-127, is truncated.
-inline long double sine_of_sum(long double hi, long double lo) {
-  u64 m, m_lo;
-  int hi_field, lo_field;
-  fixed_point::stored_bits(hi, m, hi_field);
-  fixed_point::stored_bits(lo, m_lo, lo_field);
-  const int e = (hi_field & 0x7fff) - 16383;
-  u128 x = (static_cast<u128>(m) << 64) >> -e;
-  const int lo_shift = -((lo_field & 0x7fff) - 16383 + 64);  // lo 2^127 = m_lo 2^-lo_shift
-  if (lo == lo && lo != 0 && lo_shift < 64) {
-    const u128 part = m_lo >> (lo_shift > 0 ? lo_shift : 0);
-    x = lo < 0 ? x - part : x + part;
-  }
-  return kernel(static_cast<u64>(x >> 64), static_cast<u64>(x), 0);
-}
-
 }  // namespace fixed
 
-// x modulo pi/2 for finite x > direct_limit: sin x = sin(y) with y the
-// unevaluated sum hi + lo in [0, pi/2], negated when `negative`.
-struct reduced_argument {
-  extended y;
-  bool negative;
-};
-
-inline reduced_argument reduce(long double x) {
-  std::uint64_t m;
-  int field;
-  fixed_point::stored_bits(x, m, field);
-  const int e = (field & 0x7fff) - 16383 - 63;  // x = m 2^e
-  // The window starts at the bit of weight 2^-(e - 1): m 2^e times the
-  // bits above it is a multiple of 4.
-  const int b0 = sin_tables::two_over_pi_lead + e - 1;
-  const unsigned long long* w = sin_tables::two_over_pi_bits + b0 / 64;
-  const int shift = b0 % 64;
-  auto window = [&](int k) -> std::uint64_t {
-    if (shift == 0) return w[k];
-    return (w[k] << shift) | (w[k + 1] >> (64 - shift));
-  };
-  const std::uint64_t w3 = window(0), w2 = window(1), w1 = window(2), w0 = window(3);
-  // The low 256 bits of m (w3 w2 w1 w0), limbs l[3] .. l[0].
-  using u128 = unsigned __int128;
-  const u128 p0 = u128(m) * w0, p1 = u128(m) * w1, p2 = u128(m) * w2;
-  std::uint64_t l[4];
-  l[0] = static_cast<std::uint64_t>(p0);
-  const u128 t1 = (p0 >> 64) + static_cast<std::uint64_t>(p1);
-  l[1] = static_cast<std::uint64_t>(t1);
-  const u128 t2 = (p1 >> 64) + static_cast<std::uint64_t>(p2) + (t1 >> 64);
-  l[2] = static_cast<std::uint64_t>(t2);
-  l[3] = static_cast<std::uint64_t>(p2 >> 64) + m * w3 + static_cast<std::uint64_t>(t2 >> 64);
-  const unsigned quadrant = static_cast<unsigned>(l[3] >> 62);
-  l[3] &= (std::uint64_t(1) << 62) - 1;  // the 254-bit fraction
-  if (quadrant & 1) {
-    // 1 - f: 2^254 minus the fraction, limb by limb with borrows.
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < 3; ++i) {
-      const std::uint64_t next = (l[i] | borrow) != 0;
-      l[i] = 0 - l[i] - borrow;
-      borrow = next;
-    }
-    l[3] = (std::uint64_t(1) << 62) - l[3] - borrow;
-  }
-  // The fraction as an unevaluated sum: l3 2^-62 + l2 2^-126 (exact in the
-  // pair) + l1 2^-190; the last limb is below the error of the window.
-  const extended f = fast_two_sum(static_cast<long double>(l[3]) * 0x1p-62L,
-                                  static_cast<long double>(l[2]) * 0x1p-126L);
-  const long double f_lo = f.lo + static_cast<long double>(l[1]) * 0x1p-190L;
-  // Times pi/2.
-  const extended a = two_product(f.hi, sin_tables::half_pi_hi);
-  const long double a_lo = a.lo + (f.hi * sin_tables::half_pi_lo + f_lo * sin_tables::half_pi_hi);
-  return {fast_two_sum(a.hi, a_lo), (quadrant & 2) != 0};
-}
-
-// sin(hi + lo) for the reduced argument, 0 <= hi <= pi/2 + 2^-60 and
-// |lo| <= ulp(hi)/2; below 2^-9 lo joins the series' small terms, so the
-// sum is still rounded once.
-inline long double sine_of_reduced(const extended& y) {
-  if (y.hi < identity_limit) return y.hi + y.lo;
-  if (y.hi < series_limit) return y.hi + (y.lo + series_terms(y.hi));
-  return fixed::sine_of_sum(y.hi, y.lo);
-}
-
 // sin x for every x outside [2^-9, 1.59375] and its negative, and for
-// invalid encodings; out of line, so that the fixed point's path keeps
-// nothing of it.
+// invalid encodings: the series and x itself below 2^-9, NaN beyond
+// 1.59375; out of line, so that the fixed point's path keeps nothing of it.
 __attribute__((noinline)) inline long double sine_elsewhere(long double x) {
   const long double ax = __builtin_fabsl(x);
   if (ax < identity_limit) return x;  // keeps the sign of zero
-  long double s;
   if (ax <= direct_limit) {
-    s = ax + series_terms(ax);  // a valid x in the fixed point's range does not come here
-  } else {
-    if (ax - ax != 0) return x - x;  // NaN and invalid encodings: NaN; infinity: the default NaN
-    const reduced_argument r = reduce(ax);
-    s = sine_of_reduced(r.y);
-    if (r.negative) s = -s;
+    const long double s =
+        ax + series_terms(ax);  // a valid x of the fixed point's range is not here
+    return x < 0 ? -s : s;
   }
-  return x < 0 ? -s : s;
+  if (ax - ax != 0) return x - x;  // NaN and invalid encodings: NaN; infinity: the default NaN
+  return -std::numeric_limits<long double>::quiet_NaN();  // beyond the kernels' range
 }
 
 // The significand's bits whose setting puts 1.59375 (binary 1.10011) at
@@ -292,10 +201,10 @@ constexpr std::uint64_t direct_limit_significand = 0xcc00000000000000u;
 
 }  // namespace sin_detail
 
-// sin x: within 0.5 + 2^-12 ulp on [0, pi/2]; odd; NaN for NaN and
-// +-infinity. The range is told from the bit pattern: 2^-9 <= |x| <=
-// 1.59375 (exponent field 16374 to 16383, the leading bit set) goes to the
-// fixed point without a floating-point comparison.
+// sin x: within 0.5 + 2^-12 ulp on [0, pi/2] (and to 1.59375); odd there;
+// NaN for NaN, +-infinity and every |x| > 1.59375. The range is told from the bit pattern: 2^-9 <=
+// |x| <= 1.59375 (exponent field 16374 to 16383, the leading bit set) goes to the fixed point
+// without a floating-point comparison.
 inline long double sin(long double x) {
   using namespace sin_detail;
   std::uint64_t m;
