@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "vorna/math/special_functions/lanczos.hpp"
+#include "vorna/math/tools/limits.hpp"
+
 namespace vorna {
 namespace testing {
 namespace {
@@ -111,12 +114,10 @@ std::vector<routine_arguments> make_sets() {
          }}}},
       {"pow",
        routine::pow,
-       {{"tgamma: zgh in [6, 180], y = z - 1/2 or z/2 - 1/4",
-         [](R& r) {
-           const long double z = in_value(1e-3L, 171, r);
-           const long double zgh = (z + 6.0246800407767296L) - 0.5L;
-           return A{zgh, (r() & 1) ? z - 0.5L : z / 2 - 0.25L};
-         }},
+       {{"tgamma's zgh^(z - 1/2) and zgh^(z/2 - 1/4) for x in (0, 171.7), (-20, 0), [-2860, -20]",
+         draw_gamma_power},
+        {"the same for x within 2^-54 .. 2^-32 of a half-integer: |z - 1/2| from 2^-54",
+         draw_gamma_power_near_a_half},
         {"x > 0 by pattern, |y ln x| by pattern up to 11400 (overflow and underflow limits)",
          [](R& r) {
            long double x = by_pattern(kMinL, kMaxL, r);
@@ -128,6 +129,52 @@ std::vector<routine_arguments> make_sets() {
 }
 
 }  // namespace
+
+bool gamma_power_argument(double x, routine_argument& a) {
+  namespace tools = vorna::math::tools;
+  if (!std::isfinite(x)) return false;
+  long double z = x;
+  if (z <= 0) {
+    if (std::floor(z) == z) return false;
+    if (z <= -20) {
+      z = -z;
+    } else {
+      while (z < 0) z += 1;  // exact: x has 53 bits, z at most 64
+    }
+  }
+  if ((std::floor(z) == z && z < 170) || z < tools::root_epsilon<long double>()) return false;
+  const long double zgh =
+      (z + static_cast<long double>(vorna::math::lanczos::lanczos17m64::g())) - 0.5L;
+  const long double l = std::log(zgh), limit = tools::log_max_value<long double>();
+  if (z * l <= limit) {
+    a = {zgh, z - 0.5L};
+    return true;
+  }
+  if (l * z / 2 > limit) return false;
+  a = {zgh, z / 2 - 0.25L};
+  return true;
+}
+
+routine_argument draw_gamma_power(std::mt19937_64& rng) {
+  for (routine_argument a;;) {
+    const std::uint64_t part = rng() % 4;
+    const long double x = part < 2    ? in_value(0, 171.7L, rng)
+                          : part == 2 ? in_value(-20, 0, rng)
+                                      : in_value(-2860, -20, rng);
+    if (gamma_power_argument(static_cast<double>(x), a)) return a;
+  }
+}
+
+routine_argument draw_gamma_power_near_a_half(std::mt19937_64& rng) {
+  for (routine_argument a;;) {
+    // Half of them next to 1/2 and -1/2, where neighbouring doubles are
+    // 2^-54 apart: z - 1/2 there reaches below 2^-48 most often.
+    const double half = 0.5 - static_cast<double>((rng() & 1) ? rng() % 2 : rng() % 21);
+    const long double d = std::ldexp(in_value(1, 2, rng), -54 + static_cast<int>(rng() % 22));
+    const double x = static_cast<double>(half + ((rng() & 1) ? d : -d));
+    if (x != half && gamma_power_argument(x, a)) return a;
+  }
+}
 
 const std::vector<routine_arguments>& routine_argument_sets() {
   static const std::vector<routine_arguments> sets = make_sets();

@@ -35,6 +35,22 @@ struct routine_arguments {
   std::vector<routine_argument_set> sets;
 };
 
+// The power the gamma kernel takes on the way to gamma(x) for a double x
+// (tgamma's argument, or lgamma's on [15, 100), where lgamma takes the log
+// of tgamma): the kernel's z is x for x > 0, x moved up by whole units into
+// (0, 1) for -20 < x < 0, and -x for x <= -20 (the reflection); with
+// zgh = (z + g) - 1/2 for the g of lanczos17m64, the power is
+// zgh^(z - 1/2), or zgh^(z/2 - 1/4) where z ln zgh passes ln LDBL_MAX.
+// False where the kernel takes no power: z below 2^-31.5, an integer below
+// 170 (the factorials), a pole, or a z whose half power overflows already.
+bool gamma_power_argument(double x, routine_argument& a);
+// Draws of those powers: for x uniform in value over (0, 171.7), (-20, 0)
+// and [-2860, -20], where the kernel takes a power; and for x within
+// 2^-54 to 2^-32 of a half-integer in [-19.5, 0.5], where z - 1/2 is that
+// small (below 2^-48 the power leaves pow's integer path).
+routine_argument draw_gamma_power(std::mt19937_64& rng);
+routine_argument draw_gamma_power_near_a_half(std::mt19937_64& rng);
+
 // Every routine with its sets, in the report's order.
 const std::vector<routine_arguments>& routine_argument_sets();
 

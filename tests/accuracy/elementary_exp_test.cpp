@@ -61,8 +61,11 @@ TEST(ElementaryExp, ArgumentsTheKernelsPass) {
                 uniform_set(-12100, -800, routine_samples(300000), 2), call_exp);
   routine_sweep(routine::exp, "-d, |d| in [2^-100, 2^-20)",
                 log_uniform_set(-100, -20, true, routine_samples(500000), 3), call_exp);
-  // tgamma: exp(zgh) for zgh = z + g - 1/2 from about 10 to 190.
-  routine_sweep(routine::exp, "zgh in [10, 190]", uniform_set(10, 190, routine_samples(500000), 4),
+  // tgamma: exp(zgh) for zgh = z + g - 1/2, g = 12.2 (lanczos17m64), from
+  // g - 1/2 to about 2870 (the reflection's z reaches 2860).
+  routine_sweep(routine::exp, "zgh in [11.7, 2875]",
+                uniform_set(11.7L, 202, routine_samples(400000), 4) +
+                    uniform_set(202, 2875, routine_samples(100000), 27),
                 call_exp);
   // expm1's kernel: exp(x) for 0.5 < |x| < 11356.
   const auto wide = uniform_set(0.5L, 11356, routine_samples(250000), 5);

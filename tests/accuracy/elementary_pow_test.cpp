@@ -1,9 +1,10 @@
 // The library's own long double power against MPFR: on the arguments the
-// gamma kernel passes, over the whole domain of x > 0 with |y ln x| spread
-// from tiny to beyond the overflow and underflow limits, next to those
-// limits (subnormal results included), next to x = 1 with large y, and for
-// negative x with integral y; then the C library's special values, exact
-// powers, and errno left alone.
+// gamma kernel passes (next to the half-integers too, where the exponent
+// is small enough to leave the integer path), over the whole domain of
+// x > 0 with |y ln x| spread from tiny to beyond the overflow and
+// underflow limits, next to those limits (subnormal results included),
+// next to x = 1 with large y, and for negative x with integral y; then the
+// C library's special values, exact powers, and errno left alone.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "mpfr_reference.hpp"
+#include "routine_arguments.hpp"
 #include "routine_sweep.hpp"
 #include "vorna/math/elementary/pow.hpp"
+#include "vorna/math/special_functions/lanczos.hpp"
 
 namespace {
 
@@ -54,20 +57,40 @@ std::vector<routine_input> with_log_uniform_products(std::vector<routine_input> 
 
 TEST(ElementaryPow, ArgumentsTheGammaKernelPasses) {
   // tgamma: zgh^(z - 1/2), and zgh^(z/2 - 1/4) twice where that would
-  // overflow, for zgh = z + g - 1/2 with g about 6; z up to 1755 in long
-  // double (171.6 for the double export), down to the small z the kernel
-  // takes, where z - 1/2 is negative.
+  // overflow, for zgh = z + g - 1/2 with the g of lanczos17m64 and the z the
+  // kernel makes of a double argument (routine_arguments.hpp).
   std::mt19937_64 rng(501);
   std::vector<routine_input> v(routine_samples(2000000));
   for (auto& in : v) {
-    const long double z = 0.25L + 1755 * (static_cast<long double>(rng() >> 1) * 0x1p-63L);
-    const long double zgh = (z + 6.024680040776729583740234375L) - 0.5L;
-    in = {zgh, (rng() & 1) ? z - 0.5L : z / 2 - 0.25L};
+    const routine_argument a = draw_gamma_power(rng);
+    in = {a.x, a.y};
   }
-  routine_sweep(routine::pow, "zgh^(z - 1/2) and zgh^(z/2 - 1/4), z in [0.25, 1755]", v, call_pow);
-  routine_sweep(routine::pow, "x in [6, 190], y in [-0.5, 171]",
-                with_products(uniform_set(6, 190, routine_samples(1000000), 502), -3, 900, 503),
+  routine_sweep(routine::pow, "the kernel's powers for x in (0, 171.7), (-20, 0), [-2860, -20]", v,
                 call_pow);
+  // Next to the half-integers z - 1/2 is tiny: below 2^-48 the power takes
+  // log_extended and exp_extended instead of the integer path. tgamma at
+  // 0.5 + 2^-53 and at -1.5 + 2^-52 (moved up to 0.5 + 2^-52) are two such.
+  std::vector<routine_input> near_a_half(routine_samples(500000));
+  for (auto& in : near_a_half) {
+    const routine_argument a = draw_gamma_power_near_a_half(rng);
+    in = {a.x, a.y};
+  }
+  std::size_t below = 0;
+  for (const routine_input& in : near_a_half) below += std::fabs(in.y) < 0x1p-48L;
+  EXPECT_GT(below, near_a_half.size() / 10) << "too few powers below 2^-48 to sample that path";
+  for (double x : {0.5 + 0x1p-53, -1.5 + 0x1p-52, 0.5 - 0x1p-54, -0.5 + 0x1p-54}) {
+    routine_argument a;
+    ASSERT_TRUE(gamma_power_argument(x, a)) << x;
+    EXPECT_LT(std::fabs(a.y), 0x1p-48L) << std::hexfloat << x;
+    near_a_half.push_back({a.x, a.y});
+  }
+  routine_sweep(routine::pow, "the kernel's powers for x next to a half-integer", near_a_half,
+                call_pow);
+  const long double zgh_lo = vorna::math::lanczos::lanczos17m64::g() - 0.5L;
+  routine_sweep(
+      routine::pow, "x in [g - 1/2, 2875], y ln x in [-3, 11356]",
+      with_products(uniform_set(zgh_lo, 2875, routine_samples(1000000), 502), -3, 11356, 503),
+      call_pow);
 }
 
 TEST(ElementaryPow, WholeDomainOfPositiveX) {

@@ -1,8 +1,10 @@
 // The long double power x^y.
 //
 // Method. Normal x > 0 with |y| in [2^-48, 2^16) and |y log2 x| < 16380,
-// which covers every argument the kernels pass, take the integer path
+// nearly every argument the kernels pass, take the integer path
 // (fixed::power below): 2^(y log2 x) in 128-bit fixed point, rounded once.
+// (The gamma kernel's y = z - 1/2 falls below 2^-48 next to z = 1/2, as for
+// tgamma at 0.5 + 2^-53 or at -1.5 + 2^-52, and takes the path below.)
 // For every other x > 0, x != 1 and finite y != 0,
 //
 //   x^y = e^(y ln x),
