@@ -188,6 +188,25 @@ double non_finite_error(F f, T result, T x, T y, mpfr_srcptr exact) {
   return same_non_finite(cr, result) ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
+// Whether |v| exceeds the largest finite value of T.
+bool beyond_largest(mpfr_srcptr v, double) {
+  const double m = std::numeric_limits<double>::max();
+  return mpfr_cmp_d(v, m) > 0 || mpfr_cmp_d(v, -m) < 0;
+}
+bool beyond_largest(mpfr_srcptr v, long double) {
+  const long double m = std::numeric_limits<long double>::max();
+  return mpfr_cmp_ld(v, m) > 0 || mpfr_cmp_ld(v, -m) < 0;
+}
+
+// f(x, y) rounded once to T's format.
+template <class T, class F>
+T correctly_rounded_in_format(F f, T x, T y) {
+  if constexpr (std::is_same<T, double>::value)
+    return correctly_rounded(f, x, y);
+  else
+    return long_double_rounded(f, x, y);
+}
+
 void set_exactly(number& n, double v) { mpfr_set_d(n, v, MPFR_RNDN); }
 void set_exactly(number& n, long double v) { mpfr_set_ld(n, v, MPFR_RNDN); }
 
@@ -204,6 +223,13 @@ double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
   evaluate(f, exact, mx, my, MPFR_RNDN);
   if (!mpfr_number_p(exact) || !std::isfinite(result))
     return non_finite_error(f, result, x, y, exact);
+  // A finite result where the exact value lies beyond the largest finite
+  // value is wrong outright when the correct rounding overflows: the
+  // overflow, and its report, are what the format gives there.
+  if (beyond_largest(exact, result)) {
+    const T cr = correctly_rounded_in_format(f, x, y);
+    if (std::isinf(cr)) return std::numeric_limits<double>::infinity();
+  }
   number r(precision);
   set_exactly(r, result);
   return error_in_ulps(exact, r, precision, least_ulp_exponent);

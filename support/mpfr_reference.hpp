@@ -36,9 +36,11 @@ long double correctly_rounded_long(function f, long double x);
 // an exact value in the binade [2^e, 2^(e+1)) and 2^-1074 (the smallest
 // subnormal) below the normal range. The exact value is carried with 256
 // bits, so the figure itself is accurate to far better than 10^-60 relative.
-// A finite result for a finite exact value is measured so even above the
-// largest double (a finite result where the correct rounding overflows is
-// about an ulp away, not infinitely far). Otherwise: 0 when `result` is the
+// A finite result for a finite exact value is measured so, also where the
+// exact value lies above the largest double and rounds down to it; where
+// the correct rounding is infinite, a finite result is +infinity ulps away
+// (the overflow, and its report, are wrong or missing), and so is an
+// infinite result where it is finite. Otherwise: 0 when `result` is the
 // correctly rounded value (an infinity for an overflow or a pole, NaN for
 // NaN), +infinity when it is not.
 double ulps(function f, double result, double x, double y = 0.0);

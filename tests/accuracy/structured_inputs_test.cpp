@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errno_presets.hpp"
 #include "grids.hpp"
+#include "mpfr_number.hpp"
+#include "same_bits.hpp"
 #include "sweep.hpp"
 #include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/limits.hpp"
@@ -221,6 +226,158 @@ TEST(StructuredInputs, LgammaOnEveryPath) {
   for (double x : xs)
     if (!(x < 0 && std::floor(x) == x)) kept.push_back(x);
   sweep(*find(function::lgamma), "every path", points(kept));
+}
+
+// Where each result crosses the largest double: hypot with one side at or
+// next to DBL_MAX and the other across [2^996, 2^999], tgamma near 171.62
+// and next to 0 (1/x), expm1 near 709.78, lgamma near 2.55e305. The point
+// where the correctly rounded value turns infinite is found with MPFR, and
+// every neighbour around it is judged: a finite result where the correct
+// rounding overflows is a failure, and so is an infinite one where it does
+// not; a finite result must keep its tolerance. errno is ERANGE exactly
+// where the result overflows, and only there, with two exceptions where
+// the exact value is next to the limit:
+// - the exports that narrow a long double report every long double above
+//   DBL_MAX, also one that rounds down to DBL_MAX (ERANGE or not, there);
+// - hypot decides at the top of the range from its steps taken again in
+//   long double, whose sum 1 + (y/x)^2 keeps (y/x)^2 ~ 2^-53 to about 11
+//   bits: where the exact hypotenuse lies within 2^-64 (relative) of the
+//   halfway point between DBL_MAX and 2^1024 it may return either
+//   neighbour, +inf with ERANGE or DBL_MAX without. (It does return +inf
+//   for x = DBL_MAX and y up to 2^-12 below the point, relative, where the
+//   hypotenuse is within 2^-65 of it and rounds to DBL_MAX.) Such inputs
+//   are counted and shown; beyond them the decision is exact.
+struct overflow_boundary {
+  function f;
+  const char* what;
+  double side;    // hypot's fixed side; unused otherwise
+  double lo, hi;  // the argument (hypot's other side) in [lo, hi], one sign
+};
+
+const overflow_boundary overflow_boundaries[] = {
+    {function::hypot, "x = DBL_MAX, y in [2^996, 2^999]", DBL_MAX, 0x1p996, 0x1p999},
+    {function::hypot, "x one ulp below DBL_MAX, y in [2^996, 2^999]", std::nextafter(DBL_MAX, 0.0),
+     0x1p996, 0x1p999},
+    {function::tgamma, "x near 171.62", 0, 171.5, 171.75},
+    {function::tgamma, "x next to +0, where 1/x overflows", 0, 0x1p-1030, 0x1p-1020},
+    {function::tgamma, "x next to -0, where 1/x overflows", 0, -0x1p-1020, -0x1p-1030},
+    {function::expm1, "x near 709.78", 0, 709.5, 710.0},
+    {function::lgamma, "x near 2.55e305", 0, 1e305, 1e306},
+};
+
+input boundary_input(const overflow_boundary& b, double v) {
+  return b.f == function::hypot ? input{b.side, v} : input{v, 0.0};
+}
+
+bool rounds_to_infinity(const overflow_boundary& b, double v) {
+  const input in = boundary_input(b, v);
+  return std::isinf(correctly_rounded(b.f, in.x, in.y));
+}
+
+// The value of [lo, hi] next to which the correct rounding turns infinite
+// (either way), by bisection on the bit patterns of the magnitudes.
+double overflow_point(const overflow_boundary& b) {
+  const double sign = b.lo < 0 ? -1.0 : 1.0;
+  std::uint64_t a = vorna::math::tools::bits_of(std::fabs(b.lo)),
+                z = vorna::math::tools::bits_of(std::fabs(b.hi));
+  if (a > z) std::swap(a, z);
+  auto at = [&](std::uint64_t k) { return sign * vorna::math::tools::double_of(k); };
+  const bool low_side = rounds_to_infinity(b, at(a));
+  EXPECT_NE(low_side, rounds_to_infinity(b, at(z))) << b.what << ": no overflow in the range";
+  while (z - a > 1) {
+    const std::uint64_t m = a + (z - a) / 2;
+    (rounds_to_infinity(b, at(m)) == low_side ? a : z) = m;
+  }
+  return at(z);
+}
+
+// Whether the exact hypotenuse lies within 2^-64 (relative) of the halfway
+// point DBL_MAX + 2^970, where hypot's long double steps cannot tell.
+bool hypot_undecided(double x, double y) {
+  mpfr_number h(precision{256}), mid(precision{256}), a(static_cast<long double>(x)),
+      b(static_cast<long double>(y));
+  mpfr_hypot(h.v, a.v, b.v, MPFR_RNDN);
+  mpfr_set_d(mid.v, DBL_MAX, MPFR_RNDN);
+  mpfr_add_d(mid.v, mid.v, 0x1p970, MPFR_RNDN);
+  mpfr_sub(h.v, h.v, mid.v, MPFR_RNDN);
+  mpfr_abs(h.v, h.v, MPFR_RNDN);
+  mpfr_div(h.v, h.v, mid.v, MPFR_RNDN);
+  return mpfr_cmp_d(h.v, 0x1p-64) <= 0;
+}
+
+TEST(StructuredInputs, OverflowBoundaries) {
+  for (const overflow_boundary& b : overflow_boundaries) {
+    const double point = overflow_point(b);
+    std::vector<double> vs = {point};
+    double up = point, down = point;
+    for (int k = 0; k < 3000; ++k) {
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, -INFINITY);
+      vs.push_back(up);
+      vs.push_back(down);
+    }
+    // Further out on a geometric scale (2^j ulps, up to 2^44), and evenly
+    // over the whole range.
+    for (int j = 12; j <= 44; ++j)
+      for (double s : {-1.0, 1.0}) vs.push_back(point + s * std::ldexp(point, j - 52));
+    for (double v : linear(b.lo, b.hi, 2000)) vs.push_back(v);
+    std::vector<input> in;
+    for (double v : vs) {
+      const input one = boundary_input(b, v);
+      in.push_back(one);
+      if (b.f == function::hypot)  // both orders and signs
+        for (const input& other :
+             {input{-one.x, one.y}, input{one.y, one.x}, input{-one.y, -one.x}})
+          in.push_back(other);
+    }
+    const std::string what = std::string(b.what) + ", overflow next to " + show(point);
+
+    const function_entry& e = *find(b.f);
+    std::size_t wrong = 0, overflows = 0, undecided = 0, narrowed_above = 0;
+    double largest_error = 0;
+    for (const input& v : in) {
+      const double cr = correctly_rounded(b.f, v.x, v.y);
+      const double r = call_vorna(e, v);
+      const bool either_neighbour = b.f == function::hypot && hypot_undecided(v.x, v.y);
+      // The exact value above DBL_MAX, rounding down to it.
+      const bool narrowed = b.f != function::hypot && !std::isinf(cr) &&
+                            std::fabs(correctly_rounded_long(b.f, v.x)) > DBL_MAX;
+      overflows += std::isinf(cr);
+      undecided += either_neighbour;
+      narrowed_above += narrowed;
+      std::string fault;
+      if (std::isinf(r) || std::isinf(cr)) {
+        const bool allowed = either_neighbour && (std::isinf(r) ? r > 0 : r == DBL_MAX);
+        if (!same_bits(r, cr) && !allowed)
+          fault = std::isinf(cr) ? "finite where the correct rounding overflows"
+                                 : "an overflow where the correct rounding is finite";
+      } else {
+        const verdict j = judge(b.f, r, v.x, v.y);
+        largest_error = std::fmax(largest_error, j.error_ulps);
+        if (!j.ok) fault = "beyond the tolerance (" + std::to_string(j.error_ulps) + " ulps)";
+      }
+      for (int preset : errno_presets) {
+        errno = preset;
+        call_vorna(e, v);
+        const int got = errno, reported = errno_after(preset, ERANGE);
+        const bool ok = std::isinf(r) ? got == reported
+                        : narrowed    ? got == preset || got == reported
+                                      : got == preset;
+        if (!ok && fault.empty())
+          fault = "errno " + std::to_string(got) + " from " + std::to_string(preset);
+      }
+      if (!fault.empty() && ++wrong <= 10)
+        ADD_FAILURE() << describe_input(b.f, v.x, v.y) << " = " << show(r) << ", correctly rounded "
+                      << show(cr) << ": " << fault << " [" << what << "]";
+    }
+    std::cout << name(b.f) << ", " << what << ": " << in.size() << " inputs, " << overflows
+              << " overflow; finite results within " << largest_error << " ulps; " << undecided
+              << " within 2^-64 of the halfway point; " << narrowed_above
+              << " above DBL_MAX, rounding down to it\n";
+    EXPECT_EQ(wrong, 0u) << what;
+    EXPECT_GT(overflows, 0u) << what;
+    EXPECT_LT(overflows, in.size()) << what;
+  }
 }
 
 }  // namespace
