@@ -157,15 +157,18 @@ TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
   EXPECT_EQ(ulps(function::cbrt, 2.0 - 0x1p-52, 8.0), 0.5);  // measured in the exact value's binade
   const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(ulps(function::hypot, inf, DBL_MAX, DBL_MAX), 0.0);
-  // Above the largest double a finite result is still measured: hypot(DBL_MAX,
-  // DBL_MAX) = sqrt(2) DBL_MAX lies in [2^1024, 2^1025), and DBL_MAX is
-  // (2^52 - 1/2)(sqrt(2) - 1) ulps of 2^972 below it. hypot(DBL_MAX, 2^998)
-  // is 2^1024 (1 + 2^-106): it rounds to infinity, and DBL_MAX is half an
-  // ulp of its binade below it.
-  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), (0x1p52 - 0.5) * (M_SQRT2 - 1),
-              1.0);
+  // A finite result where the correct rounding overflows is infinitely
+  // wrong, however near: hypot(DBL_MAX, 2^998) is 2^1024 (1 + 2^-106), half
+  // an ulp of its binade above DBL_MAX, and rounds to infinity. An exact
+  // value above DBL_MAX that rounds down to it is measured as any other:
+  // hypot(DBL_MAX, 2^996) = DBL_MAX + 2^967 (nearly), 1/16 ulp of 2^971 away.
   EXPECT_EQ(correctly_rounded(function::hypot, DBL_MAX, 0x1p998), inf);
-  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, 0x1p998), 0.5, 1e-12);
+  EXPECT_EQ(ulps(function::hypot, DBL_MAX, DBL_MAX, 0x1p998), inf);
+  EXPECT_EQ(ulps(function::hypot, DBL_MAX, DBL_MAX, DBL_MAX), inf);
+  EXPECT_EQ(correctly_rounded(function::hypot, DBL_MAX, 0x1p996), DBL_MAX);
+  EXPECT_NEAR(ulps(function::hypot, DBL_MAX, DBL_MAX, 0x1p996), 0.0625, 1e-6);
+  EXPECT_EQ(ulps(function::hypot, inf, DBL_MAX, 0x1p996), inf);
+  EXPECT_EQ(ulps(function::expm1, DBL_MAX, 709.8), inf);
   EXPECT_EQ(ulps(function::tgamma, inf, 200.0), 0.0);
   EXPECT_EQ(ulps(function::tgamma, -inf, 200.0), inf);
   EXPECT_EQ(ulps(function::acosh, nan, 0.5), 0.0);
