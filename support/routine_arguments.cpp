@@ -47,9 +47,9 @@ std::vector<routine_arguments> make_sets() {
   return {
       {"exp",
        routine::exp,
-       {{"kernels: -z^2 and -d of erf/erfc, zgh of tgamma, expm1's (0.5, 709.8): [-784, 710]",
+       {{"kernels: -z^2 and -d of erf/erfc, expm1's (0.5, 709.8), zgh of tgamma: [-784, 2875]",
          [](R& r) {
-           return A{in_value(-784, 710, r), 0};
+           return A{in_value(-784, 2875, r), 0};
          }},
         {"whole domain by pattern, both signs, to the overflow and underflow limits",
          [](R& r) {
