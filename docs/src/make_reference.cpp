@@ -151,8 +151,10 @@ std::vector<function_doc> docs() {
       {"hypot",
        "every x and y.",
        "sqrt(x² + y²) without overflow or underflow on the way, computed in double; a "
-       "result at the top of the range is formed once more in long double, so that only a "
-       "hypotenuse that rounds beyond the largest double overflows.",
+       "result at the top of the range is formed once more in long double, so that a "
+       "hypotenuse overflows where it rounds beyond the largest double, and also within about "
+       "2^−64 (relative) below the halfway point above it, where the long double steps cannot "
+       "tell (c99-differences.md).",
        {{"x or y infinite, the other anything (NaN too)", {"inf nan", "nan -inf", "-inf 0"}},
         {"a NaN and no infinity", {"nan 1", "1 nan"}},
         {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
