@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # What the floating-point mode guards cost on the exports themselves: the
 # library of the current tree against the same tree built with every export
-# calling its adapter directly, without a guard (also where hypot's
-# adapter takes one), timed in one run by
+# calling its adapter directly, without a guard, timed in one run by
 # vorna_bench_builds (ns per call, this build minus the unguarded one, and
-# both against glibc). The unguarded copy is for this measurement only:
-# it is built in a temporary folder from the working tree, with the call
-# frame's choice of guard (libs/math/export_frame.hpp) forced to "none" and
-# the guard in hypot's adapter (libs/math/src/tr1/hypot.cpp) taken out.
+# both against glibc). The unguarded library is for this measurement only:
+# it is configured with -DVORNA_MATH_UNGUARDED_EXPORTS=ON in
+# BENCH_BUILD_DIR-unguarded, where the call frame
+# (libs/math/export_frame.hpp), which places every guard, places none.
 #
 #   scripts/bench_guard_cost.sh [FILTER]
 #
@@ -24,33 +23,17 @@ min_time=${BENCH_MIN_TIME:-0.02}
 jobs=${BENCH_JOBS:-3}
 filter=${1:-.}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The working tree as it is, tracked and untracked files alike.
-git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -x -C "$work"
-# replace_once FILE TEXT REPLACEMENT: TEXT (which holds no character that
-# sed reads specially) must stand once in FILE.
-replace_once() {
-  [ "$(grep -cF "$2" "$1")" = 1 ] || { echo "${1##*/} no longer reads '$2' once" >&2; exit 1; }
-  sed -i "s/$2/$3/" "$1"
-}
-replace_once "$work/libs/math/export_frame.hpp" 'if constexpr (r.modes == mode_handling::none' \
-  'if constexpr (true || r.modes == mode_handling::none'
-# hypot enters the library's modes in its adapter, past its tests on the
-# bits; there the guard is replaced by a plain call of the same lambda.
-replace_once "$work/libs/math/src/tr1/hypot.cpp" 'return tools::in_library_modes(' \
-  'return [](auto f, auto... v) { return f(v...); }('
-
 configure() {
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
-    -DVORNA_MATH_BUILD_TOOLS=OFF "${@:3}" >/dev/null
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release -DVORNA_MATH_BUILD_TESTS=OFF \
+    -DVORNA_MATH_BUILD_TOOLS=OFF "${@:2}" >/dev/null
 }
 echo "Building the library without guards and the benchmark..." >&2
-configure "$work" "$work/build"
-cmake --build "$work/build" -j"$jobs" --target vorna_math_c99 >/dev/null
-configure . "$build" -DVORNA_MATH_BUILD_BENCHMARKS=ON -DVORNA_MATH_PLATFORM_ROUTINES=OFF
+configure "$build-unguarded" -DVORNA_MATH_UNGUARDED_EXPORTS=ON
+cmake --build "$build-unguarded" -j"$jobs" --target vorna_math_c99 >/dev/null
+configure "$build" -DVORNA_MATH_BUILD_BENCHMARKS=ON -DVORNA_MATH_PLATFORM_ROUTINES=OFF \
+  -DVORNA_MATH_UNGUARDED_EXPORTS=OFF
 cmake --build "$build" -j"$jobs" --target vorna_bench_builds >/dev/null
-unguarded=$(readlink -f "$work/build/libvorna_math_c99.so")
+unguarded=$(readlink -f "$build-unguarded/libvorna_math_c99.so")
 
 echo "Timing the exports against the build without guards..." >&2
 echo "Command: scripts/bench_guard_cost.sh${1:+ '$1'} (best of $reps repetitions of ${min_time} s," \

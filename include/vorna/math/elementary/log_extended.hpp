@@ -35,6 +35,7 @@
 #include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/log_extended_tables.hpp"
 #include "vorna/math/elementary/log_tables.hpp"
+#include "vorna/math/tools/barriers.hpp"
 
 namespace vorna {
 namespace math {
@@ -115,11 +116,11 @@ struct cube_remainders {
 // more live values than the x87 unit holds. The results are the same: an
 // exact product has one rounded value and one remainder.
 inline cube_remainders cube_remainders_of(std::uint64_t significand, const double* c) {
-  // c in [1/2, 1], a multiple of 2^-9, read as an integer. The empty asm
+  // c in [1/2, 1], a multiple of 2^-9, read as an integer. The barrier
   // hides that this is the double the reduction loads, so that the compiler
   // reads it twice (an x87 operand and an integer) instead of moving it
   // through an SSE register.
-  __asm__("" : "+r"(c));
+  tools::barrier::value(c);
   std::uint64_t c_bits;
   std::memcpy(&c_bits, c, sizeof c_bits);
   const int c_exponent = static_cast<int>((c_bits >> 52) & 0x7ff) - 1023;

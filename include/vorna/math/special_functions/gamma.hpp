@@ -28,6 +28,7 @@
 #include "vorna/math/special_functions/lanczos.hpp"
 #include "vorna/math/special_functions/round.hpp"
 #include "vorna/math/special_functions/sign.hpp"
+#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"

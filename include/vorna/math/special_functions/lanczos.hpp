@@ -23,6 +23,7 @@
 
 #include <cassert>
 
+#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/big_constant.hpp"
 #include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"

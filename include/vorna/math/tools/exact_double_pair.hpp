@@ -34,16 +34,6 @@ constexpr exact_double_pair split_exactly(long double c) {
              : throw "not the sum of two doubles";
 }
 
-// The table behind an empty barrier: the compiler no longer knows its
-// values, so it cannot fold hi + lo back into one ten-byte constant and
-// loads the two doubles instead.
-template <class E, unsigned N>
-inline const E (&opaque_table(const E (&table)[N]))[N] {
-  const E(*p)[N] = &table;
-  __asm__("" : "+r"(p));
-  return *p;
-}
-
 }  // namespace tools
 }  // namespace math
 }  // namespace vorna

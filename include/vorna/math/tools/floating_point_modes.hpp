@@ -37,13 +37,15 @@
 // may move register-only operations (a comparison that raises FE_INVALID
 // on a quiet NaN under an unmasked MXCSR, a narrowing to double) across an
 // asm statement that does not mention them. So the arguments pass through
-// the statement that loads the library's modes, as operands it may
-// change, and the result through the one before the restore; every
-// operation on them then lies in between.
+// an ordered barrier (tools/barriers.hpp) after the statement that loads
+// the library's modes, as operands it may change, and the result through
+// one before the restore; every operation on them then lies in between.
 #ifndef VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
 #define VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
 
 #include <cstdint>
+
+#include "vorna/math/tools/barriers.hpp"
 
 namespace vorna {
 namespace math {
@@ -83,13 +85,6 @@ inline thread_local std::uint32_t recorded_caller_mxcsr __attribute__((tls_model
     0;
 constexpr std::uint32_t recorded_mark = 0x80000000u;
 #endif
-
-// The arguments and the result pass through the asm statements (see above):
-// doubles in an SSE register, a long double on the x87 stack (through
-// memory it would be stored and loaded again in 80 bits, which costs more
-// than the whole check).
-inline void pass_through(double& v) { asm volatile("" : "+x"(v)); }
-inline void pass_through(long double& v) { asm volatile("" : "+t"(v)); }
 
 // The caller's x87 modes, saved by enter() and loaded back by leave().
 class caller_x87_modes {
@@ -178,13 +173,17 @@ inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
 // The kernel has one call site, shared by both paths: with two, the
 // compiler keeps it out of line, and the call (a long double argument and
 // result through memory) costs more on the short paths than the check.
+// The arguments and the result pass through ordered barriers (see above):
+// doubles in an SSE register, a long double on the x87 stack (through
+// memory it would be stored and loaded again in 80 bits, which costs more
+// than the whole check).
 template <class R, class Saved, class F, class... A>
 inline R run(F& compute, bool already, Saved& saved, A... a) {
   const bool switching = !__builtin_expect(already, 1);
   if (switching) saved.enter();
-  (pass_through(a), ...);
+  (barrier::ordered(a), ...);
   R r = compute(a...);
-  pass_through(r);
+  barrier::ordered(r);
   if (switching) saved.leave();
   return r;
 }

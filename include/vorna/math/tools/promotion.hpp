@@ -9,6 +9,10 @@
 
 #include <type_traits>
 
+// The exact widening onto the x87 stack that the policy templates give
+// their kernels, tools::widened_on_x87, is one of the barriers.
+#include "vorna/math/tools/barriers.hpp"
+
 namespace vorna {
 namespace math {
 namespace tools {
@@ -45,20 +49,6 @@ struct promote_args {
 template <class T1, class T2 = float, class T3 = float, class T4 = float, class T5 = float,
           class T6 = float>
 using promote_args_permissive = promote_args<T1, T2, T3, T4, T5, T6>;
-
-// x widened exactly to long double, on the x87 stack, in a form the
-// compiler does not see through. Told that a long double is a widened
-// double, GCC compares the double instead (on the SSE unit) wherever the
-// constant compared with is a double too; the exports guarded for the x87
-// control word alone must execute no SSE comparison
-// (tools/floating_point_modes.hpp). The value is the same, so no result
-// changes.
-template <class T>
-inline long double widened_on_x87(T x) {
-  long double w = static_cast<long double>(x);
-  asm("" : "+t"(w));
-  return w;
-}
 
 }  // namespace tools
 }  // namespace math

@@ -14,6 +14,8 @@
 
 #include <type_traits>
 
+#include "vorna/math/tools/barriers.hpp"
+
 namespace vorna {
 namespace math {
 namespace tools {
@@ -63,10 +65,9 @@ inline V evaluate_polynomial_c_imp(const T (&a)[9], const V& z, const coefficien
 // The two branches read the same coefficients in opposite orders. Left to
 // itself the compiler loads all of them ahead of the branch (they are
 // common to both) and, with the eight x87 registers long exhausted,
-// spills and reloads every one; the empty barrier at the head of each
+// spills and reloads every one; a memory barrier at the head of each
 // branch keeps each load where its branch uses it. It changes no
 // operation and no order of rounding.
-#define VORNA_MATH_KEEP_LOADS_IN_BRANCH() __asm__ volatile("" ::: "memory")
 
 template <class T, class U, class V>
 inline V evaluate_rational_c_imp(const T (&num)[17], const U (&denom)[17], const V& z,
@@ -74,7 +75,7 @@ inline V evaluate_rational_c_imp(const T (&num)[17], const U (&denom)[17], const
   V n;
   V d;
   if (z <= 1) {
-    VORNA_MATH_KEEP_LOADS_IN_BRANCH();
+    barrier::memory();
     n = num[16];
 #pragma GCC unroll 16
     for (int k = 15; k >= 0; --k) n = n * z + num[k];
@@ -82,7 +83,7 @@ inline V evaluate_rational_c_imp(const T (&num)[17], const U (&denom)[17], const
 #pragma GCC unroll 16
     for (int k = 15; k >= 0; --k) d = d * z + static_cast<V>(denom[k]);
   } else {
-    VORNA_MATH_KEEP_LOADS_IN_BRANCH();
+    barrier::memory();
     const V w = 1 / z;
     n = num[0];
 #pragma GCC unroll 16
