@@ -52,6 +52,7 @@
 #include "vorna/math/elementary/exp_tables.hpp"
 #include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/nearest_integer.hpp"
+#include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
 namespace math {
@@ -62,12 +63,7 @@ namespace exp_detail {
 // 2^k for -16382 <= k <= 16383, from its bit pattern: a 64-bit significand
 // with only the explicit leading bit, and the biased exponent k + 16383.
 inline long double power_of_two(int k) {
-  const std::uint64_t significand = std::uint64_t(1) << 63;
-  const std::uint16_t exponent = static_cast<std::uint16_t>(k + 16383);
-  long double p = 0;
-  std::memcpy(&p, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<char*>(&p) + 8, &exponent, sizeof exponent);
-  return p;
+  return tools::long_double_of({std::uint64_t(1) << 63, static_cast<std::uint16_t>(k + 16383)});
 }
 
 // 2^k for -1022 <= k <= 1023 as a double, from its bit pattern. Eight bytes
@@ -75,10 +71,7 @@ inline long double power_of_two(int k) {
 // where the ten bytes of a long double, written in two parts, wait for it
 // to reach the cache.
 inline double double_power_of_two(int k) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
-  double p = 0;
-  std::memcpy(&p, &bits, sizeof p);
-  return p;
+  return tools::double_of(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // Beyond these the result is +infinity or +0 whatever the second part: e^x

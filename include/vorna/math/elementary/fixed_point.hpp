@@ -1,12 +1,12 @@
 // Integer fixed-point arithmetic shared by the routines that work on the
 // 64-bit significand in 128-bit words (the logarithms, the power function
 // and the sine): the exact product of two signed words, its high word, a
-// 128-bit value put together from a table's two words, the reads of a
-// long double's significand and sign and exponent field that the
-// processor can serve from the x87 store that wrote it, and the one
-// rounding of a fixed-point value to long double. Every operation but that
-// rounding (one x87 addition, in the library's modes) is an integer one on
-// general registers, so none depends on the floating-point modes.
+// 128-bit value put together from a table's two words, and the one
+// rounding of a fixed-point value to long double (the routines read their
+// arguments' bits with tools::stored_bits and tools::register_bits,
+// tools/bits.hpp). Every operation but that rounding (one x87 addition, in
+// the library's modes) is an integer one on general registers, so none
+// depends on the floating-point modes.
 #ifndef VORNA_MATH_ELEMENTARY_FIXED_POINT_HPP
 #define VORNA_MATH_ELEMENTARY_FIXED_POINT_HPP
 
@@ -40,41 +40,6 @@ inline i128 signed_product(i64 a, i64 b) {
 
 // The high word of the product a b: (a b) 2^-64 rounded towards -infinity.
 inline i64 mul_high(i64 a, i64 b) { return static_cast<i64>(signed_product(a, b) >> 64); }
-
-// The significand and the sign and exponent field of x, read from its
-// 80-bit image by an 8-byte load of the first eight bytes and a 2-byte
-// load of the last two. The processor serves both from a pending ten-byte
-// x87 store; a load that reaches past the ten bytes (what the compiler
-// makes of a read of the 16-byte object: a 4- or 8-byte load at offset 8)
-// it cannot serve, and that load waits until the store has completed,
-// that is until everything before it in program order has finished (about
-// 6 ns of the long double log1p's 60 outside the polynomial's range; in
-// the recurrence of lgamma each step's logarithm waited so for the step
-// before). The 2-byte load is written out so that the compiler cannot
-// widen it.
-inline void stored_bits(long double x, std::uint64_t& significand, int& field) {
-  typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
-  std::memcpy(&significand, &x, sizeof significand);
-  unsigned sign_exponent;
-  const auto* last_two =
-      reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
-  asm("movzwl %1, %0" : "=r"(sign_exponent) : "m"(*last_two));
-  field = static_cast<int>(sign_exponent);
-}
-
-// The same from an image of x that is stored here, from the register, into
-// a buffer of exactly ten bytes. Where x already has an image in memory the
-// compiler may otherwise read a copy of it that it made with wider moves
-// (a 4-byte load at offset 8 among them), with the same wait; this form
-// costs one more ten-byte store where the image was not copied.
-inline void register_bits(long double x, std::uint64_t& significand, int& field) {
-  unsigned char image[10];
-  asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, image, sizeof significand);
-  std::memcpy(&sign_exponent, image + 8, sizeof sign_exponent);
-  field = sign_exponent;
-}
 
 // A value v 2^-units as the long double nearest it. The high word of v
 // (signed) and its next 63 bits are each converted exactly and scaled by a

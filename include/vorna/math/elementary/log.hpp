@@ -72,8 +72,6 @@ namespace elementary {
 
 namespace log_detail {
 
-using long_double_bits = tools::detail::extended_bits;
-
 // ln x = k ln 2 + t + log1p(r), r exact.
 struct reduced {
   long double k;
@@ -132,13 +130,10 @@ inline extended log1p_small(long double r) {
   return {r, p.near + p.far};
 }
 
-using fixed_point::register_bits;
-using fixed_point::stored_bits;
-
 // The significand and field of a positive finite nonzero x with a valid
 // encoding (subnormals normalised); false for anything else.
 inline bool positive_finite(long double x, std::uint64_t& significand, int& field) {
-  stored_bits(x, significand, field);
+  tools::stored_bits(x, significand, field);
   if (field - 1u < 0x7ffeu && (significand >> 63) != 0) return true;
   if (field == 0 && significand != 0) {
     const int shift = __builtin_clzll(significand);
@@ -424,7 +419,7 @@ inline long double log1p(long double x) {
     const extended u = log_detail::one_plus(x);
     std::uint64_t significand;
     int field;
-    log_detail::stored_bits(u.hi, significand, field);  // u.hi >= 2^-64 is normal
+    tools::stored_bits(u.hi, significand, field);  // u.hi >= 2^-64 is normal
     // ln u in fixed point, and v/u (below 2^-63) joined to its low part.
     return log_detail::to_long_double(
         log_detail::fixed_sum(log_detail::fixed_reduce(significand, field)), u.lo / u.hi);

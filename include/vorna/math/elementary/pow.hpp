@@ -44,6 +44,7 @@
 #include "vorna/math/elementary/fixed_point.hpp"
 #include "vorna/math/elementary/log_extended.hpp"
 #include "vorna/math/elementary/pow_tables.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
 
 namespace vorna {
@@ -58,7 +59,7 @@ enum class integrality { not_integer, odd, even };
 // y in [2^e, 2^(e+1)) has 63 - e fraction bits below its units bit.
 inline integrality integrality_of(long double y) {
   if (y == 0) return integrality::even;
-  const tools::detail::extended_bits b = tools::detail::bits_of(y);
+  const tools::extended_bits b = tools::bits_of(y);
   const int e = (b.sign_exponent & 0x7fff) - 16383;
   if (e < 0) return integrality::not_integer;  // |y| < 1, subnormals included
   if (e > 63) return integrality::even;        // ulp(y) >= 2
@@ -192,13 +193,13 @@ __attribute__((always_inline)) inline u128 exp2_fixed(u128 fraction) {
 // x^y by the integer path, or false where it does not apply.
 __attribute__((always_inline)) inline bool power(long double x, long double y,
                                                  long double& result) {
-  // The bits from images stored here (see fixed_point::register_bits): the
-  // kernels form x and y just before the call, and a read of an image the
-  // compiler copied would wait for everything before it to finish.
-  tools::detail::extended_bits xb, yb;
+  // The bits from images stored here (tools::register_bits): the kernels
+  // form x and y just before the call, and a read of an image the compiler
+  // copied would wait for everything before it to finish.
+  tools::extended_bits xb, yb;
   int x_field, y_sign_exponent;  // x > 0: no sign bit
-  register_bits(x, xb.significand, x_field);
-  register_bits(y, yb.significand, y_sign_exponent);
+  tools::register_bits(x, xb.significand, x_field);
+  tools::register_bits(y, yb.significand, y_sign_exponent);
   yb.sign_exponent = static_cast<std::uint16_t>(y_sign_exponent);
   const int y_field = yb.sign_exponent & 0x7fff;
   const int y_exponent = y_field - 16383;
@@ -230,11 +231,7 @@ __attribute__((always_inline)) inline bool power(long double x, long double y,
   significand |= u64(carry) << 63;
   // x^y = 2^(k + 1 - lead) (zn 2^-127).
   const int field = k + 1 - lead + carry + 16383;
-  // The bits written straight into the result (the six padding bytes are
-  // never read).
-  const std::uint16_t field_bits = static_cast<std::uint16_t>(field);
-  std::memcpy(&result, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<char*>(&result) + 8, &field_bits, sizeof field_bits);
+  tools::set_bits(result, significand, static_cast<std::uint16_t>(field));
   return true;
 }
 

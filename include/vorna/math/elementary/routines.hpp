@@ -113,12 +113,12 @@ inline double ldexp(double x, int n) {
   return tools::exact_ldexp(x, n);
 }
 inline long double frexp(long double x, int* e) {
-  if (!tools::detail::is_normal_encoding(tools::detail::bits_of(x)))
+  if (!tools::detail::is_normal_encoding(tools::bits_of(x)))
     return keep_errno([=] { return ::frexpl(x, e); });
   return tools::exact_frexp(x, e);
 }
 inline long double ldexp(long double x, int n) {
-  const tools::detail::extended_bits b = tools::detail::bits_of(x);
+  const tools::extended_bits b = tools::bits_of(x);
   const int field = b.sign_exponent & 0x7fff;
   if (!tools::detail::is_normal_encoding(b) || n < -32766 || n > 32766 || field + n < 1 ||
       field + n > 32766)

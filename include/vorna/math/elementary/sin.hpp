@@ -209,7 +209,7 @@ inline long double sin(long double x) {
   using namespace sin_detail;
   std::uint64_t m;
   int se;  // the sign on top of the 15-bit exponent field
-  fixed_point::stored_bits(x, m, se);
+  tools::stored_bits(x, m, se);
   const unsigned below_one = static_cast<unsigned>((se & 0x7fff) - 16374);  // 0 .. 8 on [2^-9, 1)
   const bool valid = static_cast<std::int64_t>(m) < 0;
   if (valid && (below_one < 9u || (below_one == 9u && m <= direct_limit_significand)))

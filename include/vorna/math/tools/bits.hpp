@@ -1,5 +1,11 @@
-// The bit pattern of a double, read and written without aliasing: sign in
-// bit 63, 11 exponent bits (bias 1023), 52 fraction bits.
+// The bit patterns of a double and of an x87 extended long double, read and
+// written without aliasing: the one place where the library takes a
+// floating-point value apart into its bits or puts one together from them.
+//
+// double: sign in bit 63, 11 exponent bits (bias 1023), 52 fraction bits.
+// long double: a 64-bit significand with its leading bit explicit, then a
+// 16-bit word of sign and 15 exponent bits (bias 16383), in the low ten
+// bytes of a 16-byte object.
 #ifndef VORNA_MATH_TOOLS_BITS_HPP
 #define VORNA_MATH_TOOLS_BITS_HPP
 
@@ -19,6 +25,83 @@ inline std::uint64_t bits_of(double x) {
 inline double double_of(std::uint64_t b) {
   double x;
   std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+
+// The bits of a long double.
+struct extended_bits {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+};
+
+// Three reads of a long double's bits, which differ only in the loads they
+// leave the processor. An x87 store that has just written x (the kernels
+// form their arguments in x87 registers just before a routine reads their
+// bits) is forwarded to a load that lies within its ten bytes before the
+// store completes; a load that reaches past them cannot be served, and
+// waits until the store has completed, that is until everything before it
+// in program order has finished (about 6 ns of the long double log1p's path
+// off its polynomial's range; in the recurrence of lgamma each step's
+// logarithm waited so for the step before). A read of the word of sign and
+// exponent as part of the 16-byte object is what the compiler makes such a
+// load of: it merges the 2-byte read into a 4- or 8-byte load at offset 8.
+// The three give the same bits; which one a routine takes is a matter of
+// its machine code alone, measured (docs/performance.md), and where the
+// forms were exchanged, the code of the exports changed: no read serves
+// every place as well as the one it has.
+//
+// bits_of: the loads are the compiler's, from x's image wherever it is. For
+// a value that no x87 store has just written (the scalings and roundings of
+// tools/exact_scaling.hpp, the tests on an argument's bits).
+inline extended_bits bits_of(long double x) {
+  extended_bits b;
+  std::memcpy(&b.significand, &x, sizeof b.significand);
+  std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof b.sign_exponent);
+  return b;
+}
+
+// stored_bits: from x's image in memory, by an 8-byte load of the first
+// eight bytes and a 2-byte load of the last two, both within the ten bytes
+// a pending x87 store writes; the 2-byte load is written out, so that the
+// compiler cannot widen it. The word is given as an int, as the load leaves
+// it.
+inline void stored_bits(long double x, std::uint64_t& significand, int& sign_exponent) {
+  typedef std::uint16_t __attribute__((may_alias)) aliasing_uint16;
+  std::memcpy(&significand, &x, sizeof significand);
+  unsigned word;
+  const auto* last_two =
+      reinterpret_cast<const aliasing_uint16*>(reinterpret_cast<const char*>(&x) + 8);
+  asm("movzwl %1, %0" : "=r"(word) : "m"(*last_two));
+  sign_exponent = static_cast<int>(word);
+}
+
+// register_bits: the same from an image of x stored here, from the x87
+// register, into a buffer of exactly ten bytes. Where x already has an
+// image in memory, the compiler may read stored_bits' loads from a copy of
+// it that it made with wider moves (a 4-byte load at offset 8 among them),
+// with the same wait; this costs one more ten-byte store where the image
+// was not copied.
+inline void register_bits(long double x, std::uint64_t& significand, int& sign_exponent) {
+  unsigned char image[10];
+  asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
+  std::uint16_t word;
+  std::memcpy(&significand, image, sizeof significand);
+  std::memcpy(&word, image + 8, sizeof word);
+  sign_exponent = word;
+}
+
+// The one write: b's ten bytes into x, whose value they replace (the six
+// bytes above them are not part of the value and are left as they are);
+// long_double_of(b) is a new long double with those bits and the six bytes
+// cleared.
+inline void set_bits(long double& x, const std::uint64_t& significand,
+                     const std::uint16_t& sign_exponent) {
+  std::memcpy(&x, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<char*>(&x) + 8, &sign_exponent, sizeof sign_exponent);
+}
+inline long double long_double_of(const extended_bits& b) {
+  long double x = 0;
+  set_bits(x, b.significand, b.sign_exponent);
   return x;
 }
 

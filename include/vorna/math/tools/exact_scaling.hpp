@@ -44,31 +44,16 @@ namespace detail {
 
 using tools::bits_of;
 using tools::double_of;
+using tools::extended_bits;
+using tools::long_double_of;
 constexpr std::uint64_t double_sign = 0x8000000000000000ULL;
 constexpr std::uint64_t double_exponent_mask = 0x7ff0000000000000ULL;
 constexpr std::uint64_t double_fraction_mask = 0x000fffffffffffffULL;
 constexpr std::uint64_t double_hidden_bit = 0x0010000000000000ULL;
 constexpr std::uint64_t double_quiet_bit = 0x0008000000000000ULL;
 
-// x87 extended: a 64-bit significand with its leading bit explicit, then a
-// 16-bit word of sign and 15 exponent bits (bias 16383). A normal value has
-// an exponent field from 1 to 32766 and the leading bit set.
-struct extended_bits {
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-};
-inline extended_bits bits_of(long double x) {
-  extended_bits b;
-  std::memcpy(&b.significand, &x, sizeof b.significand);
-  std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof b.sign_exponent);
-  return b;
-}
-inline long double long_double_of(const extended_bits& b) {
-  long double x = 0;  // also clears the six padding bytes
-  std::memcpy(&x, &b.significand, sizeof b.significand);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.sign_exponent, sizeof b.sign_exponent);
-  return x;
-}
+// x87 extended (tools/bits.hpp): a normal value has an exponent field from
+// 1 to 32766 and the leading bit set.
 constexpr std::uint64_t extended_leading_bit = 0x8000000000000000ULL;
 constexpr std::uint64_t extended_quiet_bit = 0x4000000000000000ULL;
 constexpr int extended_max_field = 32767;
