@@ -337,15 +337,16 @@ T gamma_near_zero(T z, T scale, const Policy& pol, const char* function) {
 // second factor would take the partial result past max_value.
 //
 // L(z), log, pow and exp of zgh are independent of each other. The sum is
-// one chain of 32 dependent x87 operations (about 75 ns) and few
-// instructions; the routines are many integer instructions with shorter
-// chains. Evaluated in one piece before them, the sum held the processor's
-// reorder window while it ran, and the routines could start only as it
-// retired; its steps are therefore taken in four groups, between the
-// routines, and each group runs beside the routine that follows it. The
-// operations are the same, so is the value. Flattened: the routines are
-// built in, so that the values live across them stay in the x87 registers
-// instead of passing through memory as 80-bit stores and loads.
+// one chain of 32 dependent x87 operations in few instructions; the
+// routines are many integer instructions with shorter chains
+// (docs/performance.md, "Where the time goes"). Evaluated in one piece
+// before them, the sum held the processor's reorder window while it ran,
+// and the routines could start only as it retired; its steps are therefore
+// taken in four groups, between the routines, and each group runs beside
+// the routine that follows it. The operations are the same, so is the
+// value. Flattened: the routines are built in, so that the values live
+// across them stay in the x87 registers instead of passing through memory
+// as 80-bit stores and loads.
 template <class T, class Policy, class Lanczos>
 __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const Lanczos&,
                                          const char* function) {

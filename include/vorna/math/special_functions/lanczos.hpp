@@ -68,14 +68,14 @@ struct lanczos17m64_table {};
 // num(z) / denom(z) for the two 17-term sums, evaluated as the rational
 // sums of the library always are (tools/rational.hpp): for z <= 1 Horner's
 // rule in z from the top coefficient down, otherwise (z > 1, or NaN) in
-// w = 1/z from the constant term up, numerator and denominator side by
-// side, and one division. The steps are taken in groups as the caller asks,
-// so that a caller can place other work between them: each step waits a
-// multiplication and an addition for the step before, about 5 ns, and the
-// processor can run independent work beside that chain only if it meets
-// the work while the chain is still in progress. Every operation and its
-// operands are those of the evaluation in one piece, so the value is the
-// same to the bit.
+// w = 1/z from the constant term up, numerator and denominator side by side,
+// and one division. The steps are taken in groups as the caller asks, so
+// that a caller can place other work between them: each step waits a
+// multiplication and an addition for the step before, and the processor can
+// run independent work beside that chain only if it meets the work while
+// the chain is still in progress. Every operation and its operands are
+// those of the evaluation in one piece, so the value is the same to the
+// bit.
 template <class T>
 class rational_steps {
  public:

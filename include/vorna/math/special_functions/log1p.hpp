@@ -18,7 +18,7 @@ template <class T, class Policy, class Routine>
 inline T log1p_imp(T x, const Policy& pol, Routine routine_log1p) {
   static const char* const function = "log1p<%1%>(%1%)";
   // The domain tests on the x87 stack: as SSE compares they would make the
-  // export depend on MXCSR (tools/promotion.hpp); the widening is exact.
+  // export depend on MXCSR (tools/barriers.hpp); the widening is exact.
   const long double w = tools::widened_on_x87(x);
   if (w < -1)
     return policies::raise_domain_error<T>(function, "log1p(x) requires x > -1, but got x = %1%.",

@@ -40,8 +40,7 @@ struct extended_bits {
 // bits) is forwarded to a load that lies within its ten bytes before the
 // store completes; a load that reaches past them cannot be served, and
 // waits until the store has completed, that is until everything before it
-// in program order has finished (about 6 ns of the long double log1p's path
-// off its polynomial's range; in the recurrence of lgamma each step's
+// in program order has finished (in the recurrence of lgamma each step's
 // logarithm waited so for the step before). A read of the word of sign and
 // exponent as part of the 16-byte object is what the compiler makes such a
 // load of: it merges the 2-byte read into a 4- or 8-byte load at offset 8.

@@ -11,9 +11,8 @@ namespace tools {
 // constant: hi is the constant rounded to 53 bits and lo the rest, which
 // has at most 11 significant bits. The x87 unit loads a double in one fast
 // operation, where a ten-byte load is microcoded and holds the decoder for
-// several cycles (about 2.5 ns each in throughput on the machine of
-// docs/performance.md, against 0.7 for the pair and its sum); the
-// 17-term Lanczos sums load 17 such coefficients each and the fits of log
+// several cycles (several times the pair and its sum, docs/performance.md);
+// the 17-term Lanczos sums load 17 such coefficients each and the fits of log
 // gamma up to 15. hi + lo is exact at the 64-bit precision, so the
 // coefficient formed from the pair has the same value as the constant, and
 // every result that uses it is the same.

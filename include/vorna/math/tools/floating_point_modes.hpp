@@ -21,8 +21,8 @@
 // An export whose kernel executes no SSE instruction that reads MXCSR
 // (arithmetic, square roots, compares, conversions, roundings) runs through
 // in_library_x87_modes instead, which reads and switches the x87 control
-// word alone: on this processor stmxcsr takes several nanoseconds and
-// fnstcw a fraction of one.
+// word alone: stmxcsr costs several times what fnstcw does, and on the
+// short paths it is most of the guard's cost (docs/performance.md).
 //
 // Exception flags. Those the caller had raised stay raised. Of those the
 // kernel raises, each is added to the caller's status where the caller has
