@@ -1,6 +1,8 @@
 // The barriers: empty asm statements that execute nothing and only change
 // what the compiler knows. Each is here, under tools::barrier, with the one
-// reason the library has for it; no other file writes an empty asm.
+// reason the library has for it; no other file of the library writes an
+// empty asm (the source checks, scripts/stages/20-source-checks.sh, hold
+// it to that).
 //
 // None changes a value or an operation, so none changes a result. They keep
 // the compiler from a transformation that is correct but slower or, under

@@ -44,10 +44,9 @@ struct extended_bits {
 // logarithm waited so for the step before). A read of the word of sign and
 // exponent as part of the 16-byte object is what the compiler makes such a
 // load of: it merges the 2-byte read into a 4- or 8-byte load at offset 8.
-// The three give the same bits; which one a routine takes is a matter of
-// its machine code alone, measured (docs/performance.md), and where the
-// forms were exchanged, the code of the exports changed: no read serves
-// every place as well as the one it has.
+// The three give the same bits. Each place keeps the read whose machine
+// code was measured best there (docs/performance.md); put one in place of
+// another and the code of the exports that use it changes.
 //
 // bits_of: the loads are the compiler's, from x's image wherever it is. For
 // a value that no x87 store has just written (the scalings and roundings of
@@ -89,10 +88,11 @@ inline void register_bits(long double x, std::uint64_t& significand, int& sign_e
   sign_exponent = word;
 }
 
-// The one write: b's ten bytes into x, whose value they replace (the six
+// The one write: the ten bytes into x, whose value they replace (the six
 // bytes above them are not part of the value and are left as they are);
 // long_double_of(b) is a new long double with those bits and the six bytes
-// cleared.
+// cleared. The parts are taken by reference: taken as values, they made GCC
+// allocate the registers of pow's integer path otherwise.
 inline void set_bits(long double& x, const std::uint64_t& significand,
                      const std::uint16_t& sign_exponent) {
   std::memcpy(&x, &significand, sizeof significand);
