@@ -28,7 +28,11 @@ configure() {
     -DVORNA_MATH_BUILD_TOOLS=OFF "${@:2}" >/dev/null
 }
 echo "Building the library without guards and the benchmark..." >&2
-configure "$build-unguarded" -DVORNA_MATH_UNGUARDED_EXPORTS=ON
+# Configured as the benchmark's build is (the benchmarks' build keeps the
+# run time's guard of statics), so that the two libraries differ in the
+# mode guards alone.
+configure "$build-unguarded" -DVORNA_MATH_BUILD_BENCHMARKS=ON -DVORNA_MATH_PLATFORM_ROUTINES=OFF \
+  -DVORNA_MATH_UNGUARDED_EXPORTS=ON
 cmake --build "$build-unguarded" -j"$jobs" --target vorna_math_c99 >/dev/null
 configure "$build" -DVORNA_MATH_BUILD_BENCHMARKS=ON -DVORNA_MATH_PLATFORM_ROUTINES=OFF \
   -DVORNA_MATH_UNGUARDED_EXPORTS=OFF
