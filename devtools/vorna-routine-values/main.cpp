@@ -40,6 +40,14 @@
 #include "vorna/math/elementary/log.hpp"
 #define VORNA_VALUES_HAVE_LOG 1
 #endif
+// ln(1 + x) in long double and in double have files of their own since
+// the logarithm's routines were split; before, log.hpp held them.
+#if __has_include("vorna/math/elementary/log1p.hpp")
+#include "vorna/math/elementary/log1p.hpp"
+#endif
+#if __has_include("vorna/math/elementary/log1p_double.hpp")
+#include "vorna/math/elementary/log1p_double.hpp"
+#endif
 #if __has_include("vorna/math/elementary/log_extended.hpp")
 #include "vorna/math/elementary/log_extended.hpp"
 #endif

@@ -14,6 +14,8 @@
 #include "routine_arguments.hpp"
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log1p.hpp"
+#include "vorna/math/elementary/log1p_double.hpp"
 #include "vorna/math/elementary/pow.hpp"
 #include "vorna/math/elementary/sin.hpp"
 

@@ -19,6 +19,8 @@
 #include "mpfr_reference.hpp"
 #include "routine_sweep.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log1p.hpp"
+#include "vorna/math/elementary/log1p_double.hpp"
 #include "vorna/math/elementary/log_extended.hpp"
 
 namespace {

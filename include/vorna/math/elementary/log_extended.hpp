@@ -32,8 +32,8 @@
 #include <cstring>
 
 #include "vorna/math/elementary/extended.hpp"
-#include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/log_extended_tables.hpp"
+#include "vorna/math/elementary/log_reduction.hpp"
 #include "vorna/math/elementary/log_tables.hpp"
 #include "vorna/math/tools/barriers.hpp"
 

@@ -32,6 +32,8 @@
 
 #include "vorna/math/elementary/exp.hpp"
 #include "vorna/math/elementary/log.hpp"
+#include "vorna/math/elementary/log1p.hpp"
+#include "vorna/math/elementary/log1p_double.hpp"
 #include "vorna/math/elementary/pow.hpp"
 #include "vorna/math/elementary/sin.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
