@@ -1,9 +1,11 @@
 // hypot(x, y) = sqrt(x^2 + y^2), in the arguments' own type and without
 // forming x^2 or y^2: with x the larger magnitude, x * sqrt(1 + (y/x)^2)
 // overflows only at the top of the range, where a product that rounded past
-// the largest double is formed once more in long double, so that only a
-// hypotenuse that itself overflows is reported as an overflow; it never
-// underflows prematurely.
+// the largest double is formed once more in long double, so that a
+// hypotenuse is reported as an overflow where it overflows itself, and also
+// within about 2^-64 (relative) below the point where it would, which the
+// long double steps cannot tell apart (below); it never underflows
+// prematurely.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 
@@ -38,10 +40,14 @@ T hypot_of_ordered(T x, T y, const Policy& pol) {
   // can come out as infinity, and one beyond the halfway point above it as
   // the largest double. At the top, double takes the same steps again in
   // long double, whose exponent range has room above DBL_MAX and whose 11
-  // further bits leave an error near 2^-62 relative. From the halfway point
-  // between DBL_MAX and 2^1024 on (a tie rounds to the even 2^1024) the
-  // hypotenuse overflows, reported like every other overflow with +infinity;
-  // below it, rounded once to double, it is the result.
+  // further bits leave an error near 2^-62 relative: next to the top, where
+  // (y/x)^2 is near 2^-53, the sum 1 + (y/x)^2 keeps it to about 11 bits. From
+  // the halfway point between DBL_MAX and 2^1024 on (a tie rounds to the even
+  // 2^1024) the long double hypotenuse overflows, reported like every other
+  // overflow with +infinity; below it, rounded once to double, it is the
+  // result. So within about 2^-64 below that point a hypotenuse that rounds
+  // to DBL_MAX may be reported as an overflow (for x = DBL_MAX, y from about
+  // 2^-12 below 0x1.6a09e667f3bcdp+997 up to it).
   if (result >= tools::max_value<T>()) {
     bool overflows = math::isinf(result);
     T top = result;
