@@ -404,9 +404,9 @@ class run {
     ++t.disagreeing;
     const double u = eval.ulps(x, got);
     if (u > t.max_ulps) t.max_ulps = u;
+    if (o_.list_file.empty()) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!o_.list_file.empty() && disagreements_.size() < 10000000)
-      disagreements_.push_back({x, got, want, u});
+    if (disagreements_.size() < 10000000) disagreements_.push_back({x, got, want, u});
   }
 
   void finish_chunk(std::uint64_t chunk, const tally& t) {
