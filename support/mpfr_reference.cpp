@@ -24,6 +24,9 @@ constexpr mpfr_prec_t exact_bits = 256;
 // correct bits make each error figure exact to about 2^-60 ulp, and halve
 // MPFR's time against 256.
 constexpr mpfr_prec_t routine_exact_bits = 128;
+// A float result needs far less: 128 bits make each figure exact to about
+// 2^-100 ulp, and keep a sweep over millions of floats affordable.
+constexpr mpfr_prec_t float_exact_bits = 128;
 
 struct number : mpfr_number {
   explicit number(mpfr_prec_t bits) : mpfr_number(precision{bits}) {}
@@ -120,6 +123,7 @@ struct format {
   mpfr_exp_t emin;
   mpfr_exp_t emax;
 };
+constexpr format binary32{24, -148, 128};
 constexpr format binary64{53, -1073, 1024};
 constexpr format x87_extended{64, -16444, 16384};
 
@@ -154,20 +158,47 @@ double error_in_ulps(mpfr_srcptr exact, mpfr_srcptr result, int bits, long min_u
   return mpfr_get_d(d, MPFR_RNDN);
 }
 
+// The format of a C++ floating type.
+template <class T>
+constexpr const format& format_of() {
+  if constexpr (std::is_same<T, float>::value)
+    return binary32;
+  else if constexpr (std::is_same<T, double>::value)
+    return binary64;
+  else
+    return x87_extended;
+}
+
+void set_exactly(mpfr_ptr n, float v) { mpfr_set_flt(n, v, MPFR_RNDN); }
+void set_exactly(mpfr_ptr n, double v) { mpfr_set_d(n, v, MPFR_RNDN); }
+void set_exactly(mpfr_ptr n, long double v) { mpfr_set_ld(n, v, MPFR_RNDN); }
+
+// The value of n, which the rounding to T's format has made exact in T.
+template <class T>
+T value_of(mpfr_srcptr n) {
+  if constexpr (std::is_same<T, float>::value)
+    return mpfr_get_flt(n, MPFR_RNDN);
+  else if constexpr (std::is_same<T, double>::value)
+    return mpfr_get_d(n, MPFR_RNDN);
+  else
+    return mpfr_get_ld(n, MPFR_RNDN);
+}
+
+// f(x, y) rounded once to T's format, for arguments of type T.
+template <class T, class F>
+T rounded_in_format(F f, T x, T y) {
+  constexpr const format& fmt = format_of<T>();
+  number mx(fmt.bits), my(fmt.bits), r(fmt.bits);
+  set_exactly(mx, x);
+  set_exactly(my, y);
+  round_to_format(f, r, mx, my, fmt);
+  return value_of<T>(r);
+}
+
 template <class T>
 bool same_non_finite(T a, T b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   return a == b;
-}
-
-// f(x, y) rounded once to the x87 format, for long double arguments.
-template <class F>
-long double long_double_rounded(F f, long double x, long double y) {
-  number mx(64), my(64), r(x87_extended.bits);
-  mpfr_set_ld(mx, x, MPFR_RNDN);
-  mpfr_set_ld(my, y, MPFR_RNDN);
-  round_to_format(f, r, mx, my, x87_extended);
-  return mpfr_get_ld(r, MPFR_RNDN);
 }
 
 // The error where the exact value or the result is not finite: a result
@@ -181,38 +212,22 @@ double non_finite_error(F f, T result, T x, T y, mpfr_srcptr exact) {
   else if (mpfr_inf_p(exact))
     cr = mpfr_sgn(exact) > 0 ? std::numeric_limits<T>::infinity()
                              : -std::numeric_limits<T>::infinity();
-  else if constexpr (std::is_same<T, double>::value)
-    cr = correctly_rounded(f, x, y);
   else
-    cr = long_double_rounded(f, x, y);
+    cr = rounded_in_format(f, x, y);
   return same_non_finite(cr, result) ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
-// Whether |v| exceeds the largest finite value of T.
-bool beyond_largest(mpfr_srcptr v, double) {
-  const double m = std::numeric_limits<double>::max();
-  return mpfr_cmp_d(v, m) > 0 || mpfr_cmp_d(v, -m) < 0;
-}
-bool beyond_largest(mpfr_srcptr v, long double) {
-  const long double m = std::numeric_limits<long double>::max();
+// Whether |v| exceeds the largest finite value of T (exact in long double
+// for all three types).
+template <class T>
+bool beyond_largest(mpfr_srcptr v) {
+  const long double m = std::numeric_limits<T>::max();
   return mpfr_cmp_ld(v, m) > 0 || mpfr_cmp_ld(v, -m) < 0;
 }
 
-// f(x, y) rounded once to T's format.
-template <class T, class F>
-T correctly_rounded_in_format(F f, T x, T y) {
-  if constexpr (std::is_same<T, double>::value)
-    return correctly_rounded(f, x, y);
-  else
-    return long_double_rounded(f, x, y);
-}
-
-void set_exactly(number& n, double v) { mpfr_set_d(n, v, MPFR_RNDN); }
-void set_exactly(number& n, long double v) { mpfr_set_ld(n, v, MPFR_RNDN); }
-
-// The error of a double or long double result in ulps of its format (a 53-
-// or 64-bit significand, the least ulp that of the smallest subnormal), the
-// exact value carried with `bits` bits.
+// The error of a float, double or long double result in ulps of its format
+// (a 24-, 53- or 64-bit significand, the least ulp that of the smallest
+// subnormal), the exact value carried with `bits` bits.
 template <class T, class F>
 double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
   constexpr int precision = std::numeric_limits<T>::digits;
@@ -226,8 +241,8 @@ double error_of(F f, T result, T x, T y, mpfr_prec_t bits) {
   // A finite result where the exact value lies beyond the largest finite
   // value is wrong outright when the correct rounding overflows: the
   // overflow, and its report, are what the format gives there.
-  if (beyond_largest(exact, result)) {
-    const T cr = correctly_rounded_in_format(f, x, y);
+  if (beyond_largest<T>(exact)) {
+    const T cr = rounded_in_format(f, x, y);
     if (std::isinf(cr)) return std::numeric_limits<double>::infinity();
   }
   number r(precision);
@@ -289,19 +304,19 @@ const char* name(function f) {
   return "?";
 }
 
-double correctly_rounded(function f, double x, double y) {
-  number mx(53), my(53), r(binary64.bits);
-  mpfr_set_d(mx, x, MPFR_RNDN);
-  mpfr_set_d(my, y, MPFR_RNDN);
-  round_to_format(f, r, mx, my, binary64);
-  return mpfr_get_d(r, MPFR_RNDN);
-}
+double correctly_rounded(function f, double x, double y) { return rounded_in_format(f, x, y); }
 
 long double correctly_rounded_long(function f, long double x) {
   if (f == function::hypot)
     throw std::invalid_argument("vorna::testing: no long double hypot reference");
-  return long_double_rounded(f, x, x);
+  return rounded_in_format(f, x, x);
 }
+
+long double correctly_rounded_long(function f, long double x, long double y) {
+  return rounded_in_format(f, x, y);
+}
+
+float correctly_rounded_float(function f, float x, float y) { return rounded_in_format(f, x, y); }
 
 double ulps(function f, double result, double x, double y) {
   return error_of<double>(f, result, x, y, exact_bits);
@@ -313,8 +328,16 @@ double ulps_long(function f, long double result, long double x) {
   return error_of<long double>(f, result, x, x, exact_bits);
 }
 
+double ulps_long(function f, long double result, long double x, long double y) {
+  return error_of<long double>(f, result, x, y, exact_bits);
+}
+
+double ulps_float(function f, float result, float x, float y) {
+  return error_of<float>(f, result, x, y, float_exact_bits);
+}
+
 long double correctly_rounded_long(routine f, long double x, long double y) {
-  return long_double_rounded(f, x, y);
+  return rounded_in_format(f, x, y);
 }
 
 double ulps_long(routine f, long double result, long double x, long double y) {

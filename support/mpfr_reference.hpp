@@ -48,6 +48,24 @@ double ulps(function f, double result, double x, double y = 0.0);
 // The same for a long double result: ulp 2^(e-63), 2^-16445 below 2^-16382.
 double ulps_long(function f, long double result, long double x);
 
+// The long double forms of both with a second argument, as the double ones
+// take it: f(x, y) for hypot, y ignored otherwise. The rounding and the
+// error are those of the one-argument forms (the exact value carried with
+// 256 bits; MPFR raises its working precision until the rounding to 64 bits
+// is certain, so the hard cases are rounded correctly too).
+long double correctly_rounded_long(function f, long double x, long double y);
+double ulps_long(function f, long double result, long double x, long double y);
+
+// The float forms: f(x) (f(x, y) for hypot) rounded once to IEEE binary32
+// (24-bit significand, subnormals below 2^-126 down to 2^-149, overflow to
+// infinity past the largest float), and the error of a float result in ulps
+// of the exact value, 2^(e-23) in the binade [2^e, 2^(e+1)) and 2^-149 below
+// the normal range, with the exact value carried with 128 bits (the figure
+// exact to about 2^-100 ulp). The non-finite cases are judged as ulps()
+// judges them.
+float correctly_rounded_float(function f, float x, float y = 0.0f);
+double ulps_float(function f, float result, float x, float y = 0.0f);
+
 // For the routines: f(x) (e^(x + y) for exp_of_sum, x^y for pow) rounded
 // once to the x87 80-bit format, and the error of a long double result in
 // ulps as ulps_long above (the exact value carried with 128 bits here).

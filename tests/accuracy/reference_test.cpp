@@ -13,9 +13,11 @@
 namespace {
 
 using vorna::testing::correctly_rounded;
+using vorna::testing::correctly_rounded_float;
 using vorna::testing::correctly_rounded_long;
 using vorna::testing::function;
 using vorna::testing::ulps;
+using vorna::testing::ulps_float;
 using vorna::testing::ulps_long;
 
 // Values that are exact, or whose rounding is known exactly without MPFR.
@@ -73,6 +75,13 @@ TEST(MpfrReference, SubnormalResultsRoundOnceToTheSubnormalGrid) {
     const long double x = std::ldexp(static_cast<long double>(k), -16445);
     const long double expected = std::ldexp(expected_units(k), -16445);
     EXPECT_EQ(correctly_rounded_long(function::erf, x), expected) << "k = " << k;
+  }
+  // And of float, 2^-149.
+  for (long k : {1L, 2L, 3L, 5L, 1000L, (1L << 23) - 1}) {
+    const float x = std::ldexp(static_cast<float>(k), -149);
+    const float expected = std::ldexp(static_cast<float>(expected_units(k)), -149);
+    EXPECT_EQ(correctly_rounded_float(function::erf, x), expected) << "k = " << k;
+    EXPECT_EQ(correctly_rounded_float(function::erf, -x), -expected) << "k = " << k;
   }
   mpfr_clear(t);
 }
@@ -179,6 +188,82 @@ TEST(MpfrReference, ErrorIsMeasuredInUlpsOfTheExactValue) {
   EXPECT_EQ(ulps_long(function::cbrt, 2.0L + 0x1p-62L, 8.0L), 1.0);
   EXPECT_LE(ulps_long(function::log1p, correctly_rounded_long(function::log1p, 0.3L), 0.3L), 0.5);
   EXPECT_NEAR(ulps_long(function::erf, 0.0L, 0x1p-16445L), 1.1283791670955126, 1e-12);
+}
+
+// The float rounding against the double one: the double nearest f(x) is
+// within 2^-54 relative of it, so rounding that double to float gives the
+// float nearest f(x) unless the double falls on a midpoint between two
+// floats, which none of these does. The arguments reach float's subnormal
+// results (erf next to 0, erfc past 9), its overflow (tgamma past 35.04,
+// expm1 past 88.72, hypot at the top), its underflow to zero and the
+// ordinary binades, where a wrong exponent range or precision would show.
+TEST(MpfrReference, FloatRoundingAgreesWithTheDoubleOneNarrowed) {
+  struct row {
+    function f;
+    float lo, hi, y;
+  } rows[] = {
+      {function::erf, 0x1p-149f, 0x1p-120f, 0.0f},
+      {function::erf, -3.0f, 3.0f, 0.0f},
+      {function::erfc, 9.0f, 11.0f, 0.0f},
+      {function::erfc, -1.0f, 4.0f, 0.0f},
+      {function::tgamma, 34.5f, 35.5f, 0.0f},
+      {function::tgamma, -41.0f, -38.0f, 0.0f},
+      {function::lgamma, -5.0f, 5.0f, 0.0f},
+      {function::expm1, 88.0f, 89.5f, 0.0f},
+      {function::expm1, -1e-30f, 1e-30f, 0.0f},
+      {function::log1p, -0.9f, 3.0f, 0.0f},
+      {function::cbrt, 0x1p-149f, 0x1p-100f, 0.0f},
+      {function::acosh, 1.0f, 1.01f, 0.0f},
+      {function::asinh, -1e3f, 1e3f, 0.0f},
+      {function::atanh, -0.999f, 0.999f, 0.0f},
+      {function::hypot, 3e38f, 3.4e38f, 1e38f},
+      {function::hypot, 0x1p-149f, 0x1p-140f, 0x1p-146f},
+  };
+  for (const row& r : rows) {
+    for (int i = 0; i <= 200; ++i) {
+      const float x = r.lo + (r.hi - r.lo) * (static_cast<float>(i) / 200);
+      const float expected = static_cast<float>(correctly_rounded(r.f, x, r.y));
+      const float got = correctly_rounded_float(r.f, x, r.y);
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(got)) << vorna::testing::name(r.f) << "(" << x << ")";
+      else
+        EXPECT_EQ(got, expected) << vorna::testing::name(r.f) << "(" << std::hexfloat << x << ")";
+    }
+  }
+}
+
+// The float error measure and the long double one with a second argument
+// (hypot): the ulp of the exact value's binade, that of the least subnormal
+// below the normal range, and a finite result where the correct rounding
+// overflows infinitely wrong. hypot(M, y) = M + y^2/(2M) nearly, for the
+// largest finite M: y = 2^115 (float) or 2^16351 (long double) adds 1/8
+// ulp and rounds down to M; 2^117 or 2^16353 adds 2 ulps and overflows.
+TEST(MpfrReference, FloatAndTwoArgumentLongDoubleErrorsAreInUlpsOfTheirFormat) {
+  EXPECT_EQ(ulps_float(function::cbrt, 2.0f + 0x1p-22f, 8.0f), 1.0);
+  EXPECT_EQ(ulps_float(function::cbrt, 2.0f - 0x1p-23f, 8.0f), 0.5);
+  EXPECT_NEAR(ulps_float(function::erf, 0.0f, 0x3p-149f), 3.385137501286538, 1e-12);
+  EXPECT_LE(ulps_float(function::erfc, correctly_rounded_float(function::erfc, 0.7f), 0.7f), 0.5);
+  const float finf = HUGE_VALF;
+  EXPECT_EQ(ulps_float(function::tgamma, finf, 36.0f), 0.0);
+  EXPECT_EQ(ulps_float(function::tgamma, FLT_MAX, 36.0f), HUGE_VAL);
+  EXPECT_EQ(ulps_float(function::acosh, std::numeric_limits<float>::quiet_NaN(), 0.5f), 0.0);
+  EXPECT_EQ(correctly_rounded_float(function::hypot, 3.0f, 4.0f), 5.0f);
+  EXPECT_EQ(correctly_rounded_float(function::hypot, FLT_MAX, 0x1p115f), FLT_MAX);
+  EXPECT_NEAR(ulps_float(function::hypot, FLT_MAX, FLT_MAX, 0x1p115f), 0.125, 1e-6);
+  EXPECT_EQ(correctly_rounded_float(function::hypot, FLT_MAX, 0x1p117f), finf);
+  EXPECT_EQ(ulps_float(function::hypot, FLT_MAX, FLT_MAX, 0x1p117f), HUGE_VAL);
+
+  const long double m = LDBL_MAX, linf = HUGE_VALL;
+  EXPECT_EQ(correctly_rounded_long(function::hypot, 3.0L, 4.0L), 5.0L);
+  EXPECT_EQ(correctly_rounded_long(function::hypot, 0x1p-16445L, 0x1p-16445L), 0x1p-16445L);
+  EXPECT_EQ(correctly_rounded_long(function::hypot, m, m), linf);
+  EXPECT_EQ(correctly_rounded_long(function::hypot, m, 0x1p16351L), m);
+  EXPECT_NEAR(ulps_long(function::hypot, m, m, 0x1p16351L), 0.125, 1e-6);
+  EXPECT_EQ(correctly_rounded_long(function::hypot, m, 0x1p16353L), linf);
+  EXPECT_EQ(ulps_long(function::hypot, m, m, 0x1p16353L), HUGE_VAL);
+  EXPECT_EQ(ulps_long(function::hypot, linf, m, 0x1p16353L), 0.0);
+  // 5 + 2^-61 is one ulp of [4, 8) above hypot(3, 4).
+  EXPECT_EQ(ulps_long(function::hypot, 5.0L + 0x1p-61L, 3.0L, 4.0L), 1.0);
 }
 
 }  // namespace
