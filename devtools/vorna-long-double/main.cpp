@@ -4,6 +4,7 @@
 //
 //   vorna-long-double [--function F]... [--samples N] [--seed S]
 //                     [--threads T] [--hard-cases DIR] [--format md|tsv]
+//                     [--intervals]
 //
 // For each function (acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p,
 // tgamma, lgamma, and hypot, for which only the C library's hypotl is
@@ -23,7 +24,8 @@
 //
 // The table gives, for each function and each library, the largest error
 // on the sample, on the hard cases and on both, with the input of the
-// largest. Exit status: 0 when the library's largest error is no more than
+// largest; --intervals adds a row for the bit-pattern half of the sample and
+// for each working interval. Exit status: 0 when the library's largest error is no more than
 // the C library's for every function measured in both, 1 when one is more,
 // 2 for a usage error.
 #include <getopt.h>
@@ -269,7 +271,10 @@ struct input {
   long double x = 0, y = 0;
 };
 
-std::vector<input> draw(const ld_function& e, std::size_t n, std::uint64_t seed) {
+// The sample; `begins` receives where each interval's share starts (the
+// bit-pattern half starts at 0), and the end.
+std::vector<input> draw(const ld_function& e, std::size_t n, std::uint64_t seed,
+                        std::vector<std::size_t>& begins) {
   std::seed_seq seq{seed, static_cast<std::uint64_t>(e.f) + 1};
   std::mt19937_64 rng(seq);
   std::vector<input> out;
@@ -293,7 +298,9 @@ std::vector<input> draw(const ld_function& e, std::size_t n, std::uint64_t seed)
     keep(in);
   }
   const std::size_t rest = n - bits, k = e.intervals.size();
+  begins.clear();
   for (std::size_t i = 0; i < k; ++i) {
+    begins.push_back(out.size());
     const interval& iv = e.intervals[i];
     const std::size_t share = rest / k + (i < rest % k ? 1 : 0);
     for (std::size_t j = 0; j < share;) {
@@ -303,6 +310,7 @@ std::vector<input> draw(const ld_function& e, std::size_t n, std::uint64_t seed)
       if (keep(in)) ++j;
     }
   }
+  begins.push_back(out.size());
   return out;
 }
 
@@ -333,7 +341,23 @@ struct errors {
   largest ours, glibc;
 };
 
-errors measure(const ld_function& e, const std::vector<input>& inputs, unsigned threads) {
+// Each input's error of both libraries; -1 where the library has no value
+// (no kernel, or a reported domain error).
+struct error_lists {
+  std::vector<double> ours, glibc;
+};
+
+errors largest_in(const error_lists& l, const std::vector<input>& inputs, std::size_t begin,
+                  std::size_t end) {
+  errors out;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (l.ours[i] >= 0) out.ours.take(l.ours[i], inputs[i]);
+    out.glibc.take(l.glibc[i], inputs[i]);
+  }
+  return out;
+}
+
+error_lists measure(const ld_function& e, const std::vector<input>& inputs, unsigned threads) {
   std::vector<double> ours(inputs.size(), -1), glibc(inputs.size());
   vorna::testing::parallel_for(inputs.size(), threads, [&](std::size_t i) {
     const input& in = inputs[i];
@@ -353,12 +377,7 @@ errors measure(const ld_function& e, const std::vector<input>& inputs, unsigned 
     // The same bits have the same error: MPFR only where they differ.
     ours[i] = std::memcmp(&r, &g, 10) == 0 ? glibc[i] : vorna::testing::ulps_long(e.f, r, in.x);
   });
-  errors out;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (ours[i] >= 0) out.ours.take(ours[i], inputs[i]);
-    out.glibc.take(glibc[i], inputs[i]);
-  }
-  return out;
+  return {std::move(ours), std::move(glibc)};
 }
 
 struct options {
@@ -368,6 +387,7 @@ struct options {
   unsigned threads = 4;
   std::string hard_case_dir;
   bool tsv = false;
+  bool intervals = false;
 };
 
 [[noreturn]] void usage(const std::string& why) {
@@ -375,7 +395,7 @@ struct options {
                "vorna-long-double: %s\n"
                "usage: vorna-long-double [--function F]... [--samples N] [--seed S] "
                "[--threads T]\n"
-               "                         [--hard-cases DIR] [--format md|tsv]\n",
+               "                         [--hard-cases DIR] [--format md|tsv] [--intervals]\n",
                why.c_str());
   std::exit(2);
 }
@@ -389,13 +409,11 @@ std::uint64_t count(const char* s, const char* what) {
 }
 
 options parse(int argc, char** argv) {
-  static const option longs[] = {{"function", required_argument, nullptr, 'f'},
-                                 {"samples", required_argument, nullptr, 'n'},
-                                 {"seed", required_argument, nullptr, 's'},
-                                 {"threads", required_argument, nullptr, 't'},
-                                 {"hard-cases", required_argument, nullptr, 'H'},
-                                 {"format", required_argument, nullptr, 'F'},
-                                 {nullptr, 0, nullptr, 0}};
+  static const option longs[] = {
+      {"function", required_argument, nullptr, 'f'},   {"samples", required_argument, nullptr, 'n'},
+      {"seed", required_argument, nullptr, 's'},       {"threads", required_argument, nullptr, 't'},
+      {"hard-cases", required_argument, nullptr, 'H'}, {"format", required_argument, nullptr, 'F'},
+      {"intervals", no_argument, nullptr, 'I'},        {nullptr, 0, nullptr, 0}};
   options o;
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
@@ -420,6 +438,9 @@ options parse(int argc, char** argv) {
         break;
       case 'H':
         o.hard_case_dir = optarg;
+        break;
+      case 'I':
+        o.intervals = true;
         break;
       case 'F':
         if (std::strcmp(optarg, "tsv") == 0)
@@ -475,11 +496,14 @@ int main(int argc, char** argv) {
   for (const ld_function& e : chosen) {
     const bool two = e.glibc2 != nullptr;
     const auto start = std::chrono::steady_clock::now();
-    const errors s = measure(e, draw(e, o.samples, o.seed), o.threads);
+    std::vector<std::size_t> begins;
+    const std::vector<input> sample = draw(e, o.samples, o.seed, begins);
+    const error_lists sample_errors = measure(e, sample, o.threads);
+    const errors s = largest_in(sample_errors, sample, 0, sample.size());
     bool found = false;
     const std::vector<input> hard = hard_cases(e, o.hard_case_dir, found);
     if (!found) missing += std::string(missing.empty() ? "" : ", ") + vorna::testing::name(e.f);
-    const errors h = measure(e, hard, o.threads);
+    const errors h = largest_in(measure(e, hard, o.threads), hard, 0, hard.size());
     largest ours = s.ours, glibc = s.glibc;
     if (h.ours.error > ours.error) ours = h.ours;
     if (h.glibc.error > glibc.error) glibc = h.glibc;
@@ -501,6 +525,23 @@ int main(int argc, char** argv) {
                   figure(h.ours.error).c_str(), figure(h.glibc.error).c_str(),
                   figure(ours.error).c_str(), e.ours ? text(ours.at, two).c_str() : "-",
                   figure(glibc.error).c_str(), text(glibc.at, two).c_str());
+    }
+    if (o.intervals) {
+      // The bit-pattern half, then each working interval's share.
+      for (std::size_t k = 0; k <= e.intervals.size(); ++k) {
+        const std::size_t b = k == 0 ? 0 : begins[k - 1], end = k == 0 ? begins[0] : begins[k];
+        const errors part = largest_in(sample_errors, sample, b, end);
+        const char* label = k == 0 ? "bit patterns of the domain" : e.intervals[k - 1].name;
+        if (o.tsv)
+          std::printf("%s\t%s\tvorna\t%.6g\t%s\n%s\t%s\tglibc\t%.6g\t%s\n", f, label,
+                      part.ours.error, text(part.ours.at, two).c_str(), f, label, part.glibc.error,
+                      text(part.glibc.at, two).c_str());
+        else
+          std::printf("| %s: %s | %s | %s | | | | %s | | %s |\n", f, label,
+                      figure(part.ours.error).c_str(), figure(part.glibc.error).c_str(),
+                      e.ours ? text(part.ours.at, two).c_str() : "-",
+                      text(part.glibc.at, two).c_str());
+      }
     }
     std::fflush(stdout);
     std::fprintf(stderr, "vorna-long-double: %s, %zu samples and %zu hard cases, %.0f s\n", f,
