@@ -82,6 +82,9 @@ TEST(Expm1, OverflowAndSaturationAtMinusOne) {
     }
 }
 
+// e^x - 1 stays finite up to ln of the largest long double, 11356.5234:
+// between 11356 and there a long double result is the value, not an
+// overflow (a double result has overflowed long before).
 TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
   const promoted_call_policy pol;
   struct Case {
@@ -89,7 +92,9 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
     int expected_errno;
   } cases[] = {
       {down(11356.0L), 0},
-      {11356.0L, ERANGE},
+      {11356.0L, 0},
+      {11356.523L, 0},
+      {11356.524L, ERANGE},
       {std::numeric_limits<long double>::infinity(), ERANGE},
       {-11355.5L, 0},
       {-11356.0L, 0},
@@ -103,8 +108,10 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
       if (c.x > 0 && c.expected_errno != 0)
         EXPECT_EQ(r, std::numeric_limits<long double>::infinity());
       else if (c.x > 0)
+        // The same exp and subtraction as below 11356, and its tolerance.
         EXPECT_LE(vorna::testing::ulps_long(function::expm1, r, c.x),
-                  vorna::testing::ld_tolerance_for("expm1_64", c.x).limit());
+                  vorna::testing::ld_tolerance_for("expm1_64", down(11356.0L)).limit())
+            << static_cast<double>(c.x);
       else
         EXPECT_EQ(r, -1.0L);
     }

@@ -1,6 +1,6 @@
 // The elementary routines the kernels call: the one place that decides
-// where e^x, ln x, x^y, sin x and the exact splits, scalings and roundings
-// of the kernels come from.
+// where e^x, ln x, x^y, sin x, ln x as hi + lo and e^(hi + lo), and the
+// exact splits, scalings and roundings of the kernels come from.
 //
 // By default they are the library's own: the routines of this folder, and
 // the bit forms of tools/exact_scaling.hpp. They use only the basic
@@ -34,6 +34,7 @@
 #include "vorna/math/elementary/log.hpp"
 #include "vorna/math/elementary/log1p.hpp"
 #include "vorna/math/elementary/log1p_double.hpp"
+#include "vorna/math/elementary/log_extended.hpp"
 #include "vorna/math/elementary/pow.hpp"
 #include "vorna/math/elementary/sin.hpp"
 #include "vorna/math/tools/exact_scaling.hpp"
@@ -100,6 +101,10 @@ inline long double sin(long double x) {
 }
 inline long double floor(long double x) { return ::floorl(x); }
 inline long double ceil(long double x) { return ::ceill(x); }
+// The platform has no logarithm as an unevaluated sum, nor an exponential
+// of one: its logl, and its expl of the sum rounded.
+inline elementary::extended log_extended(long double x) { return {log(x), 0.0L}; }
+inline long double exp_extended(long double hi, long double lo) { return exp(hi + lo); }
 
 // The bit form where argument and result are normal, the platform's
 // routine otherwise.
@@ -134,12 +139,14 @@ inline long double ldexp(long double x, int n) {
 
 using platform::ceil;
 using platform::exp;
+using platform::exp_extended;
 using platform::expm1;
 using platform::floor;
 using platform::frexp;
 using platform::ldexp;
 using platform::log;
 using platform::log1p;
+using platform::log_extended;
 using platform::pow;
 using platform::sin;
 
@@ -152,6 +159,13 @@ inline long double log1p(long double x) { return elementary::log1p(x); }
 inline double log1p(double x) { return elementary::log1p(x); }
 inline long double pow(long double x, long double y) { return elementary::pow(x, y); }
 inline long double sin(long double x) { return elementary::sin(x); }
+// ln x as hi + lo, within about 2^-87 relative, and e^(hi + lo) of such a
+// sum within 0.51 ulp: for the kernels that carry a logarithm through a
+// product too large for one long double to keep its last bits.
+inline elementary::extended log_extended(long double x) { return elementary::log_extended(x); }
+inline long double exp_extended(long double hi, long double lo) {
+  return elementary::exp_extended(hi, lo);
+}
 
 inline long double floor(long double x) { return tools::exact_floor(x); }
 inline long double ceil(long double x) { return tools::exact_ceil(x); }

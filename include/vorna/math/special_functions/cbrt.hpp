@@ -3,7 +3,8 @@
 // z = m * 2^e with m in [0.5, 1). A polynomial gives m^(1/3) to about
 // 1.2e-6; writing e = 3q + r (r in -2 ... 2), the power 2^q is applied
 // exactly and 2^(r/3) comes from a table. Halley's iteration then refines
-// the guess in long double.
+// the guess in long double. A long double result takes one Halley step and
+// a Newton step on the exact residual instead (cbrt_extended).
 //
 // The double road takes the split from the argument's bits instead: the
 // exponent, and m as a double, are read in integer registers, and what the
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -113,6 +115,53 @@ T cbrt_imp(T z, const Policy& pol) {
   return static_cast<T>(sign) * cbrt_refined(guess, z);
 }
 
+// The cube root for a long double result, within about 0.5 ulp (2^-118
+// relative beyond the final rounding). Halley's iteration alone ends a
+// few roundings of long double away from the root: each of its products
+// and its quotient rounds, and its last step's result is one more rounded
+// product, up to about 3 ulps in all. Here the argument is first brought
+// to y = m 2^r in [1/8, 4) (z = y 2^(3q), exact), so that nothing can
+// overflow or underflow on the way; one Halley step takes the first guess
+// from 1.2e-6 to about 2e-18; and a last Newton step
+//
+//   g <- g + (y - g^3) / (3 g^2)
+//
+// takes the residual y - g^3 exactly: g^2 and g^2 g as exact products
+// (hi + lo), y - (g^3)_hi exact since the two agree to about 60 bits, the
+// low parts subtracted after. The step leaves an error of about 3 times
+// the square of the previous one, far below 2^-100, so the only rounding
+// that shows is that of the sum g + correction. The root of y times 2^q is
+// the root of z, a normal long double for every finite non-zero z
+// (between 2^-5482 and 2^5462), so the scaling is exact.
+template <class T, class Policy>
+T cbrt_extended(T z, const Policy& pol) {
+  if (math::isinf(z)) return z;
+  if (z == 0) return z;
+  if (math::isnan(z))
+    return policies::raise_domain_error<T>(
+        "vorna::math::cbrt<%1%>(%1%)", "Argument to function must be finite but got %1%.", z, pol);
+  const bool negative = z < 0;
+  if (negative) z = -z;
+
+  int e;
+  const T m = routines::frexp(z, &e);
+  // e = 3q + r with both truncated toward zero, so r has the sign of e.
+  const int q = e / 3;
+  const int r = e % 3;
+  const T y = routines::ldexp(m, r);
+  T g = static_cast<T>(cbrt_correction[r + 2]) * tools::evaluate_polynomial(cbrt_guess, m);
+  const T g3 = g * (g * g);
+  g = g * (((g3 + y) + y) / ((g3 + g3) + y));
+
+  const elementary::extended square = elementary::two_product(g, g);
+  const elementary::extended cube = elementary::two_product(square.hi, g);
+  const T residual = ((y - cube.hi) - cube.lo) - square.lo * g;
+  g = g + residual / (3 * square.hi);
+
+  g = routines::ldexp(g, q);
+  return negative ? -g : g;
+}
+
 // The double road of cbrt_imp, on the argument's bits. Where the long
 // double kernel stores its argument in ten bytes and reads the sign and
 // exponent back in pieces (a load the processor cannot serve from the
@@ -188,7 +237,7 @@ inline typename tools::promote_args<T>::type cbrt(T z, const Policy& pol) {
   if constexpr (std::is_same<T, double>::value)
     return detail::cbrt_of_double(z, pol);
   else
-    return static_cast<result_type>(detail::cbrt_imp(tools::widened_on_x87(z), pol));
+    return static_cast<result_type>(detail::cbrt_extended(tools::widened_on_x87(z), pol));
 }
 
 }  // namespace math

@@ -103,8 +103,17 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
     // denormal long double, still far above the smallest one), so exp
     // neither overflows nor underflows to zero.
     if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
-    if (x > 0)
+    if (x > 0) {
+      // e^x stays finite up to 16384 ln 2 = 11356.52, past the bound
+      // above: for a long double result (the 64-bit fits) exp itself tells,
+      // by its infinity, where the result overflows. A double result has
+      // overflowed long before, and keeps the report here.
+      if constexpr (Bits == 64) {
+        const T e = routines::exp(x);
+        if (e <= tools::max_value<T>()) return e + T(-1);
+      }
       return policies::raise_overflow_error<T>("vorna::math::expm1<%1%>(%1%)", nullptr, pol);
+    }
     // e^x is below 2^-16383 here: next to 1 it is nothing.
     return T(-1);
   }

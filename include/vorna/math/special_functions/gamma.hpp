@@ -21,6 +21,7 @@
 #include <cstddef>
 
 #include "vorna/math/constants/constants.hpp"
+#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -284,8 +285,8 @@ inline T sinpx(T z) {
   return (static_cast<T>(sgn) * z) * result;
 }
 
-template <class T, class Policy, class Lanczos>
-T gamma_imp(T z, const Policy& pol, const Lanczos& l);
+template <class T, class Policy, class Lanczos, int Bits>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l, const precision_tag<Bits>& tag);
 
 // gamma(z) for z <= -20, z not an integer, by the reflection formula
 //
@@ -296,13 +297,10 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l);
 // gamma(-z) itself overflowed (to infinity), or pi over the product lies
 // below the subnormal range, the quotient is 0 and underflows; a quotient
 // in the subnormal range is reported as such.
-template <class T, class Policy, class Lanczos>
-T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function) {
-  T result = detail::gamma_imp(T(-z), pol, l) * detail::sinpx(z);
-  if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
-    return -math::sign(result) * policies::raise_overflow_error<T>(
-                                     function, "Result of tgamma is too large to represent.", pol);
-  result = -constants::pi<T>() / result;
+// A reflected result as the reflection reports it: zero underflows, a
+// subnormal result is reported as denormal.
+template <class T, class Policy>
+T gamma_reported_if_small(T result, const Policy& pol, const char* function) {
   if (result == 0)
     return policies::raise_underflow_error<T>(function,
                                               "Result of tgamma is too small to represent.", pol);
@@ -310,6 +308,17 @@ T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function
     return policies::raise_denorm_error<T>(function, "Result of tgamma is denormalized.", result,
                                            pol);
   return result;
+}
+
+template <class T, class Policy, class Lanczos, int Bits>
+T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function,
+                  const precision_tag<Bits>& tag) {
+  T result = detail::gamma_imp(T(-z), pol, l, tag) * detail::sinpx(z);
+  if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
+    return -math::sign(result) * policies::raise_overflow_error<T>(
+                                     function, "Result of tgamma is too large to represent.", pol);
+  result = -constants::pi<T>() / result;
+  return detail::gamma_reported_if_small(result, pol, function);
 }
 
 // scale * gamma(z) for 0 < z < root_epsilon: gamma(z) = 1/z - euler + O(z),
@@ -380,14 +389,175 @@ __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const 
   return result;
 }
 
+// One polynomial of the Lanczos sum evaluated by Horner's rule with its
+// rounding errors carried along (the compensated Horner scheme): each step
+// r <- r x + a is split exactly into its rounded value and the errors of
+// the product and of the sum, and the errors are evaluated by the same rule
+// beside it, with x_lo (the part of the argument that x leaves out) entering
+// as r x_lo. The value r + c is as accurate as Horner's rule in twice the
+// precision, within a few 2^-120 relative for these sums, whose terms are
+// all of one sign. x is split once into halves of 32 bits for the exact
+// products.
+template <class T>
+struct compensated_horner {
+  T x, x_hi, x_lo_split, x_lo;
+  T r, c;
+  compensated_horner(T x_, T x_lo_, T first) : x(x_), x_lo(x_lo_), r(first), c(0) {
+    const elementary::extended xs = elementary::split(x);
+    x_hi = xs.hi;
+    x_lo_split = xs.lo;
+  }
+  void step(T a) {
+    const T p = r * x;
+    const elementary::extended rs = elementary::split(r);
+    const T product_error =
+        ((rs.hi * x_hi - p) + rs.hi * x_lo_split + rs.lo * x_hi) + rs.lo * x_lo_split;
+    const elementary::extended s = elementary::two_sum(p, a);
+    c = (c * x + (product_error + s.lo)) + r * x_lo;
+    r = s.hi;
+  }
+};
+
+// L(z) = num(z) / denom(z) of lanczos17m64 as hi + lo, within a few 2^-100
+// relative beyond the rounding of its 64-bit coefficients: the same orders
+// as the plain sum (Horner's rule in z from the top coefficient for z <= 1,
+// in w = 1/z from the constant term otherwise, w = w_hi + w_lo with w_lo
+// from the exact remainder 1 - z w_hi), each polynomial by the compensated
+// scheme, and the quotient with the remainder of its division. Where the
+// plain sum loses up to about 4 ulps in its 32 roundings and 1/z, this
+// keeps the sum's share of gamma's error below one ulp.
+template <class Lanczos, class T>
+elementary::extended lanczos_sum_extended(T z) {
+  const tools::exact_double_pair(&num)[17] = tools::opaque_table(Lanczos::sum_numerator);
+  const double(&denom)[17] = Lanczos::denom_doubles;
+  T x = z, x_lo = 0;
+  if (!(z <= 1)) {
+    x = 1 / z;
+    const elementary::extended zx = elementary::two_product(z, x);
+    x_lo = ((1 - zx.hi) - zx.lo) / z;
+  }
+  // One polynomial after the other: side by side their values do not fit
+  // the eight x87 registers and pass through memory on every step.
+  const bool up = !(z <= 1);
+  compensated_horner<T> n(x, x_lo, static_cast<T>(num[up ? 0 : 16]));
+  for (int k = 1; k <= 16; ++k) n.step(static_cast<T>(num[up ? k : 16 - k]));
+  const elementary::extended nn = elementary::fast_two_sum(n.r, n.c);
+  compensated_horner<T> d(x, x_lo, static_cast<T>(denom[up ? 0 : 16]));
+  for (int k = 1; k <= 16; ++k) d.step(static_cast<T>(denom[up ? k : 16 - k]));
+  const elementary::extended dd = elementary::fast_two_sum(d.r, d.c);
+  const T q = nn.hi / dd.hi;
+  const elementary::extended qd = elementary::two_product(q, dd.hi);
+  const T remainder = (((nn.hi - qd.hi) - qd.lo) + nn.lo) - q * dd.lo;
+  return {q, remainder / dd.hi};
+}
+
+// scale * gamma(z) * 2^-shift for a long double result: z > 0 not below
+// root_epsilon, +infinity or NaN, as gamma_lanczos takes them; shift is 0,
+// or 16384 for the reflection below -1700 (gamma_reflected_far).
+//
+// In gamma_lanczos the power and the exponential are long double values of
+// their own, and zgh itself is rounded: an error d in zgh moves
+// zgh^(z - 1/2) / e^zgh by g d / zgh relative, which with zgh's rounding
+// alone is up to 6 ulps on [1, 20], and pow and exp each add their own
+// rounding. Here
+//
+//   zgh^(z - 1/2) / e^zgh = e^E,   E = (z - 1/2) ln zgh - zgh,
+//
+// is formed with zgh exact as the sum z + (g - 1/2) = zgh_hi + zgh_lo,
+// ln zgh from the extended logarithm (about 2^-87 relative) and its first
+// order correction zgh_lo / zgh_hi, the product with z - 1/2 (exact below
+// 2^62) as an exact product plus the low part, and the sums as exact sums:
+// E carries about 2^-80 absolute for every z up to the overflow near
+// 1755.5, and e^E is rounded once by exp_extended (0.51 ulp). What is left
+// is the Lanczos sum's own rounding and the two products with it. E - shift
+// ln 2 takes ln 2 in two parts, and 16384 times each is exact.
+//
+// The overflow is where the product is infinite: L(z) is above 1 there
+// (it tends to sqrt(2 pi)), so e^E is finite wherever gamma(z) is. Above
+// 1756, where gamma overflows at any scale the callers pass, the overflow
+// is declared before any of it is formed (the exact product needs its
+// factors below 2^16350).
+template <class T, class Policy, class Lanczos>
+__attribute__((flatten)) T gamma_lanczos_extended(T z, T scale, const Policy& pol, const Lanczos&,
+                                                  const char* function, int shift) {
+  if (shift == 0 && z >= 1756)
+    return policies::raise_overflow_error<T>(function,
+                                             "Result of tgamma is too large to represent.", pol);
+  const elementary::extended zgh =
+      elementary::two_sum(z, static_cast<T>(Lanczos::g()) - constants::half<T>());
+  elementary::extended lz = routines::log_extended(zgh.hi);
+  lz.lo = lz.lo + zgh.lo / zgh.hi;
+  const T zm = z - constants::half<T>();
+  const elementary::extended p = elementary::two_product(zm, lz.hi);
+  const elementary::extended e = elementary::two_sum(p.hi, -zgh.hi);
+  T lo = ((p.lo + zm * lz.lo) - zgh.lo) + e.lo;
+  T hi = e.hi;
+  if (shift != 0) {
+    // 16384 ln 2 in two parts: ln 2 rounded to 64 bits and the rest.
+    constexpr T ln2_hi = 0xb.17217f7d1cf79acp-4L;
+    constexpr T ln2_lo = -0xd.871319ff0342543p-70L;
+    const elementary::extended d = elementary::two_sum(hi, -(ln2_hi * shift));
+    hi = d.hi;
+    lo = (lo + d.lo) - ln2_lo * shift;
+  }
+  const elementary::extended E = elementary::fast_two_sum(hi, lo);
+  const T power = routines::exp_extended(E.hi, E.lo);
+  // The plain sum's rounding costs up to about 7 ulps below 20 and under 3
+  // above, where the compensated sum, four times as slow, is not needed.
+  const elementary::extended sum = z < 20 ? detail::lanczos_sum_extended<Lanczos>(z)
+                                          : elementary::extended{Lanczos::lanczos_sum(z), 0};
+  T result = scale;
+  result *= sum.hi * power + sum.lo * power;
+  if (math::isinf(result))
+    return math::sign(result) * policies::raise_overflow_error<T>(
+                                    function, "Result of tgamma is too large to represent.", pol);
+  return result;
+}
+
+// gamma(z) for z <= -1700 and a long double result, where gamma(-z) comes
+// within a factor 1755 of the largest long double and from 1755.46 on
+// overflows, while gamma(z) is still normal or subnormal down to about
+// -1765: the reflection takes gamma(-z) 2^-16384 instead, divides -pi /
+// (z sin(pi z)) by it, and scales the quotient back by 2^-16384 in two
+// exact halves of which the second rounds once where the result is
+// subnormal. Below -1800 the result is below half the least subnormal.
+template <class T, class Policy, class Lanczos>
+T gamma_reflected_far(T z, const Policy& pol, const Lanczos& l, const char* function) {
+  if (z < -1800)
+    return policies::raise_underflow_error<T>(function,
+                                              "Result of tgamma is too small to represent.", pol);
+  const T scaled_gamma = detail::gamma_lanczos_extended(T(-z), T(1), pol, l, function, 16384);
+  constexpr T half_scale = 0x1p-8192L;
+  const T result =
+      ((-constants::pi<T>() / detail::sinpx(z)) / scaled_gamma * half_scale) * half_scale;
+  return detail::gamma_reported_if_small(result, pol, function);
+}
+
+// The Lanczos path for each result precision: as above for a double
+// result, extended for a long double one.
+template <class T, class Policy, class Lanczos>
+T gamma_lanczos_for(T z, T scale, const Policy& pol, const Lanczos& l, const char* function,
+                    const precision_tag<53>&) {
+  return detail::gamma_lanczos(z, scale, pol, l, function);
+}
+template <class T, class Policy, class Lanczos>
+T gamma_lanczos_for(T z, T scale, const Policy& pol, const Lanczos& l, const char* function,
+                    const precision_tag<64>&) {
+  return detail::gamma_lanczos_extended(z, scale, pol, l, function, 0);
+}
+
 // gamma(z): the poles at zero, the negative integers and -infinity; the
 // reflection below -20; between -20 and 0 the recurrence
 // gamma(z) = gamma(z + n) / (z (z + 1) ... (z + n - 1)), which leaves the
 // factor 1 / (z (z + 1) ...) as the scale of one of the paths for z > 0:
 // the factorials for the integers below 170, the expansion at zero, and the
 // Lanczos approximation for everything else.
-template <class T, class Policy, class Lanczos>
-T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
+//
+// The precision tag is the result type's: 53 for a double result, whose
+// bits are those of the paths above, 64 for a long double one, which takes
+// the extended Lanczos path and, below -1700, the scaled reflection.
+template <class T, class Policy, class Lanczos, int Bits>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l, const precision_tag<Bits>& tag) {
   static const char* const function = "vorna::math::tgamma<%1%>(%1%)";
   T result = 1;
 
@@ -395,10 +565,26 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     if (routines::floor(z) == z)
       return policies::raise_pole_error<T>(
           function, "Evaluation of tgamma at a negative integer %1%.", z, pol);
-    if (z <= -20) return detail::gamma_reflected(z, pol, l, function);
-    while (z < 0) {
-      result /= z;
-      z += 1;
+    if constexpr (Bits == 64) {
+      if (z <= -1700) return detail::gamma_reflected_far(z, pol, l, function);
+    }
+    if (z <= -20) return detail::gamma_reflected(z, pol, l, function, tag);
+    if constexpr (Bits == 64) {
+      // The product z (z + 1) ... (z + n - 1) carried as hi + lo and
+      // divided into 1 once, where the divisions one by one would round up
+      // to 20 times. Each negative factor z + k is exact: a multiple of
+      // z's ulp, and smaller than z in magnitude.
+      elementary::extended product{z, 0};
+      for (z += 1; z < 0; z += 1) {
+        const elementary::extended p = elementary::two_product(product.hi, z);
+        product = elementary::fast_two_sum(p.hi, p.lo + product.lo * z);
+      }
+      result = 1 / product.hi;
+    } else {
+      while (z < 0) {
+        result /= z;
+        z += 1;
+      }
     }
   }
 
@@ -408,9 +594,15 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   } else if (z < tools::root_epsilon<T>()) {
     result = detail::gamma_near_zero(z, result, pol, function);
   } else {
-    result = detail::gamma_lanczos(z, result, pol, l, function);
+    result = detail::gamma_lanczos_for(z, result, pol, l, function, tag);
   }
   return result;
+}
+
+// gamma(z) with the paths of a double result.
+template <class T, class Policy, class Lanczos>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
+  return detail::gamma_imp(z, pol, l, precision_tag<53>());
 }
 
 // Names the tables of one interval (1 to 3) of lgamma_small_imp for its
@@ -647,8 +839,9 @@ const typename lgamma_initializer<T, Policy>::init lgamma_initializer<T, Policy>
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type tgamma(T z, const Policy&, true_tag) {
   using result_type = typename tools::promote_args<T>::type;
-  const long double r = detail::gamma_imp(static_cast<long double>(z), promoted_call_policy(),
-                                          lanczos::lanczos17m64());
+  const long double r =
+      detail::gamma_imp(static_cast<long double>(z), promoted_call_policy(),
+                        lanczos::lanczos17m64(), precision_tag_for<result_type>());
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
       r, "vorna::math::tgamma<%1%>(%1%)");
 }

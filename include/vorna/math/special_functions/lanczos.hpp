@@ -155,6 +155,28 @@ struct lanczos17m64 {
       double(denom[15]), double(denom[16]),
   };
 
+  // The numerator of L(z), the coefficient of z^k at k, each a long double
+  // held as the exact sum of two doubles.
+  static constexpr tools::exact_double_pair sum_numerator[17] = {
+      tools::split_exactly(553681095419291969.2230556393350368550504L),
+      tools::split_exactly(731918863887667017.2511276782146694632234L),
+      tools::split_exactly(453393234285807339.4627124634539085143364L),
+      tools::split_exactly(174701893724452790.3546219631779712198035L),
+      tools::split_exactly(46866125995234723.82897281620357050883077L),
+      tools::split_exactly(9281280675933215.169109622777099699054272L),
+      tools::split_exactly(1403600894156674.551057997617468721789536L),
+      tools::split_exactly(165345984157572.7305349809894046783973837L),
+      tools::split_exactly(15333629842677.31531822808737907246817024L),
+      tools::split_exactly(1123152927963.956626161137169462874517318L),
+      tools::split_exactly(64763127437.92329018717775593533620578237L),
+      tools::split_exactly(2908830362.657527782848828237106640944457L),
+      tools::split_exactly(99764700.56999856729959383751710026787811L),
+      tools::split_exactly(2525791.604886139959837791244686290089331L),
+      tools::split_exactly(44516.94034970167828580039370201346554872L),
+      tools::split_exactly(488.0063567520005730476791712814838113252L),
+      tools::split_exactly(2.50662827463100050241576877135758834683L),
+  };
+
   // L(z). Callers pass z >= root_epsilon, +infinity or NaN: at z = 0 the
   // denominator vanishes.
   template <class T>
@@ -169,27 +191,8 @@ struct lanczos17m64 {
   static rational_steps<T> lanczos_sum_in_steps(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
     return tools::first_use_gate<lanczos17m64_table<T, 0>>::pass([&] {
-      static constexpr tools::exact_double_pair num[17] = {
-          tools::split_exactly(553681095419291969.2230556393350368550504L),
-          tools::split_exactly(731918863887667017.2511276782146694632234L),
-          tools::split_exactly(453393234285807339.4627124634539085143364L),
-          tools::split_exactly(174701893724452790.3546219631779712198035L),
-          tools::split_exactly(46866125995234723.82897281620357050883077L),
-          tools::split_exactly(9281280675933215.169109622777099699054272L),
-          tools::split_exactly(1403600894156674.551057997617468721789536L),
-          tools::split_exactly(165345984157572.7305349809894046783973837L),
-          tools::split_exactly(15333629842677.31531822808737907246817024L),
-          tools::split_exactly(1123152927963.956626161137169462874517318L),
-          tools::split_exactly(64763127437.92329018717775593533620578237L),
-          tools::split_exactly(2908830362.657527782848828237106640944457L),
-          tools::split_exactly(99764700.56999856729959383751710026787811L),
-          tools::split_exactly(2525791.604886139959837791244686290089331L),
-          tools::split_exactly(44516.94034970167828580039370201346554872L),
-          tools::split_exactly(488.0063567520005730476791712814838113252L),
-          tools::split_exactly(2.50662827463100050241576877135758834683L),
-      };
       VORNA_MATH_NOTE_TABLE_FILLED("lanczos.sum.num");
-      return rational_steps<T>(tools::opaque_table(num), denom_doubles, z);
+      return rational_steps<T>(tools::opaque_table(sum_numerator), denom_doubles, z);
     });
   }
 
