@@ -148,7 +148,10 @@ T cbrt_extended(T z, const Policy& pol) {
   // e = 3q + r with both truncated toward zero, so r has the sign of e.
   const int q = e / 3;
   const int r = e % 3;
-  const T y = routines::ldexp(m, r);
+  // 2^r as a double: y = m 2^r is exact, and no long double is written
+  // and read back in pieces on the way.
+  static constexpr double power_of_two[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+  const T y = m * static_cast<T>(power_of_two[r + 2]);
   T g = static_cast<T>(cbrt_correction[r + 2]) * tools::evaluate_polynomial(cbrt_guess, m);
   const T g3 = g * (g * g);
   g = g * (((g3 + y) + y) / ((g3 + g3) + y));
@@ -158,7 +161,16 @@ T cbrt_extended(T z, const Policy& pol) {
   const T residual = ((y - cube.hi) - cube.lo) - square.lo * g;
   g = g + residual / (3 * square.hi);
 
-  g = routines::ldexp(g, q);
+  // 2^q as a double built from its bits where it is one (every z between
+  // 2^-3068 and 2^3070): eight bytes the processor forwards to the load.
+  if (q >= -1022 && q <= 1023) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(q + 1023) << 52;
+    double scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    g = g * static_cast<T>(scale);
+  } else {
+    g = routines::ldexp(g, q);
+  }
   return negative ? -g : g;
 }
 
