@@ -267,7 +267,13 @@ inline bool is_odd(T v) {
 // is that of sin(pi z), which flips on every unit interval. The result is
 // even in z.
 template <class T>
-inline T sinpx(T z) {
+struct sinpx_reduction {
+  T z;     // |z|
+  T dist;  // the distance to the nearest integer, at most 1/2
+  int sgn;
+};
+template <class T>
+inline sinpx_reduction<T> sinpx_reduced(T z) {
   int sgn = 1;
   if (z < 0) z = -z;
   T fl = routines::floor(z);
@@ -281,8 +287,41 @@ inline T sinpx(T z) {
   }
   assert(fl >= 0);
   if (dist > 0.5) dist = 1 - dist;
-  const T result = routines::sin(dist * constants::pi<T>());
-  return (static_cast<T>(sgn) * z) * result;
+  return {z, dist, sgn};
+}
+
+template <class T>
+inline T sinpx(T z) {
+  const sinpx_reduction<T> r = detail::sinpx_reduced(z);
+  const T result = routines::sin(r.dist * constants::pi<T>());
+  return (static_cast<T>(r.sgn) * r.z) * result;
+}
+
+// The same for a long double result, with the product dist pi carried as
+// hi + lo (pi in two parts): rounded, it would move the sine by up to half
+// an ulp and pi's own rounding by another. sin(hi + lo) = sin hi + lo cos hi
+// to first order, which is all there is (lo is below 2^-63 hi), with
+// cos hi = sqrt(1 - sin^2 hi) on [0, pi/2].
+template <class T>
+inline T sinpx_extended(T z) {
+  constexpr T pi_hi = 0xc.90fdaa22168c235p-2L;
+  constexpr T pi_lo = -0xe.ce675d1fc8f8cbbp-68L;
+  const sinpx_reduction<T> r = detail::sinpx_reduced(z);
+  const elementary::extended a = elementary::two_product(r.dist, pi_hi);
+  const T lo = a.lo + r.dist * pi_lo;
+  const T s = routines::sin(a.hi);
+  const T result = s + lo * routines::sqrt(1 - s * s);
+  return (static_cast<T>(r.sgn) * r.z) * result;
+}
+
+// z sin(pi z) in the form of the result precision.
+template <class T>
+inline T sinpx_for(T z, const precision_tag<53>&) {
+  return detail::sinpx(z);
+}
+template <class T>
+inline T sinpx_for(T z, const precision_tag<64>&) {
+  return detail::sinpx_extended(z);
 }
 
 template <class T, class Policy, class Lanczos, int Bits>
@@ -313,7 +352,7 @@ T gamma_reported_if_small(T result, const Policy& pol, const char* function) {
 template <class T, class Policy, class Lanczos, int Bits>
 T gamma_reflected(T z, const Policy& pol, const Lanczos& l, const char* function,
                   const precision_tag<Bits>& tag) {
-  T result = detail::gamma_imp(T(-z), pol, l, tag) * detail::sinpx(z);
+  T result = detail::gamma_imp(T(-z), pol, l, tag) * detail::sinpx_for(z, tag);
   if ((std::fabs(result) < 1) && (tools::max_value<T>() * std::fabs(result) < constants::pi<T>()))
     return -math::sign(result) * policies::raise_overflow_error<T>(
                                      function, "Result of tgamma is too large to represent.", pol);
@@ -397,26 +436,28 @@ __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const 
 // as r x_lo. The value r + c is as accurate as Horner's rule in twice the
 // precision, within a few 2^-120 relative for these sums, whose terms are
 // all of one sign. x is split once into halves of 32 bits for the exact
-// products.
+// products; the halves are exact as doubles, and x_lo needs no more than a
+// double, so that all three are memory operands and the x87 registers hold
+// only x, r, c and the step's own values.
 template <class T>
-struct compensated_horner {
-  T x, x_hi, x_lo_split, x_lo;
-  T r, c;
-  compensated_horner(T x_, T x_lo_, T first) : x(x_), x_lo(x_lo_), r(first), c(0) {
-    const elementary::extended xs = elementary::split(x);
-    x_hi = xs.hi;
-    x_lo_split = xs.lo;
-  }
-  void step(T a) {
+inline elementary::extended compensated_polynomial(const tools::exact_double_pair* a, int stride,
+                                                   T x, double x_lo) {
+  const elementary::extended xs = elementary::split(x);
+  const double x_hi = static_cast<double>(xs.hi);
+  const double x_split_lo = static_cast<double>(xs.lo);
+  T r = static_cast<T>(*a), c = 0;
+  for (int k = 0; k < 16; ++k) {
+    a += stride;
     const T p = r * x;
     const elementary::extended rs = elementary::split(r);
     const T product_error =
-        ((rs.hi * x_hi - p) + rs.hi * x_lo_split + rs.lo * x_hi) + rs.lo * x_lo_split;
-    const elementary::extended s = elementary::two_sum(p, a);
+        ((rs.hi * x_hi - p) + rs.hi * x_split_lo + rs.lo * x_hi) + rs.lo * x_split_lo;
+    const elementary::extended s = elementary::two_sum(p, static_cast<T>(*a));
     c = (c * x + (product_error + s.lo)) + r * x_lo;
     r = s.hi;
   }
-};
+  return elementary::fast_two_sum(r, c);
+}
 
 // L(z) = num(z) / denom(z) of lanczos17m64 as hi + lo, within a few 2^-100
 // relative beyond the rounding of its 64-bit coefficients: the same orders
@@ -424,27 +465,24 @@ struct compensated_horner {
 // in w = 1/z from the constant term otherwise, w = w_hi + w_lo with w_lo
 // from the exact remainder 1 - z w_hi), each polynomial by the compensated
 // scheme, and the quotient with the remainder of its division. Where the
-// plain sum loses up to about 4 ulps in its 32 roundings and 1/z, this
+// plain sum loses up to about 7 ulps in its 32 roundings and 1/z, this
 // keeps the sum's share of gamma's error below one ulp.
 template <class Lanczos, class T>
-elementary::extended lanczos_sum_extended(T z) {
+__attribute__((noinline)) elementary::extended lanczos_sum_extended(T z) {
   const tools::exact_double_pair(&num)[17] = tools::opaque_table(Lanczos::sum_numerator);
-  const double(&denom)[17] = Lanczos::denom_doubles;
-  T x = z, x_lo = 0;
+  const tools::exact_double_pair(&denom)[17] = tools::opaque_table(Lanczos::denom_pairs);
+  T x = z;
+  double x_lo = 0;
+  int first = 16, stride = -1;
   if (!(z <= 1)) {
     x = 1 / z;
     const elementary::extended zx = elementary::two_product(z, x);
-    x_lo = ((1 - zx.hi) - zx.lo) / z;
+    x_lo = static_cast<double>(((1 - zx.hi) - zx.lo) / z);
+    first = 0;
+    stride = 1;
   }
-  // One polynomial after the other: side by side their values do not fit
-  // the eight x87 registers and pass through memory on every step.
-  const bool up = !(z <= 1);
-  compensated_horner<T> n(x, x_lo, static_cast<T>(num[up ? 0 : 16]));
-  for (int k = 1; k <= 16; ++k) n.step(static_cast<T>(num[up ? k : 16 - k]));
-  const elementary::extended nn = elementary::fast_two_sum(n.r, n.c);
-  compensated_horner<T> d(x, x_lo, static_cast<T>(denom[up ? 0 : 16]));
-  for (int k = 1; k <= 16; ++k) d.step(static_cast<T>(denom[up ? k : 16 - k]));
-  const elementary::extended dd = elementary::fast_two_sum(d.r, d.c);
+  const elementary::extended nn = detail::compensated_polynomial(&num[first], stride, x, x_lo);
+  const elementary::extended dd = detail::compensated_polynomial(&denom[first], stride, x, x_lo);
   const T q = nn.hi / dd.hi;
   const elementary::extended qd = elementary::two_product(q, dd.hi);
   const T remainder = (((nn.hi - qd.hi) - qd.lo) + nn.lo) - q * dd.lo;
@@ -502,10 +540,13 @@ __attribute__((flatten)) T gamma_lanczos_extended(T z, T scale, const Policy& po
   }
   const elementary::extended E = elementary::fast_two_sum(hi, lo);
   const T power = routines::exp_extended(E.hi, E.lo);
-  // The plain sum's rounding costs up to about 7 ulps below 20 and under 3
-  // above, where the compensated sum, four times as slow, is not needed.
-  const elementary::extended sum = z < 20 ? detail::lanczos_sum_extended<Lanczos>(z)
-                                          : elementary::extended{Lanczos::lanczos_sum(z), 0};
+  // The plain sum's rounding costs up to about 7 ulps on (1, 20], 5 up to
+  // 172, and under 4.5 on (0, 1] (Horner's rule in z itself, without the
+  // rounding of 1/z) and 3.5 beyond 172, where the compensated sum, three
+  // times as slow, is not needed.
+  const elementary::extended sum = z > 1 && z < 172
+                                       ? detail::lanczos_sum_extended<Lanczos>(z)
+                                       : elementary::extended{Lanczos::lanczos_sum(z), 0};
   T result = scale;
   result *= sum.hi * power + sum.lo * power;
   if (math::isinf(result))
@@ -529,7 +570,7 @@ T gamma_reflected_far(T z, const Policy& pol, const Lanczos& l, const char* func
   const T scaled_gamma = detail::gamma_lanczos_extended(T(-z), T(1), pol, l, function, 16384);
   constexpr T half_scale = 0x1p-8192L;
   const T result =
-      ((-constants::pi<T>() / detail::sinpx(z)) / scaled_gamma * half_scale) * half_scale;
+      ((-constants::pi<T>() / detail::sinpx_extended(z)) / scaled_gamma * half_scale) * half_scale;
   return detail::gamma_reported_if_small(result, pol, function);
 }
 
