@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 
+#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -98,6 +99,20 @@ inline T erf_exp_minus_square(T z) {
 template <class T, int NP, int NQ>
 inline T erf_offset_rational(T Y, const T (&P)[NP], const T (&Q)[NQ], T t) {
   return Y + tools::evaluate_polynomial(P, t) / tools::evaluate_polynomial(Q, t);
+}
+
+// Y + P(t)/Q(t) with its two terms apart, for the 64-bit fits: the
+// conversion forms the sum as erf_offset_rational does, and the long double
+// path (erf_nonnegative_extended) takes the sum exactly instead.
+template <class T>
+struct erf_offset_sum {
+  T Y;
+  T R;
+  operator T() const { return Y + R; }
+};
+template <class T, int NP, int NQ>
+inline erf_offset_sum<T> erf_offset_parts(T Y, const T (&P)[NP], const T (&Q)[NQ], T t) {
+  return {Y, tools::evaluate_polynomial(P, t) / tools::evaluate_polynomial(Q, t)};
 }
 
 // The fits of one precision: the product form below 1e-10, a rational fit
@@ -266,11 +281,16 @@ struct erf_fits<T, 64> {
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
     return z * T(1.125) + z * c;
   }
+  // c itself, for the long double path.
+  static T product_correction() {
+    static const T c = VORNA_MATH_ERF_C;
+    return c;
+  }
   // With 64 significant bits the rounding of z*z matters even here.
   static T exp_minus_square_below_1_5(T z) { return erf_exp_minus_square<split_bits>(z); }
 
   // erf(z)/z on [1e-10, 0.5), in t = z^2.
-  static T fit1(T t) {
+  static erf_offset_sum<T> fit1(T t) {
     constexpr T Y = 1.044948577880859375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
     static const T P[] = {
@@ -291,10 +311,10 @@ struct erf_fits<T, 64> {
         VORNA_MATH_BIG_CONSTANT(0.189532519105655496778e-4),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q1");
-    return erf_offset_rational(Y, P, Q, t);
+    return erf_offset_parts(Y, P, Q, t);
   }
   // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
-  static T fit2(T t) {
+  static erf_offset_sum<T> fit2(T t) {
     constexpr T Y = 0.405935764312744140625L;
     static_assert(erf_is_single(Y), "the offset is a float value");
     static const T P[] = {
@@ -318,10 +338,10 @@ struct erf_fits<T, 64> {
         VORNA_MATH_BIG_CONSTANT(0.00279220237309449026796),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q2");
-    return erf_offset_rational(Y, P, Q, t);
+    return erf_offset_parts(Y, P, Q, t);
   }
   // The same on [1.5, 2.5), in t = z - 1.5.
-  static T fit3(T t) {
+  static erf_offset_sum<T> fit3(T t) {
     constexpr T Y = 0.50672817230224609375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
     static const T P[] = {
@@ -344,10 +364,10 @@ struct erf_fits<T, 64> {
         VORNA_MATH_BIG_CONSTANT(0.000897871370778031611439),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q3");
-    return erf_offset_rational(Y, P, Q, t);
+    return erf_offset_parts(Y, P, Q, t);
   }
   // The same on [2.5, 4.5), expanded about its middle: t = z - 3.5.
-  static T fit4(T t) {
+  static erf_offset_sum<T> fit4(T t) {
     constexpr T Y = 0.5405750274658203125L;
     static_assert(erf_is_single(Y), "the offset is a float value");
     static const T P[] = {
@@ -370,11 +390,11 @@ struct erf_fits<T, 64> {
         VORNA_MATH_BIG_CONSTANT(0.804149464190309799804e-4),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q4");
-    return erf_offset_rational(Y, P, Q, t);
+    return erf_offset_parts(Y, P, Q, t);
   }
   // The same from 4.5 to the limit, in t = 1/z: the asymptotic series of
   // erfc(z) * z * exp(z^2) runs in powers of 1/z^2 towards 1/sqrt(pi).
-  static T fit5(T t) {
+  static erf_offset_sum<T> fit5(T t) {
     constexpr T Y = 0.55825519561767578125L;
     static_assert(erf_is_single(Y), "the offset is a float value");
     static const T P[] = {
@@ -401,7 +421,7 @@ struct erf_fits<T, 64> {
         VORNA_MATH_BIG_CONSTANT(30.8365511891224291717),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q5");
-    return erf_offset_rational(Y, P, Q, t);
+    return erf_offset_parts(Y, P, Q, t);
   }
 };
 
@@ -457,6 +477,64 @@ inline T erf_nonnegative(T z, bool complement) {
   return r;
 }
 
+// The same for a long double result, from the 64-bit fits, with the
+// roundings that the steps above leave in the result taken out: erf(z) =
+// z (Y + R) below 0.5 as an exact product (Y + R an exact sum); from 0.5 on
+// exp(-z^2) rounded once (exp_extended of the rounded square and the part
+// it lost), its quotient by z with the remainder of the division, and the
+// product with Y + R exact to its low parts; and 1 - r as an exact sum.
+// What is left is exp's 0.51 ulp, the rounding of the rational remainder R
+// (a fraction of the value: Y holds most of it) and one final rounding.
+template <class Fits, class T>
+inline T erf_nonnegative_extended(T z, bool complement) {
+  elementary::extended r{0, 0};
+  if (z < T(0.5)) {
+    if (z == 0) {
+      r = {0, 0};
+    } else if (z < erf_tiny_limit<T>()) {
+      // z 1.125 + z c with the first product exact: a long double z has
+      // 64 significant bits, and z 1.125 needs 67.
+      const T c = erf_through_gate<Fits, 0>([&] { return Fits::product_correction(); });
+      const elementary::extended p = elementary::two_product(z, T(1.125));
+      r = {p.hi, p.lo + z * c};
+    } else {
+      const erf_offset_sum<T> v = erf_through_gate<Fits, 1>([&] { return Fits::fit1(z * z); });
+      const elementary::extended y = elementary::two_sum(v.Y, v.R);
+      const elementary::extended p = elementary::two_product(z, y.hi);
+      r = {p.hi, p.lo + z * y.lo};
+    }
+  } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
+    complement = !complement;
+    erf_offset_sum<T> v;
+    if (z < T(1.5))
+      v = erf_through_gate<Fits, 2>([&] { return Fits::fit2(z - T(0.5)); });
+    else if (z < T(2.5))
+      v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
+    else if (z < T(4.5))
+      v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
+    else
+      v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); });
+    const elementary::extended y = elementary::two_sum(v.Y, v.R);
+    const T h = erf_leading_bits<Fits::split_bits>(z);
+    const T l = z - h;
+    const T square = z * z;
+    const T lost = ((h * h - square) + (h + h) * l) + l * l;
+    const T e = routines::exp_extended(-square, -lost);
+    const T q = e / z;
+    const elementary::extended qz = elementary::two_product(q, z);
+    const T q_lo = ((e - qz.hi) - qz.lo) / z;
+    const elementary::extended p = elementary::two_product(y.hi, q);
+    r = {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
+  } else {
+    complement = !complement;
+  }
+  if (complement) {
+    const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+    return c.hi + (c.lo - r.lo);
+  }
+  return r.hi + r.lo;
+}
+
 template <class T, class Policy>
 T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<53>& tag);
 template <class T, class Policy>
@@ -492,7 +570,7 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag)
   // every comparison into the limit branch, which would make it 1.
   if (math::isnan(z)) return z;
   if (z < 0) return erf_reflected(z, complement, pol, tag);
-  return erf_nonnegative<erf_fits<T, 64>>(z, complement);
+  return erf_nonnegative_extended<erf_fits<T, 64>>(z, complement);
 }
 
 // Warms the long double kernel while the library is loaded: one argument in
