@@ -284,6 +284,7 @@ struct erf_fits<T, 64> {
   // c itself, for the long double path.
   static T product_correction() {
     static const T c = VORNA_MATH_ERF_C;
+    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
     return c;
   }
   // With 64 significant bits the rounding of z*z matters even here.
