@@ -22,6 +22,7 @@
 
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/lanczos_tables.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -439,38 +440,55 @@ __attribute__((flatten)) T gamma_lanczos(T z, T scale, const Policy& pol, const 
 // products; the halves are exact as doubles, and x_lo needs no more than a
 // double, so that all three are memory operands and the x87 registers hold
 // only x, r, c and the step's own values.
-template <class T>
-inline elementary::extended compensated_polynomial(const tools::exact_double_pair* a, int stride,
+// coefficient(i) gives the i-th coefficient as hi + lo (lo enters the
+// error term as it is).
+template <class T, class Coefficient>
+inline elementary::extended compensated_polynomial(Coefficient coefficient, int first, int stride,
                                                    T x, double x_lo) {
   const elementary::extended xs = elementary::split(x);
   const double x_hi = static_cast<double>(xs.hi);
   const double x_split_lo = static_cast<double>(xs.lo);
-  T r = static_cast<T>(*a), c = 0;
-  for (int k = 0; k < 16; ++k) {
-    a += stride;
+  const elementary::extended a0 = coefficient(first);
+  T r = a0.hi, c = a0.lo;
+  for (int k = 1, i = first + stride; k <= 16; ++k, i += stride) {
+    const elementary::extended a = coefficient(i);
     const T p = r * x;
     const elementary::extended rs = elementary::split(r);
     const T product_error =
         ((rs.hi * x_hi - p) + rs.hi * x_split_lo + rs.lo * x_hi) + rs.lo * x_split_lo;
-    const elementary::extended s = elementary::two_sum(p, static_cast<T>(*a));
-    c = (c * x + (product_error + s.lo)) + r * x_lo;
+    const elementary::extended s = elementary::two_sum(p, a.hi);
+    c = (c * x + ((product_error + s.lo) + a.lo)) + r * x_lo;
     r = s.hi;
   }
   return elementary::fast_two_sum(r, c);
 }
 
-// L(z) = num(z) / denom(z) of lanczos17m64 as hi + lo, within a few 2^-100
-// relative beyond the rounding of its 64-bit coefficients: the same orders
-// as the plain sum (Horner's rule in z from the top coefficient for z <= 1,
-// in w = 1/z from the constant term otherwise, w = w_hi + w_lo with w_lo
-// from the exact remainder 1 - z w_hi), each polynomial by the compensated
-// scheme, and the quotient with the remainder of its division. Where the
-// plain sum loses up to about 7 ulps in its 32 roundings and 1/z, this
-// keeps the sum's share of gamma's error below one ulp.
+// Whether the two-part numerator's first parts are lanczos17m64's own.
+template <class Lanczos>
+constexpr bool same_numerator_heads() {
+  for (int k = 0; k < 17; ++k)
+    if (static_cast<long double>(Lanczos::sum_numerator[k].hi) + Lanczos::sum_numerator[k].lo !=
+        elementary::lanczos_tables::numerator_hi[k])
+      return false;
+  return true;
+}
+
+// L(z) = num(z) / denom(z) of lanczos17m64 as hi + lo, within about 2^-100
+// relative: the numerator's coefficients in two parts
+// (elementary/lanczos_tables.hpp; their roundings to 64 bits alone would
+// leave about 2^-65), the same orders as the plain sum (Horner's rule in z
+// from the top coefficient for z <= 1, in w = 1/z from the constant term
+// otherwise, w = w_hi + w_lo with w_lo from the exact remainder
+// 1 - z w_hi), each polynomial by the compensated scheme, and the quotient
+// with the remainder of its division. Where the plain sum loses up to
+// about 7 ulps in its 32 roundings and 1/z, this keeps the sum's share of
+// gamma's error well below one ulp.
 template <class Lanczos, class T>
 __attribute__((noinline)) elementary::extended lanczos_sum_extended(T z) {
-  const tools::exact_double_pair(&num)[17] = tools::opaque_table(Lanczos::sum_numerator);
-  const tools::exact_double_pair(&denom)[17] = tools::opaque_table(Lanczos::denom_pairs);
+  static_assert(same_numerator_heads<Lanczos>(), "the two-part numerator is the sum's own");
+  const long double(&num_hi)[17] = tools::opaque_table(elementary::lanczos_tables::numerator_hi);
+  const long double(&num_lo)[17] = tools::opaque_table(elementary::lanczos_tables::numerator_lo);
+  const double(&denom)[17] = tools::opaque_table(Lanczos::denom_doubles);
   T x = z;
   double x_lo = 0;
   int first = 16, stride = -1;
@@ -481,12 +499,36 @@ __attribute__((noinline)) elementary::extended lanczos_sum_extended(T z) {
     first = 0;
     stride = 1;
   }
-  const elementary::extended nn = detail::compensated_polynomial(&num[first], stride, x, x_lo);
-  const elementary::extended dd = detail::compensated_polynomial(&denom[first], stride, x, x_lo);
+  const elementary::extended nn = detail::compensated_polynomial(
+      [&](int i) {
+        return elementary::extended{num_hi[i], num_lo[i]};
+      },
+      first, stride, x, x_lo);
+  const elementary::extended dd = detail::compensated_polynomial(
+      [&](int i) {
+        return elementary::extended{static_cast<T>(denom[i]), 0};
+      },
+      first, stride, x, x_lo);
   const T q = nn.hi / dd.hi;
   const elementary::extended qd = elementary::two_product(q, dd.hi);
   const T remainder = (((nn.hi - qd.hi) - qd.lo) + nn.lo) - q * dd.lo;
   return {q, remainder / dd.hi};
+}
+
+// E = (z - 1/2) ln zgh - zgh, zgh = z + g - 1/2, as hi + lo (not
+// normalised) to about 2^-80 absolute for 0 < z < 1756: zgh exact as a
+// sum, its logarithm extended with the first-order part of zgh's low half,
+// the product with z - 1/2 (exact below 2^62) exact, and the sums exact.
+template <class Lanczos, class T>
+inline elementary::extended lanczos_exponent(T z) {
+  const elementary::extended zgh =
+      elementary::two_sum(z, static_cast<T>(Lanczos::g()) - constants::half<T>());
+  elementary::extended lz = routines::log_extended(zgh.hi);
+  lz.lo = lz.lo + zgh.lo / zgh.hi;
+  const T zm = z - constants::half<T>();
+  const elementary::extended p = elementary::two_product(zm, lz.hi);
+  const elementary::extended e = elementary::two_sum(p.hi, -zgh.hi);
+  return {e.hi, ((p.lo + zm * lz.lo) - zgh.lo) + e.lo};
 }
 
 // scale * gamma(z) * 2^-shift for a long double result: z > 0 not below
@@ -521,15 +563,8 @@ __attribute__((flatten)) T gamma_lanczos_extended(T z, T scale, const Policy& po
   if (shift == 0 && z >= 1756)
     return policies::raise_overflow_error<T>(function,
                                              "Result of tgamma is too large to represent.", pol);
-  const elementary::extended zgh =
-      elementary::two_sum(z, static_cast<T>(Lanczos::g()) - constants::half<T>());
-  elementary::extended lz = routines::log_extended(zgh.hi);
-  lz.lo = lz.lo + zgh.lo / zgh.hi;
-  const T zm = z - constants::half<T>();
-  const elementary::extended p = elementary::two_product(zm, lz.hi);
-  const elementary::extended e = elementary::two_sum(p.hi, -zgh.hi);
-  T lo = ((p.lo + zm * lz.lo) - zgh.lo) + e.lo;
-  T hi = e.hi;
+  const elementary::extended e = detail::lanczos_exponent<Lanczos>(z);
+  T hi = e.hi, lo = e.lo;
   if (shift != 0) {
     // 16384 ln 2 in two parts: ln 2 rounded to 64 bits and the rest.
     constexpr T ln2_hi = 0xb.17217f7d1cf79acp-4L;
@@ -811,10 +846,56 @@ __attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_t
   return result;
 }
 
+// log |gamma(x)| for -20 < x < -2, x not an integer, for a long double
+// result where the reflection's value is small. Next to each zero of
+// lgamma (two in every interval (-n-1, -n) from n = 2 on) the reflection's
+// terms, of size 1 to 40, cancel down to the result, and their rounding
+// errors of a few 2^-64 stay: up to thousands of ulps of a result near
+// 1e-5. Here the recurrence
+//
+//   lgamma(x) = lgamma(y) - log |x (x + 1) ... (x + n)|,  y = x + n + 1,
+//
+// brings x to y in (0, 1), exactly (each x + k is a multiple of x's ulp,
+// not larger than x), and every term is carried to about 2^-80 absolute:
+// the product in two parts by exact products, lgamma(y) = log L(y) + E(y)
+// from the compensated Lanczos sum and the extended exponent, and the
+// logarithms extended with the first-order parts of their arguments' low
+// halves. The result is then within about 2^-79 absolute, a few ulps of
+// any result above 1e-5.
+template <class T, class Lanczos>
+__attribute__((noinline)) T lgamma_negative_extended(T x) {
+  elementary::extended product{x, 0};
+  T y = x + 1;
+  for (; y < 0; y += 1) {
+    const elementary::extended p = elementary::two_product(product.hi, y);
+    product = elementary::fast_two_sum(p.hi, p.lo + product.lo * y);
+  }
+  const elementary::extended sum = detail::lanczos_sum_extended<Lanczos>(y);
+  const elementary::extended e = detail::lanczos_exponent<Lanczos>(y);
+  const elementary::extended log_sum = routines::log_extended(sum.hi);
+  const T magnitude = product.hi < 0 ? -product.hi : product.hi;
+  const elementary::extended log_product = routines::log_extended(magnitude);
+  const elementary::extended a = elementary::two_sum(log_sum.hi, e.hi);
+  const elementary::extended b = elementary::two_sum(a.hi, -log_product.hi);
+  const T lo = ((((a.lo + b.lo) + e.lo) + (log_sum.lo + sum.lo / sum.hi)) -
+                (log_product.lo + product.lo / product.hi));
+  return b.hi + lo;
+}
+
 // log |gamma(z)|; the sign of gamma(z) is stored through `sign` unless it
-// is null or the call ends at a pole.
+// is null or the call ends at a pole. The precision tag is the result
+// type's, as for gamma_imp: 64 takes lgamma_negative_extended next to the
+// zeros on (-20, -2).
+template <class T, class Policy, class Lanczos, int Bits>
+T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precision_tag<Bits>&);
+
 template <class T, class Policy, class Lanczos>
 T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
+  return detail::lgamma_imp(z, pol, l, sign, precision_tag<53>());
+}
+
+template <class T, class Policy, class Lanczos, int Bits>
+T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precision_tag<Bits>&) {
   static const char* const function = "vorna::math::lgamma<%1%>(%1%)";
   T result = 0;
   int sresult = 1;
@@ -833,6 +914,11 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
     result = (routines::log(constants::pi<T>()) -
               detail::lgamma_imp(z, pol, l, static_cast<int*>(nullptr))) -
              routines::log(t);
+    if constexpr (Bits == 64) {
+      // Below 4 in magnitude the cancellation has taken bits (z is -x now).
+      if (z > 2 && z < 20 && std::fabs(result) < 4)
+        result = detail::lgamma_negative_extended<T, Lanczos>(T(-z));
+    }
   } else if (z < tools::root_epsilon<T>()) {
     if (0 == z)
       return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
@@ -904,8 +990,9 @@ template <class T, class Policy>
 inline typename tools::promote_args<T>::type lgamma(T z, int* sign, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
   detail::lgamma_initializer<long double, promoted_call_policy>::force_instantiate();
-  const long double r = detail::lgamma_imp(static_cast<long double>(z), promoted_call_policy(),
-                                           lanczos::lanczos17m64(), sign);
+  const long double r =
+      detail::lgamma_imp(static_cast<long double>(z), promoted_call_policy(),
+                         lanczos::lanczos17m64(), sign, precision_tag_for<result_type>());
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
       r, "vorna::math::lgamma<%1%>(%1%)");
 }

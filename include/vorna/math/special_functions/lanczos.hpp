@@ -155,17 +155,6 @@ struct lanczos17m64 {
       double(denom[15]), double(denom[16]),
   };
 
-  // The same as pairs of doubles (the second part 0), for the evaluation
-  // that reads both sums alike.
-  static constexpr tools::exact_double_pair denom_pairs[17] = {
-      {denom_doubles[0], 0},  {denom_doubles[1], 0},  {denom_doubles[2], 0},
-      {denom_doubles[3], 0},  {denom_doubles[4], 0},  {denom_doubles[5], 0},
-      {denom_doubles[6], 0},  {denom_doubles[7], 0},  {denom_doubles[8], 0},
-      {denom_doubles[9], 0},  {denom_doubles[10], 0}, {denom_doubles[11], 0},
-      {denom_doubles[12], 0}, {denom_doubles[13], 0}, {denom_doubles[14], 0},
-      {denom_doubles[15], 0}, {denom_doubles[16], 0},
-  };
-
   // The numerator of L(z), the coefficient of z^k at k, each a long double
   // held as the exact sum of two doubles.
   static constexpr tools::exact_double_pair sum_numerator[17] = {
