@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "vorna/math/constants/constants.hpp"
+#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -34,8 +35,27 @@ inline typename tools::promote_args<T>::type asinh(T x, const Policy&);
 
 namespace detail {
 
-template <class T, class Policy>
-T asinh_imp(const T x, const Policy& pol) {
+// ln(1 + u) with u = x + x^2 / (1 + sqrt(1 + x^2)) for 2^-15.75 <= x < 4
+// and a long double result: sqrt(1 + x^2) - 1 in the form without
+// cancellation, where sqrt1pm1 takes log1p and expm1 for it, and u as an
+// exact sum hi + lo, whose second part enters as lo / (1 + hi). The second
+// term is below x/8 for x < 0.5 and below x on the whole interval, so its
+// few roundings weigh less than one of x's there and about as much here.
+// From 0.5 on it replaces ln(x + sqrt(x^2 + 1)), whose logarithm turns the
+// relative error of its argument, near 1.6 at 0.5, into an absolute error,
+// up to 2.4 ulps of a result near 0.48; log1p is not so conditioned.
+template <class T>
+T asinh_small_extended(T x) {
+  const T x2 = x * x;
+  const T t = x2 / (routines::sqrt(x2 + 1) + 1);
+  const elementary::extended u = elementary::two_sum(x, t);
+  return routines::log1p(u.hi) + u.lo / (1 + u.hi);
+}
+
+// The precision tag is the result type's: 64 takes the form above on
+// [2^-15.75, 4), the other paths are those of every result.
+template <class T, class Policy, int Bits>
+T asinh_imp(const T x, const Policy& pol, const precision_tag<Bits>& tag) {
   static const char* const function = "vorna::math::asinh<%1%>(%1%)";
   if ((math::isnan)(x))
     return policies::raise_domain_error<T>(
@@ -44,26 +64,40 @@ T asinh_imp(const T x, const Policy& pol) {
   if (x >= tools::forth_root_epsilon<T>()) {
     if (x > 1 / tools::root_epsilon<T>())
       return (routines::log(x) + constants::ln_two<T>()) + 1 / (x * (x * 4));
+    if constexpr (Bits == 64) {
+      if (x < 4) return detail::asinh_small_extended(x);
+    }
     if (x < 0.5L) return math::log1p(x + math::sqrt1pm1(x * x, pol), pol);
     return routines::log(routines::sqrt(x * x + 1) + x);
   }
-  if (x <= -tools::forth_root_epsilon<T>()) return -vorna::math::asinh<T, Policy>(-x, pol);
+  // asinh is odd: the value at -x, with the checks of the long double
+  // narrowing (which report -infinity) and the library's policy, as the
+  // long double entry gives it, but in this result precision's form.
+  if (x <= -tools::forth_root_epsilon<T>())
+    return -policies::checked_narrowing_cast<T, promoted_call_policy>(
+        detail::asinh_imp(T(-x), promoted_call_policy(), tag), function);
 
   T result = x;
   if (std::fabs(x) >= tools::root_epsilon<T>()) result = (x * (x * x)) / (-6) + x;
   return result;
 }
 
+// The kernel with the paths of a double result.
+template <class T, class Policy>
+T asinh_imp(const T x, const Policy& pol) {
+  return detail::asinh_imp(x, pol, precision_tag<53>());
+}
+
 }  // namespace detail
 
 // Evaluated in long double; the result is narrowed back to the caller's
-// type with the checks. The kernel itself comes back through here, in
-// long double, for negative arguments.
+// type with the checks.
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type asinh(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::asinh_imp(tools::widened_on_x87(x), promoted_call_policy()),
+      detail::asinh_imp(tools::widened_on_x87(x), promoted_call_policy(),
+                        precision_tag_for<result_type>()),
       "vorna::math::asinh<%1%>(%1%)");
 }
 
