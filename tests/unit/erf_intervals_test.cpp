@@ -30,8 +30,9 @@ long double kernel(long double z, bool complement) {
 // nearest 10^-10: it opens the rational fit, and the long double nearest
 // 10^-10, just below it, still takes the product form with c. Negative rows reach the interval of
 // their magnitude through the reflection: erfc(-z) = 1 + erf(z) up to z = 0.5 inclusive, 2 -
-// erfc(z) above. Before any of that, arguments beyond the limits give 0 or 1 outright without
-// reaching a table.
+// erfc(z) above. 0.5 itself is reached through erfc, whose fit on [0.5, 1.5) both kernels
+// take (the long double erf takes its Taylor table there, no fit). Before any of that, arguments
+// beyond the limits give 0 or 1 outright without reaching a table.
 template <int Bits>
 void check_intervals(const std::string& kernel_name, long double erf_limit,
                      long double erfc_limit) {
@@ -56,7 +57,7 @@ void check_intervals(const std::string& kernel_name, long double erf_limit,
   } rows[] = {
       {static_cast<long double>(1e-10), false, "P1", "c"},
       {-1e-10L, true, "c", "P2"},
-      {-0.5L, true, "P2", "P3"},
+      {0.5L, true, "P2", "P3"},
       {1.5L, false, "P3", "P4"},
       {-2.5L, true, "P4", "P5"},
       {4.5L, false, "P5", nullptr},

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 
+#include "vorna/math/elementary/erf_tables.hpp"
 #include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
@@ -486,6 +487,33 @@ inline T erf_nonnegative(T z, bool complement) {
 // product with Y + R exact to its low parts; and 1 - r as an exact sum.
 // What is left is exp's 0.51 ulp, the rounding of the rational remainder R
 // (a fraction of the value: Y holds most of it) and one final rounding.
+// erf(z) for 0.5 <= z < 1.5 and a long double result, from the Taylor
+// expansion about c, the multiple of 1/32 nearest z
+// (elementary/erf_tables.hpp, degree 10, within 2^-75.8): t = z - c is
+// exact and at most 1/64, a_0 + a_1 t is taken as an exact sum of an exact
+// product with both coefficients' low parts, and the terms from t^2 on,
+// below 2^-12 of the value, in doubles by Horner's rule. One rounding at
+// the end: within about 0.51 ulp, where 1 - erfc(z) carries the fit of
+// erfc's error near 0.5 (up to 1.8 ulps). c comes from adding 2^58, whose
+// ulp is 1/32: the sum's significand is 2^63 + 32c.
+template <class T>
+inline T erf_near_one(T z) {
+  namespace tables = elementary::erf_tables;
+  constexpr T shifter = 0x1p58L;
+  const T w = z + shifter;
+  const T t = z - (w - shifter);
+  std::uint64_t significand;
+  std::memcpy(&significand, &w, sizeof significand);
+  const int n = static_cast<int>(significand - (std::uint64_t(1) << 63));
+  const tables::expansion& e = tools::opaque_table(tables::expansions)[n - tables::first_center];
+  T q = e.a[tables::degree - 2];
+  for (int k = tables::degree - 3; k >= 0; --k) q = q * t + e.a[k];
+  const elementary::extended p = elementary::two_product(e.a1_hi, t);
+  const elementary::extended s = elementary::two_sum(e.a0_hi, p.hi);
+  const T lo = ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q;
+  return s.hi + lo;
+}
+
 template <class Fits, class T>
 inline T erf_nonnegative_extended(T z, bool complement) {
   elementary::extended r{0, 0};
@@ -505,6 +533,7 @@ inline T erf_nonnegative_extended(T z, bool complement) {
       r = {p.hi, p.lo + z * y.lo};
     }
   } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
+    if (!complement && z < T(1.5)) return detail::erf_near_one(z);
     complement = !complement;
     erf_offset_sum<T> v;
     if (z < T(1.5))
