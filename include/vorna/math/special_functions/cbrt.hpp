@@ -3,8 +3,8 @@
 // z = m * 2^e with m in [0.5, 1). A polynomial gives m^(1/3) to about
 // 1.2e-6; writing e = 3q + r (r in -2 ... 2), the power 2^q is applied
 // exactly and 2^(r/3) comes from a table. Halley's iteration then refines
-// the guess in long double. A long double result takes one Halley step and
-// a Newton step on the exact residual instead (cbrt_extended).
+// the guess in long double. A long double result takes the exact residual
+// of a 21-bit guess and the series of (1 + d)^(1/3) instead (cbrt_extended).
 //
 // The double road takes the split from the argument's bits instead: the
 // exponent, and m as a double, are read in integer registers, and what the
@@ -22,7 +22,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -115,24 +114,32 @@ T cbrt_imp(T z, const Policy& pol) {
   return static_cast<T>(sign) * cbrt_refined(guess, z);
 }
 
-// The cube root for a long double result, within about 0.5 ulp (2^-118
-// relative beyond the final rounding). Halley's iteration alone ends a
-// few roundings of long double away from the root: each of its products
-// and its quotient rounds, and its last step's result is one more rounded
+// 2^k for -1022 <= k <= 1023 as a double, from its bit pattern: eight
+// bytes the processor forwards from the store to the load.
+inline double power_of_two_double(int k) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+  double p;
+  std::memcpy(&p, &bits, sizeof p);
+  return p;
+}
+
+// The cube root for a long double result, within about 0.5 ulp (2^-75
+// relative beyond the final rounding). Halley's iteration alone ends a few
+// roundings of long double away from the root: each of its products and
+// its quotient rounds, and its last step's result is one more rounded
 // product, up to about 3 ulps in all. Here the argument is first brought
 // to y = m 2^r in [1/8, 4) (z = y 2^(3q), exact), so that nothing can
-// overflow or underflow on the way; one Halley step takes the first guess
-// from 1.2e-6 to about 2e-18; and a last Newton step
+// overflow or underflow on the way. The first guess (within 1.2e-6) is cut
+// to its leading 21 bits, g; then g^3 has at most 63 bits and is exact, and
+// so is the residual y - g^3 (the two agree to about 17 bits). With
+// d = (y - g^3) / g^3, below 2^-17 in magnitude and rounded once,
 //
-//   g <- g + (y - g^3) / (3 g^2)
+//   cbrt(y) = g (1 + d)^(1/3) = g + g (d/3 - d^2/9 + 5d^3/81 - 10d^4/243),
 //
-// takes the residual y - g^3 exactly: g^2 and g^2 g as exact products
-// (hi + lo), y - (g^3)_hi exact since the two agree to about 60 bits, the
-// low parts subtracted after. The step leaves an error of about 3 times
-// the square of the previous one, far below 2^-100, so the only rounding
-// that shows is that of the sum g + correction. The root of y times 2^q is
-// the root of z, a normal long double for every finite non-zero z
-// (between 2^-5482 and 2^5462), so the scaling is exact.
+// the next term (22/729 d^5) below 2^-90. The bracket's roundings are
+// those of terms below 2^-17 of the result, and the last sum rounds once.
+// The root of y times 2^q is the root of z, a normal long double for every
+// finite non-zero z (between 2^-5482 and 2^5462), so the scaling is exact.
 template <class T, class Policy>
 T cbrt_extended(T z, const Policy& pol) {
   if (math::isinf(z)) return z;
@@ -143,35 +150,49 @@ T cbrt_extended(T z, const Policy& pol) {
   const bool negative = z < 0;
   if (negative) z = -z;
 
-  int e;
-  const T m = routines::frexp(z, &e);
-  // e = 3q + r with both truncated toward zero, so r has the sign of e.
-  const int q = e / 3;
-  const int r = e % 3;
-  // 2^r as a double: y = m 2^r is exact, and no long double is written
-  // and read back in pieces on the way.
-  static constexpr double power_of_two[] = {0.25, 0.5, 1.0, 2.0, 4.0};
-  const T y = m * static_cast<T>(power_of_two[r + 2]);
-  T g = static_cast<T>(cbrt_correction[r + 2]) * tools::evaluate_polynomial(cbrt_guess, m);
-  const T g3 = g * (g * g);
-  g = g * (((g3 + y) + y) / ((g3 + g3) + y));
-
-  const elementary::extended square = elementary::two_product(g, g);
-  const elementary::extended cube = elementary::two_product(square.hi, g);
-  const T residual = ((y - cube.hi) - cube.lo) - square.lo * g;
-  g = g + residual / (3 * square.hi);
-
-  // 2^q as a double built from its bits where it is one (every z between
-  // 2^-3068 and 2^3070): eight bytes the processor forwards to the load.
-  if (q >= -1022 && q <= 1023) {
-    const std::uint64_t bits = static_cast<std::uint64_t>(q + 1023) << 52;
-    double scale;
-    std::memcpy(&scale, &bits, sizeof scale);
-    g = g * static_cast<T>(scale);
+  // z = m 2^e, m in [0.5, 1); e = 3q + r with both truncated toward zero,
+  // so r has the sign of e; y = m 2^r. Where 2^-e and 2^-3q are normal
+  // doubles, m and y are z times them, exact, with e read from the
+  // exponent field alone: rebuilding m as a long double in memory (frexp)
+  // writes it in two pieces and reads it back whole, which the processor
+  // cannot forward. Elsewhere (z below 2^-1021 or above 2^1021) frexp.
+  std::uint16_t high;
+  std::memcpy(&high, reinterpret_cast<const unsigned char*>(&z) + 8, sizeof high);
+  int e = static_cast<int>(high & 0x7fff) - 16382;
+  T m, y;
+  int q, r;
+  if (e > -1022 && e < 1022) {
+    q = e / 3;
+    r = e % 3;
+    m = z * static_cast<T>(power_of_two_double(-e));
+    y = z * static_cast<T>(power_of_two_double(-3 * q));
   } else {
-    g = routines::ldexp(g, q);
+    m = routines::frexp(z, &e);
+    q = e / 3;
+    r = e % 3;
+    static constexpr double power_of_two[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+    y = m * static_cast<T>(power_of_two[r + 2]);
   }
-  return negative ? -g : g;
+  const T guess =
+      static_cast<T>(cbrt_correction[r + 2]) * tools::evaluate_polynomial(cbrt_guess, m);
+  // The leading 21 bits (Veltkamp's split with 2^43 + 1).
+  constexpr T splitter = 0x1.00000000008p+43L;
+  const T c = guess * splitter;
+  const T g = c - (c - guess);
+  const T g3 = g * (g * g);
+  const T d = (y - g3) / g3;
+  // The coefficients as doubles, memory operands: 1/3 rounded to a double
+  // moves the bracket, below 2^-17 of the root, by 2^-71 of it.
+  static constexpr double c1 = 1.0 / 3, c2 = -1.0 / 9, c3 = 5.0 / 81, c4 = -10.0 / 243;
+  T root = g + g * (d * (c1 + d * (c2 + d * (c3 + d * c4))));
+
+  // 2^q as a double where it is one (every z between 2^-3068 and 2^3070).
+  if (q >= -1022 && q <= 1023) {
+    root = root * static_cast<T>(power_of_two_double(q));
+  } else {
+    root = routines::ldexp(root, q);
+  }
+  return negative ? -root : root;
 }
 
 // The double road of cbrt_imp, on the argument's bits. Where the long
