@@ -604,8 +604,9 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag)
 }
 
 // Warms the long double kernel while the library is loaded: one argument in
-// the product form and one in each interval, so that every table of the
-// 64-bit fits is filled before the first caller arrives. Both instances,
+// the product form and one in each interval (erfc's for [0.5, 1.5)), so
+// that every table of the 64-bit fits is filled before the first caller
+// arrives. Both instances,
 // the one for precision 64 (named by the long double function) and the one
 // for precision 53 (named by the double erf and erfc), make these same
 // calls of the long double function, whatever their tag: whichever runs
@@ -620,6 +621,9 @@ struct erf_initializer {
     static void do_init(const precision_tag<Bits>&) {
       static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L};
       for (const T& z : arguments) (void)math::erf<T, Policy>(z, Policy());
+      // The long double erf takes its Taylor table on [0.5, 1.5), not the
+      // fit there, which erfc still takes.
+      (void)math::erfc<T, Policy>(1.25L, Policy());
     }
     void force_instantiate() const {}
   };
