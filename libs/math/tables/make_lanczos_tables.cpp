@@ -74,7 +74,8 @@ int main() {
     std::printf("    %s,\n", p.hi.c_str());
     lo_lines += "    " + p.lo + ",\n";
   }
-  std::printf("};\n\ninline constexpr long double numerator_lo[17] = {\n%s};\n\n", lo_lines.c_str());
+  std::printf("};\n\ninline constexpr long double numerator_lo[17] = {\n%s};\n\n",
+              lo_lines.c_str());
   vorna_tables::print_header_end("lanczos_tables");
   (void)log2_of;
   return 0;
