@@ -59,9 +59,10 @@ struct row {
   const char* what;
 };
 
-// The largest error over `count` arguments uniform in [lo, hi].
-double largest_error(const row& r, int count, long double& worst) {
-  std::mt19937_64 rng(static_cast<std::uint64_t>(r.lo * 1000) ^ static_cast<std::uint64_t>(r.f));
+// The largest error over `count` arguments uniform in [lo, hi], drawn with
+// the row's own seed.
+double largest_error(const row& r, std::uint64_t seed, int count, long double& worst) {
+  std::mt19937_64 rng(seed);
   double largest = 0;
   for (int i = 0; i < count; ++i) {
     const long double u = std::ldexp(static_cast<long double>(rng()), -64);
@@ -98,9 +99,10 @@ TEST(LongDoubleResults, EachExtendedPathKeepsItsMeasuredBound) {
       {function::asinh, -4.0L, -0x1.4p-16L, 1.35, "log1p of an exact sum, odd"},
       {function::expm1, 11356.0L, 11356.523L, 1.05, "finite up to ln of the largest"},
   };
+  std::uint64_t seed = 1;
   for (const row& r : rows) {
     long double worst = 0;
-    const double e = largest_error(r, 4000, worst);
+    const double e = largest_error(r, seed++, 4000, worst);
     EXPECT_LE(e, r.limit) << vorna::testing::name(r.f) << ", " << r.what << ": at " << std::hexfloat
                           << static_cast<double>(worst) << " (long double "
                           << static_cast<double>(worst) << ")";
