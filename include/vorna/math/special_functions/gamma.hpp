@@ -846,6 +846,25 @@ __attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_t
   return result;
 }
 
+// log gamma(z) for 3 <= z < 15 and a long double result: the recurrence of
+// lgamma_small_imp down into [2, 3) with its factors z - 1, z - 2, ...
+// multiplied into one product carried as hi + lo (each factor is exact, a
+// multiple of z's ulp; the products are exact products), and one logarithm
+// of it, hi with lo / hi added, where the recurrence took a logarithm per
+// step: up to 12 of them, the most of its time.
+template <class T>
+T lgamma_down_extended(T z) {
+  z -= 1;
+  elementary::extended product{z, 0};
+  while (z >= 3) {
+    z -= 1;
+    const elementary::extended p = elementary::two_product(product.hi, z);
+    product = elementary::fast_two_sum(p.hi, p.lo + product.lo * z);
+  }
+  const T logarithm = routines::log(product.hi) + product.lo / product.hi;
+  return detail::lgamma_fit_2_to_3(z, T(z - 2)) + logarithm;
+}
+
 // log |gamma(x)| for -20 < x < -2, x not an integer, for a long double
 // result where the reflection's value is small. Next to each zero of
 // lgamma (two in every interval (-n-1, -n) from n = 2 on) the reflection's
@@ -930,7 +949,15 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precisio
       result = routines::log(std::fabs(1 / z - constants::euler<T>()));
     if (z < 0) sresult = -1;
   } else if (z < 15) {
-    result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
+    bool taken = false;
+    if constexpr (Bits == 64) {
+      if (z >= 3) {
+        result = detail::lgamma_down_extended(z);
+        taken = true;
+      }
+    }
+    if (!taken)
+      result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
   } else if (z < 100) {
     result = routines::log(detail::gamma_imp(z, pol, l));
   } else {
