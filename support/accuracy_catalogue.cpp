@@ -70,8 +70,6 @@ function_entry entry_of(const catalogue::row& r) {
   function_entry e{};
   e.f = f;
   e.row = &r;
-  // The measurements here take and return doubles; a row of another type
-  // is read by the sweeps of that type.
   if (c->sig == exports::signature::d_d) {
     e.arity = 1;
     e.vorna1 = reinterpret_cast<double (*)(double)>(c->vorna);
@@ -94,14 +92,23 @@ function_entry entry_of(const catalogue::row& r) {
   return e;
 }
 
-// The rows the reference measures, in the order of the enumeration.
+// Whether the export of a row takes and returns doubles: the rows of the
+// float and long double forms of a function are measured by their own
+// sweeps, not here.
+bool of_doubles(const catalogue::row& r) {
+  const exports::row* l = exports::find(r.name);
+  return l && (l->signature == exports::signature::d_d || l->signature == exports::signature::d_dd);
+}
+
+// The double rows the reference measures, in the order of the enumeration.
 std::vector<function_entry> build() {
   std::vector<function_entry> c;
   for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
                      function::erf, function::erfc, function::expm1, function::log1p,
                      function::hypot, function::tgamma, function::lgamma})
     for (const catalogue::row& r : catalogue::rows())
-      if (r.function && r.function == std::string_view(name(f))) c.push_back(entry_of(r));
+      if (r.function && r.function == std::string_view(name(f)) && of_doubles(r))
+        c.push_back(entry_of(r));
   return c;
 }
 
