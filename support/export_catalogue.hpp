@@ -286,6 +286,8 @@ inline std::vector<row> build_rows() {
                     std::move(ranges)});
   };
 
+  const char* const log_of_sum_why = "log of a sum without cancellation";
+  const char* const series_why = "the series' truncation is below 2^-64 relative";
   // acosh, asinh, atanh: formulas evaluated in long double, whose few long
   // double roundings (2^-64 each) add to the one rounding to double.
   v.push_back(
@@ -301,9 +303,9 @@ inline std::vector<row> build_rows() {
            {"log1p(y + sqrt(y^2 + 2y)), x < 1.5", x_in('[', 1 + root_eps, 1.5, ')'), 0.503, 0,
             "log1p and sqrt in long double", sampled()},
            {"log(x + sqrt(x^2 - 1)), 1.5 <= x <= 2^31.5", x_in('[', 1.5, inv_root_eps, ']'), 0.503,
-            0, "log of a sum without cancellation", sampled_from_its_start_to(16)},
+            0, log_of_sum_why, sampled_from_its_start_to(16)},
            {"log(x) + ln 2, x > 2^31.5", x_in('(', inv_root_eps, inf, ']'), 0.503, 0,
-            "log of a sum without cancellation", sampled()}},
+            log_of_sum_why, sampled()}},
           {},
           points_at({1.0, big}),
           0,
@@ -322,14 +324,14 @@ inline std::vector<row> build_rows() {
           inf,
           no_error,
           {{"x and x - x^3/6, |x| < 2^-15.75", abs_x_in('[', 0, forth_root_eps, ')'), 0.503, 0,
-            "the series' truncation is below 2^-64 relative", sampled_across()},
+            series_why, sampled_across()},
            {"log1p(x + sqrt1pm1(x^2)), |x| < 0.5", abs_x_in('[', forth_root_eps, 0.5, ')'), 0.504,
             0, "sqrt1pm1 through the 64-bit expm1 fit and log1p: a few long double ulps",
             sampled_both_signs()},
            {"log(x + sqrt(x^2 + 1)), 0.5 <= |x| <= 2^31.5", abs_x_in('[', 0.5, inv_root_eps, ']'),
-            0.503, 0, "log of a sum without cancellation", sampled_from_its_start_to(16)},
+            0.503, 0, log_of_sum_why, sampled_from_its_start_to(16)},
            {"log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", abs_x_in('(', inv_root_eps, inf, ']'), 0.503,
-            0, "log of a sum without cancellation", sampled()}},
+            0, log_of_sum_why, sampled()}},
           {},
           points_at({root_eps, -root_eps}),
           0,
@@ -351,7 +353,7 @@ inline std::vector<row> build_rows() {
           1,
           outside_unit,
           {{"x and x + x^3/3, |x| < 2^-15.75", abs_x_in('[', 0, forth_root_eps, ')'), 0.503, 0,
-            "the series' truncation is below 2^-64 relative", sampled_across()},
+            series_why, sampled_across()},
            {"(log1p(x) - log1p(-x))/2, |x| < 0.5", abs_x_in('[', forth_root_eps, 0.5, ')'), 0.503,
             0, "two log1p of opposite sign: their difference does not cancel", sampled_across()},
            {"log((1 + x)/(1 - x))/2, 0.5 <= |x| < 1", abs_x_in('[', 0.5, inf, ']'), 0.503, 0,
@@ -400,58 +402,61 @@ inline std::vector<row> build_rows() {
   // erf: the 53-bit rational fits are good to about 2^-57 relative, and the
   // long double arithmetic adds its own few 2^-64.
   const double erf_limit = 5.80000019073486328125;  // the float nearest 5.8
-  v.push_back(
-      row{"erf",
-          "erf",
-          -inf,
-          inf,
-          no_error,
-          {{"z (1.125 + c), z < 1e-10", abs_x_in('[', 0, 1e-10, ')'), 0.503, 0,
-            "2/sqrt(pi) as 1.125 + c in long double", sampled_across()},
-           {"z (Y + P(z^2)/Q(z^2)), z < 0.5", abs_x_in('[', 1e-10, 0.5, ')'), 0.629, 0,
-            "the 53-bit fit's own error, up to 0.13 ulp, adds to the rounding", sampled_across()},
-           {"1 - erfc, [0.5, 1.5)", abs_x_in('[', 0.5, 1.5, ')'), 1.005, 0,
-            "1 - erfc(z) at z = 0.5 is 0.52 from 1 - 0.48: the fit error of erfc counts twice "
-            "relative to erf",
-            sampled()},
-           {"1 - erfc, [1.5, 2.5)", abs_x_in('[', 1.5, 2.5, ')'), 0.505, 0,
-            "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc", sampled()},
-           {"1 - erfc, [2.5, 4.5)", abs_x_in('[', 2.5, 4.5, ')'), 0.505, 0,
-            "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc", sampled()},
-           {"1 - erfc, [4.5, 5.8)", abs_x_in('[', 4.5, erf_limit, ')'), 0.505, 0,
-            "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc", sampled()},
-           {"exactly 1, [5.80000019, 5.93)", abs_x_in('[', erf_limit, 5.93, ')'), 2.124, 0,
-            "the kernel returns exactly 1 from its single-precision limit 5.80000019 on, where 1 - "
-            "erf is still 2.35e-16, 2.12 ulps of 2^-53; from 5.93 on erf rounds to 1 anyway",
-            not_sampled()},
-           {"exactly 1, |x| >= 5.93", abs_x_in('[', 5.93, inf, ']'), 0.5, 0,
-            "exactly +-1, the correctly rounded value", not_sampled(), false}},
-          {{"negative, (-5.8, -0.5]", -5.8, -0.5}},
-          points_at({0x1p-1022}),
-          0,
-          0,
-          symmetry::odd,
-          nullptr,
-          {{"(0,1e-10)", log_uniform(1e-300, 1e-10)},
-           {"[1e-10,0.5)", log_uniform(1e-10, 0.5)},
-           {"[0.5,1.5)", uniform(0.5, 1.5)},
-           {"[1.5,2.5)", uniform(1.5, 2.5)},
-           {"[2.5,4.5)", uniform(2.5, 4.5)},
-           {"[4.5,5.8)", uniform(4.5, 5.8)},
-           {"[5.8,30] erf=1", uniform(erf_limit, 30)},
-           {"negative [-4.5,-0.5)", uniform(0.5, 4.5, -1)},
-           {"mixed [-6,6]", uniform(-6, 6)}}});
+  const char* const erf_scaled_why =
+      "1 - erfc(z) with erfc < 0.034: the fit error is scaled down by erfc";
+  v.push_back(row{
+      "erf",
+      "erf",
+      -inf,
+      inf,
+      no_error,
+      {{"z (1.125 + c), z < 1e-10", abs_x_in('[', 0, 1e-10, ')'), 0.503, 0,
+        "2/sqrt(pi) as 1.125 + c in long double", sampled_across()},
+       {"z (Y + P(z^2)/Q(z^2)), z < 0.5", abs_x_in('[', 1e-10, 0.5, ')'), 0.629, 0,
+        "the 53-bit fit's own error, up to 0.13 ulp, adds to the rounding", sampled_across()},
+       {"1 - erfc, [0.5, 1.5)", abs_x_in('[', 0.5, 1.5, ')'), 1.005, 0,
+        "1 - erfc(z) at z = 0.5 is 0.52 from 1 - 0.48: the fit error of erfc counts twice "
+        "relative to erf",
+        sampled()},
+       {"1 - erfc, [1.5, 2.5)", abs_x_in('[', 1.5, 2.5, ')'), 0.505, 0, erf_scaled_why, sampled()},
+       {"1 - erfc, [2.5, 4.5)", abs_x_in('[', 2.5, 4.5, ')'), 0.505, 0, erf_scaled_why, sampled()},
+       {"1 - erfc, [4.5, 5.8)", abs_x_in('[', 4.5, erf_limit, ')'), 0.505, 0, erf_scaled_why,
+        sampled()},
+       {"exactly 1, [5.80000019, 5.93)", abs_x_in('[', erf_limit, 5.93, ')'), 2.124, 0,
+        "the kernel returns exactly 1 from its single-precision limit 5.80000019 on, where 1 - "
+        "erf is still 2.35e-16, 2.12 ulps of 2^-53; from 5.93 on erf rounds to 1 anyway",
+        not_sampled()},
+       {"exactly 1, |x| >= 5.93", abs_x_in('[', 5.93, inf, ']'), 0.5, 0,
+        "exactly +-1, the correctly rounded value", not_sampled(), false}},
+      {{"negative, (-5.8, -0.5]", -5.8, -0.5}},
+      points_at({0x1p-1022}),
+      0,
+      0,
+      symmetry::odd,
+      nullptr,
+      {{"(0,1e-10)", log_uniform(1e-300, 1e-10)},
+       {"[1e-10,0.5)", log_uniform(1e-10, 0.5)},
+       {"[0.5,1.5)", uniform(0.5, 1.5)},
+       {"[1.5,2.5)", uniform(1.5, 2.5)},
+       {"[2.5,4.5)", uniform(2.5, 4.5)},
+       {"[4.5,5.8)", uniform(4.5, 5.8)},
+       {"[5.8,30] erf=1", uniform(erf_limit, 30)},
+       {"negative [-4.5,-0.5)", uniform(0.5, 4.5, -1)},
+       {"mixed [-6,6]", uniform(-6, 6)}}});
   // erfc: exp(-z^2)/z times a 53-bit fit; 1 - erf below 0.5.
+  const char* const erfc_near_zero_why =
+      "1 -+ erf(|z|) with erf(|z|) < 0.52: the erf fit's error, scaled";
+  const char* const erfc_tail_why =
+      "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64";
   v.push_back(row{
       "erfc",
       "erfc",
       -inf,
       inf,
       no_error,
-      {{"1 - erf, [0, 0.5)", x_in('[', 0, 0.5, ')'), 0.574, 0,
-        "1 -+ erf(|z|) with erf(|z|) < 0.52: the erf fit's error, scaled", sampled(), false},
-       {"1 + erf(-z), [-0.5, 0)", x_in('[', -0.5, 0, ')'), 0.574, 0,
-        "1 -+ erf(|z|) with erf(|z|) < 0.52: the erf fit's error, scaled", sampled()},
+      {{"1 - erf, [0, 0.5)", x_in('[', 0, 0.5, ')'), 0.574, 0, erfc_near_zero_why, sampled(),
+        false},
+       {"1 + erf(-z), [-0.5, 0)", x_in('[', -0.5, 0, ')'), 0.574, 0, erfc_near_zero_why, sampled()},
        // Below -6 the result is 2 to the last bit.
        {"2 - erfc(-z), z < -0.5", x_in('[', -inf, -0.5, ')'), 0.756, 0,
         "2 - erfc(-z) with erfc(-z) < 0.48: the fit error shrinks in the sum", sampled_down_to(-6)},
@@ -463,15 +468,12 @@ inline std::vector<row> build_rows() {
         "the fit of [1.5, 2.5), with exp(-z^2) split to keep the error of z^2", sampled()},
        {"exp(-z^2)/z (Y + R), [2.5, 4.5)", x_in('[', 2.5, 4.5, ')'), 0.753, 0,
         "the fit of [2.5, 4.5), expanded about 3.5", sampled()},
-       {"exp(-z^2)/z (Y + R(1/z)), [4.5, 26.5)", x_in('[', 4.5, 26.5, ')'), 0.958, 0,
-        "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64",
+       {"exp(-z^2)/z (Y + R(1/z)), [4.5, 26.5)", x_in('[', 4.5, 26.5, ')'), 0.958, 0, erfc_tail_why,
         sampled()},
-       {"subnormal results, [26.5, 28)", x_in('[', 26.5, 28, ')'), 0.958, 0,
-        "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64",
+       {"subnormal results, [26.5, 28)", x_in('[', 26.5, 28, ')'), 0.958, 0, erfc_tail_why,
         sampled()},
        {"0 from 28 on, far below half the smallest subnormal", x_in('[', 28, inf, ']'), 0.958, 0,
-        "the fit in 1/z; exp(-s) exp(-d) carries a relative error that grows with z^2 2^-64",
-        not_sampled()}},
+        erfc_tail_why, not_sampled()}},
       {},
       points_at({1e-10, erf_limit, 27.0, 27.25, -1e-10}),
       0,
@@ -488,37 +490,37 @@ inline std::vector<row> build_rows() {
        {"[-6,-0.5) 2-erfc", uniform(0.5, 6, -1)},
        {"mixed [-6,26]", uniform(-6, 26)}}});
   // expm1: the 53-bit fit on |x| <= 0.5, exp(x) - 1 in long double beyond.
-  v.push_back(row{
-      "expm1",
-      "expm1",
-      -inf,
-      inf,
-      no_error,
-      {{"x Y + x P(x)/Q(x), |x| <= 0.5", abs_x_in('[', 0, 0.5, ']'), 0.582, 0,
-        "the 53-bit fit's own error, up to 0.08 ulp, adds to the rounding", sampled_across()},
-       // Up to the overflow at 709.78.
-       {"exp(x) - 1, 0.5 < x < 709.8", x_in('(', 0.5, inf, ']'), 0.503, 0,
-        "exp and one subtraction without cancellation (e^x - 1 >= 0.39 in size)",
-        sampled_up_to(709.78)},
-       {"exp(x) - 1, -45 < x < -0.5", x_in('[', -45, -0.5, ')'), 0.503, 0,
-        "exp and one subtraction without cancellation (e^x - 1 >= 0.39 in size)", sampled(), false},
-       // From -11356 down the long double e^x is 0.
-       {"exp(x) - 1 rounding to -1, x < -45", x_in('[', -inf, -45, ')'), 0.503, 0,
-        "exp and one subtraction without cancellation (e^x - 1 >= 0.39 in size)",
-        sampled_down_to(-11356)}},
-      {},
-      points_at({-0.5, 0x1p-63, -0x1p-63, 709.782712893384, -11356.0, 1.0, -1.0}),
-      0,
-      0,
-      symmetry::none,
-      nullptr,
-      {{"abs(x)<2^-63", log_uniform(1e-25, 1e-20, 0)},
-       {"rational [-0.5,0.5]", uniform(-0.5, 0.5)},
-       {"exp (0.5,40]", uniform(0.5000001, 40)},
-       {"exp [-40,-0.5)", uniform(0.5000001, 40, -1)},
-       {"exp (40,709]", uniform(40, 709)},
-       {"x<=-11356 gives -1", uniform(11356, 1e6, -1)},
-       {"mixed [-20,20]", uniform(-20, 20)}}});
+  const char* const expm1_exp_why =
+      "exp and one subtraction without cancellation (e^x - 1 >= 0.39 in size)";
+  v.push_back(
+      row{"expm1",
+          "expm1",
+          -inf,
+          inf,
+          no_error,
+          {{"x Y + x P(x)/Q(x), |x| <= 0.5", abs_x_in('[', 0, 0.5, ']'), 0.582, 0,
+            "the 53-bit fit's own error, up to 0.08 ulp, adds to the rounding", sampled_across()},
+           // Up to the overflow at 709.78.
+           {"exp(x) - 1, 0.5 < x < 709.8", x_in('(', 0.5, inf, ']'), 0.503, 0, expm1_exp_why,
+            sampled_up_to(709.78)},
+           {"exp(x) - 1, -45 < x < -0.5", x_in('[', -45, -0.5, ')'), 0.503, 0, expm1_exp_why,
+            sampled(), false},
+           // From -11356 down the long double e^x is 0.
+           {"exp(x) - 1 rounding to -1, x < -45", x_in('[', -inf, -45, ')'), 0.503, 0,
+            expm1_exp_why, sampled_down_to(-11356)}},
+          {},
+          points_at({-0.5, 0x1p-63, -0x1p-63, 709.782712893384, -11356.0, 1.0, -1.0}),
+          0,
+          0,
+          symmetry::none,
+          nullptr,
+          {{"abs(x)<2^-63", log_uniform(1e-25, 1e-20, 0)},
+           {"rational [-0.5,0.5]", uniform(-0.5, 0.5)},
+           {"exp (0.5,40]", uniform(0.5000001, 40)},
+           {"exp [-40,-0.5)", uniform(0.5000001, 40, -1)},
+           {"exp (40,709]", uniform(40, 709)},
+           {"x<=-11356 gives -1", uniform(11356, 1e6, -1)},
+           {"mixed [-20,20]", uniform(-20, 20)}}});
   exact("fmax", all_finite,
         {{"ordered", uniform(-100, 100), uniform(-100, 100)},
          {"first NaN", constant(std::nan("")), uniform(-100, 100)}});
@@ -559,6 +561,7 @@ inline std::vector<row> build_rows() {
   // zeros of lgamma (two in each (-n-1, -n), n >= 2): the error is that of
   // the terms, a few 2^-64 times lgamma(-z), not of the small result. Hence
   // an absolute part there.
+  const char* const lgamma_lanczos_why = "(z - 0.5)(log(zgh) - 1) plus the log of the scaled sum";
   const char* const lgamma_reflection_why =
       "near the zeros the absolute error of the long double terms, up to lgamma(18) = 30.7 in "
       "size, stays: about 68 x 2^-64";
@@ -582,11 +585,11 @@ inline std::vector<row> build_rows() {
         "up to 12 log added to the fit", sampled()},
        {"log(tgamma(z)), [15, 100)", x_in('[', 15, 100, ')'), 0.503, 0,
         "log of the long double gamma", sampled()},
-       {"Lanczos, log form, [100, 1e6]", x_in('[', 100, 1e6, ')'), 0.503, 0,
-        "(z - 0.5)(log(zgh) - 1) plus the log of the scaled sum", sampled()},
+       {"Lanczos, log form, [100, 1e6]", x_in('[', 100, 1e6, ')'), 0.503, 0, lgamma_lanczos_why,
+        sampled()},
        // Up to near the overflow at 2.55e305.
-       {"Lanczos, log form, [1e6, 1e305]", x_in('[', 1e6, inf, ']'), 0.503, 0,
-        "(z - 0.5)(log(zgh) - 1) plus the log of the scaled sum", sampled_up_to(1e305), false},
+       {"Lanczos, log form, [1e6, 1e305]", x_in('[', 1e6, inf, ']'), 0.503, 0, lgamma_lanczos_why,
+        sampled_up_to(1e305), false},
        {"reflection, (-1, 0)", x_in('[', -1, -root_eps, ']'), 0.504, 3.7e-18, lgamma_reflection_why,
         sampled()},
        {"reflection, (-20, -1)", x_in('[', -20, -1, ')'), 0.504, 3.7e-18, lgamma_reflection_why,
@@ -645,6 +648,9 @@ inline std::vector<row> build_rows() {
          {"halfway k+0.5", halfway(0, 1e6, 0)}});
   // tgamma: Lanczos sum, pow and exp in long double. The relative error of
   // pow(zgh, z - 0.5) grows with z log z.
+  const char* const tgamma_lanczos_why = "the 17-term Lanczos sum, pow and exp in long double";
+  const char* const tgamma_shift_why = "up to 20 long double divisions before the Lanczos path";
+  const char* const tgamma_reflection_why = "sinpx keeps the distance to the nearest integer exact";
   v.push_back(row{
       "tgamma",
       "tgamma",
@@ -655,21 +661,17 @@ inline std::vector<row> build_rows() {
       // test judges.
       {{"1/z - euler, 0 < z < 2^-31.5", x_in('(', 0, root_eps, ')'), 0.503, 0,
         "two long double operations", sampled(), false},
-       {"Lanczos, (0, 1)", x_in('[', root_eps, 1, ')'), 0.506, 0,
-        "the 17-term Lanczos sum, pow and exp in long double", sampled()},
-       {"Lanczos, [1, 20]", x_in('[', 1, 20, ')'), 0.506, 0,
-        "the 17-term Lanczos sum, pow and exp in long double", sampled()},
+       {"Lanczos, (0, 1)", x_in('[', root_eps, 1, ')'), 0.506, 0, tgamma_lanczos_why, sampled()},
+       {"Lanczos, [1, 20]", x_in('[', 1, 20, ')'), 0.506, 0, tgamma_lanczos_why, sampled()},
        // Up to the overflow at 171.62.
        {"Lanczos, [20, 171.6]", x_in('[', 20, inf, ']'), 0.504, 0,
         "pow's error grows with z log(z) 2^-64, still below 2^-55 at 171", sampled_up_to(171.62)},
-       {"shift by 1/z, (-1, 0)", x_in('(', -1, 0, ']'), 0.506, 0,
-        "up to 20 long double divisions before the Lanczos path", sampled()},
-       {"shift by 1/z, (-20, -1)", x_in('(', -20, -1, ']'), 0.506, 0,
-        "up to 20 long double divisions before the Lanczos path", sampled()},
-       {"reflection, [-171, -20]", x_in('[', -171, -20, ']'), 0.504, 0,
-        "sinpx keeps the distance to the nearest integer exact", sampled()},
+       {"shift by 1/z, (-1, 0)", x_in('(', -1, 0, ']'), 0.506, 0, tgamma_shift_why, sampled()},
+       {"shift by 1/z, (-20, -1)", x_in('(', -20, -1, ']'), 0.506, 0, tgamma_shift_why, sampled()},
+       {"reflection, [-171, -20]", x_in('[', -171, -20, ']'), 0.504, 0, tgamma_reflection_why,
+        sampled()},
        {"reflection, subnormal and underflowing results, [-190, -171]", x_in('[', -inf, -171, ')'),
-        0.504, 0, "sinpx keeps the distance to the nearest integer exact", sampled_down_to(-190)}},
+        0.504, 0, tgamma_reflection_why, sampled_down_to(-190)}},
       {},
       points_at({2.0, 3.0, 10.0, 169.0, 170.0, 171.0, 171.62437695630271, -19.0, -2.0, -21.0,
                  -170.0, -177.0, -184.0, -185.0}),
