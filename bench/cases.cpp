@@ -28,15 +28,6 @@ namespace vorna_bench {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double root_eps = 3.2927225399135962e-10;        // sqrt(2^-63)
-constexpr double forth_root_eps = 1.8145860519450700e-05;  // 2^-15.75
-
-draw U(double lo, double hi, int sign = 1) { return {draw::uniform, lo, hi, sign}; }
-draw L(double lo, double hi, int sign = 1) { return {draw::log_uniform, lo, hi, sign}; }
-draw I(double lo, double hi, int sign = 1) { return {draw::integer, lo, hi, sign}; }
-draw H(double lo, double hi, int sign = 1) { return {draw::halfway, lo, hi, sign}; }
-draw K(double v) { return {draw::constant, v, v, 1}; }
-const draw mixed_classes{draw::classes, 0, 0, 1};
 
 template <class F>
 any_function fn(F* f) {
@@ -45,7 +36,7 @@ any_function fn(F* f) {
 
 // What the list of exports gives each case: the signature, the symbol, the
 // library's function and, for a C export, the platform's function of the
-// same name (glibc's classification routines are named by the cases).
+// same name (glibc's classification routines are named by the rows).
 struct listed_export {
   std::string_view name;
   std::string_view symbol;
@@ -77,19 +68,40 @@ const listed_export& listed(const char* name) {
   std::abort();
 }
 
-export_case c_export(const char* name, std::vector<range> ranges) {
-  const listed_export& l = listed(name);
-  return {name, std::string(l.symbol), l.sig, l.library, l.platform, l.sig,
-          name, std::move(ranges)};
+// The platform routines a row names as its peer, where it is not the C
+// library's function of the export's name.
+struct named_peer {
+  std::string_view name;
+  any_function function;
+  signature sig;
+};
+const named_peer named_peers[] = {
+    {"__fpclassify", fn(&::__fpclassify), signature::i_d},
+    {"__finite", fn(&::__finite), signature::i_d},
+    {"__isinf", fn(&::__isinf), signature::i_d},
+    {"__isnan", fn(&::__isnan), signature::i_d},
+    {"isnormal macro", fn(&::vorna_bench_isnormal), signature::i_d},
+    {"__signbit", fn(&::__signbit), signature::i_d},
+};
+
+const named_peer& peer_named(const char* name) {
+  for (const named_peer& p : named_peers)
+    if (p.name == name) return p;
+  std::fprintf(stderr, "bench/cases.cpp: no platform routine named %s\n", name);
+  std::abort();
 }
 
-// The classification templates, compared with glibc's out-of-line routines,
-// which return int.
-export_case tr1_export(const char* name, any_function platform, const char* platform_name,
-                       std::vector<range> ranges) {
-  const listed_export& l = listed(name);
-  return {name,     std::string(l.symbol), l.sig,         l.library,
-          platform, signature::i_d,        platform_name, std::move(ranges)};
+export_case case_of(const vorna::catalogue::row& r) {
+  const listed_export& l = listed(r.name);
+  if (!r.peer) {
+    if (!l.platform) {
+      std::fprintf(stderr, "bench/cases.cpp: %s names no platform routine\n", r.name);
+      std::abort();
+    }
+    return {r.name, std::string(l.symbol), l.sig, l.library, l.platform, l.sig, r.name, r.ranges};
+  }
+  const named_peer& p = peer_named(r.peer);
+  return {r.name, std::string(l.symbol), l.sig, l.library, p.function, p.sig, r.peer, r.ranges};
 }
 
 // Every export of the list has its cases, once.
@@ -105,141 +117,9 @@ void check_every_export_has_cases(const std::vector<export_case>& cases) {
   }
 }
 
-// Both classification rows: one class throughout, and all classes mixed at
-// random, which shows what a data-dependent branch costs.
-std::vector<range> classification_ranges() {
-  return {{"normal", L(1e-300, 1e300, 0), {}}, {"mixed classes", mixed_classes, {}}};
-}
-
 std::vector<export_case> build_list() {
   std::vector<export_case> v;
-  // clang-format off
-  v.push_back(c_export("acosh", {
-      {"series 1<x<1+3.3e-10", L(1e-15, root_eps), {}},  // shifted below by 1
-      {"log1p [1+3.3e-10,1.5)", U(1.0000000004, 1.5), {}},
-      {"log [1.5,3e9]", L(1.5, 3e9), {}},
-      {"large >3.04e9", L(4e9, 1e300), {}},
-      {"mixed [1,1e3]", L(1, 1e3), {}}}));
-  v.push_back(c_export("asinh", {
-      {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
-      {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps), {}},
-      {"log1p,sqrt1pm1 [1.8e-5,0.5)", L(forth_root_eps, 0.5), {}},
-      {"log [0.5,3e9]", L(0.5, 3e9), {}},
-      {"large >3.04e9", L(4e9, 1e300), {}},
-      {"negative [-0.5,-1.8e-5)", L(forth_root_eps, 0.5, -1), {}},
-      {"negative [-3e9,-0.5]", L(0.5, 3e9, -1), {}},
-      {"mixed abs(x) in [1e-3,1e3]", L(1e-3, 1e3, 0), {}}}));
-  v.push_back(c_export("atanh", {
-      {"abs(x)<3.3e-10", L(1e-20, root_eps, 0), {}},
-      {"series [3.3e-10,1.8e-5)", L(root_eps, forth_root_eps, 0), {}},
-      {"log1p [1.8e-5,0.5)", L(forth_root_eps, 0.5, 0), {}},
-      {"log [0.5,1)", U(0.5, 1.0, 0), {}},
-      {"mixed (-1,1)", U(-0.999, 0.999), {}}}));
-  v.push_back(c_export("cbrt", {
-      {"abs(x) in [1e-18,1e18]", L(1e-18, 1e18, 0), {}},
-      {"abs(x)>1e60", L(1e60, 1e300, 0), {}},
-      {"abs(x)<1e-60", L(1e-300, 1e-60, 0), {}},
-      {"subnormal", L(5e-324, 2e-308, 0), {}},
-      {"mixed abs(x) in [1e-30,1e30]", L(1e-30, 1e30, 0), {}},
-      {"(-100,100)", U(-100, 100), {}}}));
-  v.push_back(c_export("copysign", {
-      {"random signs", L(1e-300, 1e300, 0), U(-1, 1)}}));
-  v.push_back(c_export("erf", {
-      {"(0,1e-10)", L(1e-300, 1e-10), {}},
-      {"[1e-10,0.5)", L(1e-10, 0.5), {}},
-      {"[0.5,1.5)", U(0.5, 1.5), {}},
-      {"[1.5,2.5)", U(1.5, 2.5), {}},
-      {"[2.5,4.5)", U(2.5, 4.5), {}},
-      {"[4.5,5.8)", U(4.5, 5.8), {}},
-      {"[5.8,30] erf=1", U(5.80000019073486328125, 30), {}},
-      {"negative [-4.5,-0.5)", U(0.5, 4.5, -1), {}},
-      {"mixed [-6,6]", U(-6, 6), {}}}));
-  v.push_back(c_export("erfc", {
-      {"[1e-10,0.5)", L(1e-10, 0.5), {}},
-      {"[0.5,1.5)", U(0.5, 1.5), {}},
-      {"[1.5,2.5)", U(1.5, 2.5), {}},
-      {"[2.5,4.5)", U(2.5, 4.5), {}},
-      {"[4.5,26)", U(4.5, 26), {}},
-      {"[28,100] erfc=0", U(28, 100), {}},
-      {"(-0.5,0) 1+erf", U(1e-10, 0.5, -1), {}},
-      {"[-6,-0.5) 2-erfc", U(0.5, 6, -1), {}},
-      {"mixed [-6,26]", U(-6, 26), {}}}));
-  v.push_back(c_export("expm1", {
-      {"abs(x)<2^-63", L(1e-25, 1e-20, 0), {}},
-      {"rational [-0.5,0.5]", U(-0.5, 0.5), {}},
-      {"exp (0.5,40]", U(0.5000001, 40), {}},
-      {"exp [-40,-0.5)", U(0.5000001, 40, -1), {}},
-      {"exp (40,709]", U(40, 709), {}},
-      {"x<=-11356 gives -1", U(11356, 1e6, -1), {}},
-      {"mixed [-20,20]", U(-20, 20), {}}}));
-  v.push_back(c_export("fmax", {
-      {"ordered", U(-100, 100), U(-100, 100)},
-      {"first NaN", K(std::nan("")), U(-100, 100)}}));
-  v.push_back(c_export("fmin", {
-      {"ordered", U(-100, 100), U(-100, 100)},
-      {"first NaN", K(std::nan("")), U(-100, 100)}}));
-  v.push_back(c_export("hypot", {
-      {"[1e-3,1e3]^2", L(1e-3, 1e3, 0), L(1e-3, 1e3, 0)},
-      {"y<=x*eps", L(1, 10), L(1e-40, 1e-20)},
-      {"[1e-300,1e300]^2", L(1e-300, 1e300, 0), L(1e-300, 1e300, 0)}}));
-  v.push_back(c_export("lgamma", {
-      {"abs(x)<3.3e-10", L(1e-20, root_eps), {}},
-      {"(0,1) shift", U(1e-9, 1), {}},
-      {"(1,1.5]", U(1.0000001, 1.5), {}},
-      {"(1.5,2)", U(1.5000001, 1.9999999), {}},
-      {"(2,3)", U(2.0000001, 2.9999999), {}},
-      {"[3,15) recurrence", U(3.0000001, 14.999999), {}},
-      {"[15,100) log(gamma)", U(15, 100), {}},
-      {"[100,1e6) Lanczos", L(100, 1e6), {}},
-      {"[1e6,1e300] Lanczos", L(1e6, 1e300), {}},
-      {"(-100,0) reflection", U(0.0001, 100, -1), {}},
-      {"mixed (0,50]", U(1e-9, 50), {}}}));
-  v.push_back(c_export("llround", {
-      {"abs(x)<0.5", U(-0.49, 0.49), {}},
-      {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
-      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
-  v.push_back(c_export("log1p", {
-      {"(-0.5,0.5)", U(-0.5, 0.5), {}},
-      {"[1e-20,1e-10]", L(1e-20, 1e-10), {}},
-      {"[1,1e6)", L(1, 1e6), {}}}));
-  v.push_back(c_export("lround", {
-      {"abs(x)<0.5", U(-0.49, 0.49), {}},
-      {"abs(x) in [0.5,2^62]", L(0.5, 0x1p62, 0), {}},
-      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
-  const std::vector<range> next_ranges = {
-      {"up, [1,2)", U(1, 2), K(inf)},
-      {"down, [1,2)", U(1, 2), K(-inf)},
-      {"random direction", L(1e-3, 1e3, 0), U(-1e3, 1e3)},
-      {"from +-0", {draw::constant, 0, 0, 0}, U(-1, 1)},
-      {"subnormal", L(5e-324, 2e-308, 0), U(-1, 1)},
-      {"scaled band [2^-1022,2^-968)", L(2.3e-308, 4e-292, 0), U(-1, 1)}};
-  v.push_back(c_export("nextafter", next_ranges));
-  v.push_back(c_export("nexttoward", next_ranges));
-  v.push_back(c_export("round", {
-      {"abs(x)<0.5", U(-0.49, 0.49), {}},
-      {"abs(x) in [0.5,2^52)", L(0.5, 0x1p52, 0), {}},
-      {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}},
-      {"halfway k+0.5", H(0, 1e6, 0), {}}}));
-  v.push_back(c_export("tgamma", {
-      {"factorial 1..169", I(1, 169), {}},
-      {"(0,3.3e-10)", L(1e-20, root_eps), {}},
-      {"Lanczos (0,20)", U(1e-9, 20), {}},
-      {"Lanczos [20,171.6)", U(20, 171.6), {}},
-      {"shift (-20,0)", U(1e-9, 20, -1), {}},
-      {"reflection (-170,-20]", U(20, 170, -1), {}},
-      {"mixed (0,50]", U(1e-9, 50), {}}}));
-  v.push_back(c_export("trunc", {
-      {"abs(x) in [1e-3,2^52)", L(1e-3, 0x1p52, 0), {}},
-      {"abs(x)>=2^52", L(0x1p52, 1e300, 0), {}}}));
-  v.push_back(tr1_export("fpclassify", fn(&::__fpclassify), "__fpclassify",
-                         classification_ranges()));
-  v.push_back(tr1_export("isfinite", fn(&::__finite), "__finite", classification_ranges()));
-  v.push_back(tr1_export("isinf", fn(&::__isinf), "__isinf", classification_ranges()));
-  v.push_back(tr1_export("isnan", fn(&::__isnan), "__isnan", classification_ranges()));
-  v.push_back(tr1_export("isnormal", fn(&::vorna_bench_isnormal), "isnormal macro",
-                         classification_ranges()));
-  v.push_back(tr1_export("signbit", fn(&::__signbit), "__signbit", classification_ranges()));
-  // clang-format on
+  for (const vorna::catalogue::row& r : vorna::catalogue::rows()) v.push_back(case_of(r));
   return v;
 }
 
@@ -295,10 +175,9 @@ const std::vector<export_case>& export_cases() {
 inputs make_inputs(const export_case& e, const range& r) {
   std::mt19937_64 g(name_seed(e.name, r.name));
   inputs in;
-  const bool acosh_series = e.name == "acosh" && r.name.rfind("series", 0) == 0;
   for (std::size_t i = 0; i < input_count; ++i) {
     double x = draw_one(r.x, g);
-    if (acosh_series) x = 1.0 + x;  // drawn as the distance from 1
+    if (r.shift != 0) x = r.shift + x;  // drawn as the distance from the shift
     in.x.push_back(x);
     const double y = draw_one(r.y, g);
     in.y.push_back(y);

@@ -1,6 +1,6 @@
-// The exported functions the benchmarks drive, each with named input
-// ranges chosen so that every branch of its kernel is timed on its own,
-// and the platform function of the same name that it is compared with.
+// The exported functions the benchmarks drive, each with the named input
+// ranges of its catalogue row, chosen so that every branch of its kernel is
+// timed on its own, and the platform function it is compared with.
 #ifndef VORNA_MATH_BENCH_CASES_HPP
 #define VORNA_MATH_BENCH_CASES_HPP
 
@@ -11,6 +11,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "export_catalogue.hpp"
 
 namespace vorna_bench {
 
@@ -27,25 +29,11 @@ enum class signature {
 
 using any_function = void (*)();
 
-// How one argument of a range is drawn.
-struct draw {
-  enum kind_type {
-    uniform,      // uniform in [lo, hi)
-    log_uniform,  // magnitude log-uniform in [lo, hi), 0 < lo < hi
-    integer,      // uniform integer in [lo, hi]
-    halfway,      // k + 0.5 for an integer k in [lo, hi]
-    constant,     // lo
-    classes,      // one of normal, subnormal, +-0, +-infinity, NaN at random
-  } kind = constant;
-  double lo = 0, hi = 0;
-  int sign = 1;  // 1 keeps the sign, -1 negates, 0 picks either at random
-};
-
-struct range {
-  std::string name;
-  draw x;
-  draw y;  // second argument; unused for one-argument functions
-};
+// How one argument of a range is drawn, and the ranges themselves: the
+// export catalogue's (support/export_catalogue.hpp), where each export's
+// row holds its ranges.
+using draw = vorna::catalogue::draw;
+using range = vorna::catalogue::range;
 
 struct export_case {
   std::string name;    // the export without its prefix, e.g. "erf"
@@ -59,7 +47,7 @@ struct export_case {
 };
 
 // The cases of every export of the list of exports (libs/math/exports.def),
-// each export once.
+// each export once, in the order of the catalogue's rows.
 const std::vector<export_case>& export_cases();
 
 // The inputs of one range: `count` draws from a generator seeded by the

@@ -1,7 +1,7 @@
 // vorna_bench_cbrt: vorna_cbrt against a plain transcription of its own
 // kernel (cbrt_transcription.cpp, a benchmark reference), against glibc's
 // cbrt and, with --other=PATH, against the vorna_cbrt of another build
-// loaded from that file, on cbrt's ranges of bench/cases.cpp, all in one
+// loaded from that file, on cbrt's ranges of its catalogue row, all in one
 // run with the repetitions interleaved as Google Benchmark's options say.
 // Throughput and latency as in harness.hpp; every side is reached through a
 // pointer into a shared object. Prints, per range and mode, the best and

@@ -9,273 +9,120 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <list>
+#include <string_view>
 #include <thread>
 
 #include "export_list.hpp"
-#include "vorna/math/tools/limits.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna {
 namespace testing {
 namespace {
 
-namespace tools = vorna::math::tools;
+namespace exports = vorna::math::exports;
 
 const double inf = std::numeric_limits<double>::infinity();
 
-// The kernels compare a long double argument with long double thresholds;
-// the double nearest each is where the neighbours are taken.
-const double root_eps = static_cast<double>(tools::root_epsilon<long double>());
-const double forth_root_eps = static_cast<double>(tools::forth_root_epsilon<long double>());
-const double inv_root_eps = static_cast<double>(1.0L / tools::root_epsilon<long double>());
+// The export and the platform's function of the same name, for every C
+// export of the list.
+struct listed_calls {
+  std::string_view name;
+  exports::signature sig;
+  void (*vorna)();
+  void (*libm)();
+};
+template <class F>
+void (*erased(F* f))() {
+  return reinterpret_cast<void (*)()>(f);
+}
+#define VORNA_CATALOGUE_CALLS_c(name, sig)                                                    \
+  {#name, exports::signature::sig,                                                            \
+   erased(static_cast<exports::function_type<exports::signature::sig>::type>(&vorna_##name)), \
+   erased(static_cast<exports::function_type<exports::signature::sig>::type>(&::name))},
+#define VORNA_CATALOGUE_CALLS_tr1(name, sig)
+const listed_calls calls[] = {
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol) \
+  VORNA_CATALOGUE_CALLS_##link(name, sig)
+#include "exports.def"
+};
+#undef VORNA_CATALOGUE_CALLS_c
+#undef VORNA_CATALOGUE_CALLS_tr1
 
-bool no_error(double) { return false; }
-bool below_one(double x) { return x < 1.0; }
-bool outside_unit(double x) { return std::fabs(x) > 1.0; }
-bool below_minus_one(double x) { return x < -1.0; }
-// Γ has poles at 0 and the negative integers (and -∞ is a limit of them).
-bool gamma_pole(double x) { return x <= 0.0 && std::floor(x) == x; }
-
-std::vector<input> points(std::initializer_list<double> xs) {
-  std::vector<input> v;
-  for (double x : xs) v.push_back({x, 0.0});
-  return v;
+[[noreturn]] void unusable(const char* name, const char* why) {
+  std::fprintf(stderr, "accuracy catalogue: the row of %s %s\n", name, why);
+  std::abort();
 }
 
+// The derived names of the boxes, kept for the life of the program.
+std::list<std::vector<std::string>>& box_names() {
+  static std::list<std::vector<std::string>> names;
+  return names;
+}
+
+function_entry entry_of(const catalogue::row& r) {
+  function f;
+  if (!function_by_name(r.function, f)) unusable(r.name, "names no function of the reference");
+  const listed_calls* c = nullptr;
+  for (const listed_calls& l : calls)
+    if (l.name == r.name) c = &l;
+  if (!c) unusable(r.name, "names no C export of the list");
+  function_entry e{};
+  e.f = f;
+  e.row = &r;
+  if (c->sig == exports::signature::d_d) {
+    e.arity = 1;
+    e.vorna1 = reinterpret_cast<double (*)(double)>(c->vorna);
+    e.libm1 = reinterpret_cast<double (*)(double)>(c->libm);
+  } else if (c->sig == exports::signature::d_dd) {
+    e.arity = 2;
+    e.vorna2 = reinterpret_cast<double (*)(double, double)>(c->vorna);
+    e.libm2 = reinterpret_cast<double (*)(double, double)>(c->libm);
+  } else {
+    unusable(r.name, "is not a double function of one or two arguments");
+  }
+  e.reported_error = r.reported_error;
+  box_names().emplace_back();
+  e.intervals = catalogue::sampling_boxes(r, box_names().back());
+  for (const catalogue::point& p : catalogue::threshold_points(r))
+    e.thresholds.push_back({p.x, p.y});
+  e.sym = r.symmetry;
+  e.domain_lo = static_cast<double>(r.domain_lo);
+  e.domain_hi = static_cast<double>(r.domain_hi);
+  return e;
+}
+
+// Whether the export of a row takes and returns doubles: the rows of the
+// float and long double forms of a function are measured by their own
+// sweeps, not here.
+bool of_doubles(const catalogue::row& r) {
+  const exports::row* l = exports::find(r.name);
+  return l && (l->signature == exports::signature::d_d || l->signature == exports::signature::d_dd);
+}
+
+// The double rows the reference measures, in the order of the enumeration.
 std::vector<function_entry> build() {
   std::vector<function_entry> c;
-  const double big = DBL_MAX;
-  c.push_back({function::acosh,
-               1,
-               vorna_acosh,
-               ::acosh,
-               nullptr,
-               nullptr,
-               below_one,
-               {{"series sqrt(2y)(1 - y/12 + 3y^2/160), x - 1 < 2^-31.5", 1.0, 1.0 + root_eps},
-                {"log1p(y + sqrt(y^2 + 2y)), x < 1.5", 1.0 + root_eps, 1.5},
-                {"log(x + sqrt(x^2 - 1)), 1.5 <= x <= 2^31.5, near its start", 1.5, 16.0},
-                {"log(x + sqrt(x^2 - 1)), 1.5 <= x <= 2^31.5", 1.5, inv_root_eps},
-                {"log(x) + ln 2, x > 2^31.5", inv_root_eps, big}},
-               points({1.0, 1.0 + root_eps, 1.5, inv_root_eps, big}),
-               symmetry::none,
-               1.0,
-               inf});
-  c.push_back({function::asinh,
-               1,
-               vorna_asinh,
-               ::asinh,
-               nullptr,
-               nullptr,
-               no_error,
-               {{"x and x - x^3/6, |x| < 2^-15.75", -forth_root_eps, forth_root_eps},
-                {"log1p(x + sqrt1pm1(x^2)), |x| < 0.5", forth_root_eps, 0.5},
-                {"log1p(x + sqrt1pm1(x^2)), negative", -0.5, -forth_root_eps},
-                {"log(x + sqrt(x^2 + 1)), 0.5 <= |x| <= 2^31.5, near its start", 0.5, 16.0},
-                {"log(x + sqrt(x^2 + 1)), 0.5 <= |x| <= 2^31.5", 0.5, inv_root_eps},
-                {"log(x) + ln 2 + 1/(4x^2), |x| > 2^31.5", inv_root_eps, big}},
-               points({root_eps, forth_root_eps, 0.5, inv_root_eps, -root_eps, -forth_root_eps,
-                       -0.5, -inv_root_eps}),
-               symmetry::odd,
-               -inf,
-               inf});
-  c.push_back({function::atanh,
-               1,
-               vorna_atanh,
-               ::atanh,
-               nullptr,
-               nullptr,
-               outside_unit,
-               {{"x and x + x^3/3, |x| < 2^-15.75", -forth_root_eps, forth_root_eps},
-                {"(log1p(x) - log1p(-x))/2, |x| < 0.5", -0.5, 0.5},
-                {"log((1 + x)/(1 - x))/2, 0.5 <= x < 1", 0.5, 1.0},
-                {"log((1 + x)/(1 - x))/2, -1 < x <= -0.5", -1.0, -0.5}},
-               points({root_eps, forth_root_eps, 0.5, 1.0, -root_eps, -forth_root_eps, -0.5, -1.0}),
-               symmetry::odd,
-               -1.0,
-               1.0});
-  c.push_back({function::cbrt,
-               1,
-               vorna_cbrt,
-               ::cbrt,
-               nullptr,
-               nullptr,
-               no_error,
-               {{"one binade of each remainder class, [1/8, 8)", 0.125, 8.0},
-                {"negative, (-8, -1/8]", -8.0, -0.125},
-                {"moderate, |x| < 1000", -1000.0, 1000.0}},
-               // frexp binades begin at powers of two; the scaling by 2^q switches
-               // from a shifted integer to ldexp at |q| = 64, i.e. e = +-192.
-               points({0.5, 1.0, 2.0, 4.0, 8.0, 0x1p-1022, 0x1p-1074, 0x1p+191, 0x1p+192, 0x1p-192,
-                       0x1p-193, 0x1p-194, 0x1p-195, big, -1.0, -0.5}),
-               symmetry::odd,
-               -inf,
-               inf});
-  c.push_back({function::erf,
-               1,
-               vorna_erf,
-               ::erf,
-               nullptr,
-               nullptr,
-               no_error,
-               {{"z (1.125 + c), z < 1e-10", -1e-10, 1e-10},
-                {"z (Y + P(z^2)/Q(z^2)), z < 0.5", -0.5, 0.5},
-                {"1 - erfc, [0.5, 1.5)", 0.5, 1.5},
-                {"1 - erfc, [1.5, 2.5)", 1.5, 2.5},
-                {"1 - erfc, [2.5, 4.5)", 2.5, 4.5},
-                {"1 - erfc, [4.5, 5.8)", 4.5, 5.80000019073486328125},
-                {"negative, (-5.8, -0.5]", -5.8, -0.5}},
-               points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 0x1p-1022, -1e-10, -0.5,
-                       -1.5, -2.5, -4.5, -5.80000019073486328125}),
-               symmetry::odd,
-               -inf,
-               inf});
-  c.push_back({function::erfc,
-               1,
-               vorna_erfc,
-               ::erfc,
-               nullptr,
-               nullptr,
-               no_error,
-               {{"1 - erf, [0, 0.5)", 0.0, 0.5},
-                {"1 + erf(-z), [-0.5, 0)", -0.5, 0.0},
-                {"2 - erfc(-z), z < -0.5", -6.0, -0.5},
-                {"exp(-z^2)/z (Y + R), [0.5, 1.5)", 0.5, 1.5},
-                {"exp(-z^2)/z (Y + R), [1.5, 2.5)", 1.5, 2.5},
-                {"exp(-z^2)/z (Y + R), [2.5, 4.5)", 2.5, 4.5},
-                {"exp(-z^2)/z (Y + R(1/z)), [4.5, 26.5)", 4.5, 26.5},
-                {"subnormal results, [26.5, 28)", 26.5, 28.0}},
-               points({1e-10, 0.5, 1.5, 2.5, 4.5, 5.80000019073486328125, 26.5, 27.0, 27.25, 28.0,
-                       -1e-10, -0.5}),
-               symmetry::none,
-               -inf,
-               inf});
-  c.push_back({function::expm1,
-               1,
-               vorna_expm1,
-               ::expm1,
-               nullptr,
-               nullptr,
-               no_error,
-               {{"x Y + x P(x)/Q(x), |x| <= 0.5", -0.5, 0.5},
-                {"exp(x) - 1, 0.5 < x < 709.8", 0.5, 709.78},
-                {"exp(x) - 1, -45 < x < -0.5", -45.0, -0.5},
-                {"exp(x) - 1 rounding to -1, x < -45", -11356.0, -45.0}},
-               points({0.5, -0.5, 0x1p-63, -0x1p-63, 709.782712893384, -11356.0, 1.0, -1.0}),
-               symmetry::none,
-               -inf,
-               inf});
-  c.push_back({function::log1p,
-               1,
-               vorna_log1p,
-               ::log1p,
-               nullptr,
-               nullptr,
-               below_minus_one,
-               {{"(-1, -0.5]", -1.0, -0.5}, {"[-0.5, 0.5]", -0.5, 0.5}, {"[0.5, 1e6]", 0.5, 1e6}},
-               points({-1.0, 0.0, -0.5, 0.5, 1.0, big}),
-               symmetry::none,
-               -1.0,
-               inf});
-  c.push_back({function::hypot,
-               2,
-               nullptr,
-               nullptr,
-               vorna_hypot,
-               ::hypot,
-               no_error,
-               {{"x sqrt(1 + (y/x)^2), both in [0, 1]", 0.0, 1.0, 0.0, 1.0},
-                {"mixed signs, [-1e3, 1e3]^2", -1e3, 1e3, -1e3, 1e3},
-                {"y below x eps, x in [1, 2], y in [0, 2^-50]", 1.0, 2.0, 0.0, 0x1p-50},
-                {"near overflow, [1e307, 1.7e308]^2", 1e307, 1.7e308, 1e307, 1.7e308},
-                {"subnormal, [0, 2^-1022]^2", 0.0, 0x1p-1022, 0.0, 0x1p-1022}},
-               // y = x eps is the switch to returning x; the hypotenuse
-               // overflows at 2^1024/sqrt(2) for x = y.
-               {{1.0, 0x1p-52},
-                {1.5, 1.5 * 0x1p-52},
-                {0x1.6a09e667f3bccp+1023, 0x1.6a09e667f3bccp+1023},
-                {0x1p-1074, 0x1p-1074},
-                {3.0, 4.0}},
-               symmetry::none,
-               -inf,
-               inf});
-  c.push_back(
-      {function::tgamma,
-       1,
-       vorna_tgamma,
-       ::tgamma,
-       nullptr,
-       nullptr,
-       gamma_pole,
-       {{"1/z - euler, 0 < z < 2^-31.5", 0.0, root_eps},
-        {"Lanczos, (0, 1)", root_eps, 1.0},
-        {"Lanczos, [1, 20]", 1.0, 20.0},
-        {"Lanczos, [20, 171.6]", 20.0, 171.62},
-        {"shift by 1/z, (-1, 0)", -1.0, 0.0},
-        {"shift by 1/z, (-20, -1)", -20.0, -1.0},
-        {"reflection, [-171, -20]", -171.0, -20.0},
-        {"reflection, subnormal and underflowing results, [-190, -171]", -190.0, -171.0}},
-       points(
-           {root_eps, 1.0,   2.0,  3.0,  10.0,  20.0,   169.0,  170.0,  171.0,  171.62437695630271,
-            -20.0,    -19.0, -1.0, -2.0, -21.0, -170.0, -171.0, -177.0, -184.0, -185.0}),
-       symmetry::none,
-       -inf,
-       inf});
-  c.push_back(
-      {function::lgamma,
-       1,
-       vorna_lgamma,
-       ::lgamma,
-       nullptr,
-       nullptr,
-       gamma_pole,
-       {{"-log|1/z - euler|, |z| < 2^-31.5", -root_eps, root_eps},
-        {"recurrence from (0, 1) into [1, 1.5]", root_eps, 1.0},
-        {"(z-1)(z-2)(Y + R(z - 1)), [1, 1.5]", 1.0, 1.5},
-        {"(z-1)(z-2)(Y + R(2 - z)), (1.5, 2)", 1.5, 2.0},
-        {"(z-2)(z+1)(Y + R(z - 2)), [2, 3)", 2.0, 3.0},
-        {"recurrence down into [2, 3), [3, 15)", 3.0, 15.0},
-        {"log(tgamma(z)), [15, 100)", 15.0, 100.0},
-        {"Lanczos, log form, [100, 1e6]", 100.0, 1e6},
-        {"Lanczos, log form, [1e6, 1e305]", 1e6, 1e305},
-        {"reflection, (-1, 0)", -1.0, -root_eps},
-        {"reflection, (-20, -1)", -20.0, -1.0},
-        {"reflection, (-1e6, -20)", -1e6, -20.0}},
-       points({-root_eps, root_eps, 0x1p-63, 1.0, 1.5, 2.0, 3.0, 15.0, 100.0, -1.0, -2.0, -3.0}),
-       symmetry::none,
-       -inf,
-       inf});
-  // The gamma functions change method at every integer: the factorial table
-  // for tgamma's positive integers, the poles and the sign changes of Γ at
-  // the negative ones.
-  for (function_entry& e : c) {
-    if (e.f == function::tgamma) {
-      for (int n = 1; n <= 171; ++n) e.thresholds.push_back({static_cast<double>(n), 0.0});
-      for (int n = 1; n <= 190; ++n) e.thresholds.push_back({-static_cast<double>(n), 0.0});
-    }
-    if (e.f == function::lgamma) {
-      for (int n = 1; n <= 20; ++n) e.thresholds.push_back({static_cast<double>(n), 0.0});
-      for (int n = 1; n <= 40; ++n) e.thresholds.push_back({-static_cast<double>(n), 0.0});
-    }
-  }
+  for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma})
+    for (const catalogue::row& r : catalogue::rows())
+      if (r.function && r.function == std::string_view(name(f)) && of_doubles(r))
+        c.push_back(entry_of(r));
   return c;
 }
 
 }  // namespace
 
-// Every function of the catalogue is an export of the list, with the
-// signature the catalogue calls it by.
-void check_against_the_list(const std::vector<function_entry>& c) {
-  namespace exports = vorna::math::exports;
-  for (const function_entry& e : c) {
-    const exports::row* r = exports::find(name(e.f));
-    const exports::signature expected =
-        e.arity == 2 ? exports::signature::d_dd : exports::signature::d_d;
-    if (!r || r->signature != expected) {
-      std::fprintf(
-          stderr,
-          "accuracy catalogue: %s is not an export of the list with %d double argument(s)\n",
-          name(e.f), e.arity);
+// Every function of the reference has one row, so find() never fails.
+void check_every_function_has_a_row(const std::vector<function_entry>& c) {
+  for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma}) {
+    int seen = 0;
+    for (const function_entry& e : c) seen += e.f == f;
+    if (seen != 1) {
+      std::fprintf(stderr, "accuracy catalogue: %s has %d rows, not one\n", name(f), seen);
       std::abort();
     }
   }
@@ -284,7 +131,7 @@ void check_against_the_list(const std::vector<function_entry>& c) {
 const std::vector<function_entry>& catalogue() {
   static const std::vector<function_entry> c = [] {
     std::vector<function_entry> v = build();
-    check_against_the_list(v);
+    check_every_function_has_a_row(v);
     return v;
   }();
   return c;

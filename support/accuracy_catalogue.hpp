@@ -1,9 +1,9 @@
-// What the accuracy tests and vorna-accuracy know about each transcendental
-// export: how to call it and the platform's libm on the same arguments,
-// which inputs are reported errors rather than values, where its kernel
-// changes method (the working intervals, sampled uniformly, and the branch
-// thresholds, whose neighbours are tested one by one), and which sign
-// symmetry lets a one-sided hard-case list serve both signs.
+// The transcendental exports as the accuracy tests and vorna-accuracy
+// measure them: each row of the export catalogue (export_catalogue.hpp)
+// that names a function the MPFR reference evaluates, with the calls of the
+// export and of the platform's function of the same name, the working
+// intervals derived from its regions (sampled uniformly) and its threshold
+// points (whose neighbours are tested one by one).
 #ifndef VORNA_TESTS_SUPPORT_ACCURACY_CATALOGUE_HPP
 #define VORNA_TESTS_SUPPORT_ACCURACY_CATALOGUE_HPP
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "export_catalogue.hpp"
 #include "mpfr_reference.hpp"
 
 namespace vorna {
@@ -27,16 +28,14 @@ struct input {
 
 // A box of inputs sampled uniformly in value: [x_lo, x_hi] (and [y_lo, y_hi]
 // for hypot), named after the method the kernel uses there.
-struct interval {
-  const char* name;
-  double x_lo, x_hi;
-  double y_lo = 0.0, y_hi = 0.0;
-};
+using interval = catalogue::box;
 
-enum class symmetry { none, odd };
+using symmetry = catalogue::symmetry;
 
 struct function_entry {
   function f;
+  // The export's row of the catalogue.
+  const catalogue::row* row;
   int arity;  // 1, or 2 for hypot
   double (*vorna1)(double);
   double (*libm1)(double);
@@ -45,7 +44,8 @@ struct function_entry {
   // Inputs at which the export reports a domain or pole error and returns
   // its fixed fallback: the value there is the error contract's, not the
   // function's, and the error-contract tests own them.
-  bool (*reported_error)(double x);
+  bool (*reported_error)(long double x);
+  // The regions' boxes and the row's own.
   std::vector<interval> intervals;
   // Points where the kernel switches method (or a result crosses a range
   // boundary); inputs within a few ulps of each are tested, for hypot as

@@ -1,9 +1,10 @@
 """Accuracy on a sample against mpmath at 256 bits: every result of each
 ufunc stays within the tolerance the C library's accuracy tests declare for
-that function (tests/support/tolerances.hpp, the one source of those limits:
-the largest error measured over their sweeps plus a small margin, in ulps,
-with an absolute part where a result is a small difference of larger
-terms). The largest error found is reported beside the limit."""
+that function (the regions of its row in support/export_catalogue.hpp, the
+one source of those limits: the largest error measured over their sweeps
+plus a small margin, in ulps, with an absolute part where a result is a
+small difference of larger terms). The largest error found is reported
+beside the limit."""
 import math
 import os
 import re
@@ -15,20 +16,26 @@ import pytest
 import vorna_math as vm
 from conftest import ROOT
 
-TOLERANCES = os.path.join(ROOT, "tests", "support", "tolerances.hpp")
+CATALOGUE = os.path.join(ROOT, "support", "export_catalogue.hpp")
 
 
 def declared_limits():
-    """Per function, the largest ulps and the largest absolute part of its rows."""
-    with open(TOLERANCES, encoding="utf-8") as f:
+    """Per export, the largest ulps and the largest absolute part of its regions.
+
+    A row of the catalogue begins with row{"name", ...; each region is written
+    {"method", x_in(...) or abs_x_in(...) or everywhere(), ulps, absolute, "why", ...}.
+    """
+    with open(CATALOGUE, encoding="utf-8") as f:
         text = f.read()
-    row = re.compile(r'\{function::(\w+),\s*"(?:[^"\\]|\\.)*",\s*'
-                     r"VORNA_REGION\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\),\s*"
-                     r"([0-9.]+),\s*([0-9.e+-]+),")
+    starts = [(m.start(), m.group(1)) for m in re.finditer(r'\brow\{\s*"(\w+)"', text)]
+    region = re.compile(r'\{(?:\s*"(?:[^"\\]|\\.)*")+,\s*'
+                        r"(?:(?:abs_)?x_in\('.',[^;]*?'.'\)|everywhere\(\)),\s*"
+                        r"([0-9.]+),\s*([0-9.e+-]+),")
     limits = {}
-    for m in row.finditer(text):
-        ulps, absolute = limits.get(m.group(1), (0.0, 0.0))
-        limits[m.group(1)] = (max(ulps, float(m.group(2))), max(absolute, float(m.group(3))))
+    for m in region.finditer(text):
+        name = [n for at, n in starts if at < m.start()][-1]
+        ulps, absolute = limits.get(name, (0.0, 0.0))
+        limits[name] = (max(ulps, float(m.group(1))), max(absolute, float(m.group(2))))
     return limits
 
 
@@ -81,7 +88,7 @@ EXACT = {
 @pytest.mark.parametrize("name", sorted(EXACT) + ["hypot"])
 def test_sample_within_the_declared_tolerance(name):
     limits = declared_limits()
-    assert name in limits, "tests/support/tolerances.hpp declares nothing for %s" % name
+    assert name in limits, "support/export_catalogue.hpp declares nothing for %s" % name
     ulps, absolute = limits[name]
     rng = np.random.default_rng(sum(map(ord, name)))
     if name == "hypot":

@@ -1,13 +1,16 @@
-// The matcher and the tolerance table themselves: a matcher that let a
-// wrong result through, or a table with a hole, would make every sweep
-// meaningless.
+// The matcher, the tolerance table and the catalogue themselves: a matcher
+// that let a wrong result through, or a table with a hole, would make every
+// sweep meaningless.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "accuracy_catalogue.hpp"
 #include "accuracy_matcher.hpp"
+#include "export_list.hpp"
+#include "vorna/math/tools/limits.hpp"
 
 namespace {
 
@@ -48,20 +51,73 @@ TEST(AccuracyMatcher, AnAbsolutePartWidensOnlyWhereTheResultIsSmall) {
   EXPECT_THAT(off1, ::testing::Not(is_accurate(function::lgamma, -2.5)));
 }
 
-// Every function has a row for every input: the last row of each is its
-// catch-all, so tolerance_for never throws.
-TEST(ToleranceTable, EveryFunctionEndsWithARowThatHoldsEverywhere) {
+// The regions of a row are disjoint, so each input's figure is the one of
+// the region that holds it whatever their order: an overlap would leave
+// part of a region's figure unreachable. Checked at every end of every
+// region and at the doubles next to it.
+TEST(ToleranceTable, RegionsOfARowDoNotOverlap) {
   for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
                      function::erf, function::erfc, function::expm1, function::log1p,
                      function::hypot, function::tgamma, function::lgamma}) {
-    const tolerance* last = nullptr;
-    for (const tolerance& t : tolerance_table)
-      if (t.f == f) last = &t;
-    ASSERT_NE(last, nullptr) << name(f);
-    for (double x : {-1e300, -3.5, -0.25, 0.0, 1e-300, 0.5, 1.25, 7.0, 1e300})
-      EXPECT_TRUE(last->applies(x, 1.0, x)) << name(f) << " at " << x;
-    EXPECT_GE(last->ulps, 0.5) << name(f);  // nothing can beat the correct rounding
+    const vorna::catalogue::row& r = tolerance_row(f);
+    for (const tolerance& g : r.regions)
+      for (long double end : {g.where.lo, g.where.hi, -g.where.lo, -g.where.hi})
+        for (double x :
+             {std::nextafter(static_cast<double>(end), -HUGE_VAL), static_cast<double>(end),
+              std::nextafter(static_cast<double>(end), HUGE_VAL)}) {
+          int holding = 0;
+          for (const tolerance& h : r.regions) holding += h.where.holds(x);
+          EXPECT_LE(holding, 1) << name(f) << " at " << x;
+        }
   }
+}
+
+// An input that no region holds takes the last region of its row: NaN
+// everywhere, and the reported errors below the domain. Every figure allows
+// at least the correct rounding.
+TEST(ToleranceTable, TheLastRegionCoversTheRest) {
+  for (function f : {function::acosh, function::asinh, function::atanh, function::cbrt,
+                     function::erf, function::erfc, function::expm1, function::log1p,
+                     function::hypot, function::tgamma, function::lgamma}) {
+    const vorna::catalogue::row& r = tolerance_row(f);
+    EXPECT_EQ(&tolerance_for(f, std::nan(""), 1.0, 0.0), &r.regions.back()) << name(f);
+    for (const tolerance& t : r.regions) EXPECT_GE(t.ulps, 0.5) << name(f) << ", " << t.method;
+  }
+  const tolerance& below = tolerance_for(function::acosh, 0.5, 0.0, 0.0);
+  EXPECT_EQ(&below, &tolerance_row(function::acosh).regions.back());
+}
+
+// The catalogue has one row for each export of the list and no other, so
+// the accuracy tests, the benchmarks and the programs all find theirs.
+TEST(Catalogue, OneRowPerExportOfTheList) {
+  namespace exports = vorna::math::exports;
+  for (const exports::row& e : exports::list) {
+    int rows = 0;
+    for (const vorna::catalogue::row& r : vorna::catalogue::rows()) rows += e.name == r.name;
+    EXPECT_EQ(rows, 1) << e.name;
+  }
+  for (const vorna::catalogue::row& r : vorna::catalogue::rows())
+    EXPECT_NE(exports::find(r.name), nullptr) << r.name << " is not an export of the list";
+}
+
+// The regions' ends are the kernels' own thresholds, as doubles: the
+// catalogue takes them from the kernels' constants.
+TEST(Catalogue, ThresholdsAreTheKernelsOwn) {
+  namespace tools = vorna::math::tools;
+  const auto has = [](function f, double t) {
+    for (const input& p : find(f)->thresholds)
+      if (p.x == t) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(function::acosh, 1.0 + static_cast<double>(tools::root_epsilon<long double>())));
+  EXPECT_TRUE(has(function::asinh, static_cast<double>(tools::forth_root_epsilon<long double>())));
+  EXPECT_TRUE(has(function::asinh, -static_cast<double>(tools::forth_root_epsilon<long double>())));
+  EXPECT_TRUE(has(function::erf, 5.80000019073486328125));
+  EXPECT_TRUE(has(function::erfc, 28.0));
+  EXPECT_TRUE(has(function::tgamma, -171.0));
+  // A cut made only to sample apart is no threshold.
+  EXPECT_FALSE(has(function::expm1, -45.0));
+  EXPECT_FALSE(has(function::erf, 5.93));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ inline void sweep(const function_entry& e, const std::string& what,
   }
   std::cout << name(e.f) << ", " << what << ": " << inputs.size() << " inputs\n";
   for (const auto& [t, m] : rows) {
-    std::cout << "  " << t->region << ": " << m.count << " inputs";
+    std::cout << "  " << t->method << ": " << m.count << " inputs";
     if (m.ulps >= 0)
       std::cout << ", max " << m.ulps << " ulps (limit " << t->ulps << ") at "
                 << describe_input(e.f, inputs[m.at].x, inputs[m.at].y);

@@ -29,8 +29,6 @@ namespace vt = vorna::testing;
 using vorna::math::tools::bits_of;
 using vorna::math::tools::double_of;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-
 // The signatures of the boundary.
 enum class shape { unary, binary, toward, to_long, to_long_long, to_bool, to_int };
 
@@ -98,19 +96,19 @@ inline std::vector<export_entry> exports() {
   std::vector<export_entry> v;
   for (const vt::function_entry& e : vt::catalogue())
     v.push_back(listed(vt::name(e.f), true, e.f, e.intervals));
-  const std::vector<vt::interval> whole = {{"all finite", -kMax, kMax, -kMax, kMax}};
-  // The step of nextafter changes method below 2^-968 (the scaled step)
-  // and at the subnormals.
-  const std::vector<vt::interval> steps = {{"all finite", -kMax, kMax, -kMax, kMax},
-                                           {"below 2^-968", -0x1p-968, 0x1p-968, -kMax, kMax}};
-  const std::vector<vt::interval> below_2_53 = {{"|x| < 2^53", -0x1p53, 0x1p53}};
-  const std::vector<vt::interval> below_2_63 = {{"|x| < 2^63", -0x1p63, 0x1p63}};
-  for (const char* name : {"copysign", "fmax", "fmin"}) v.push_back(listed(name, false, {}, whole));
-  for (const char* name : {"nextafter", "nexttoward"}) v.push_back(listed(name, false, {}, steps));
-  for (const char* name : {"round", "trunc"}) v.push_back(listed(name, false, {}, below_2_53));
-  for (const char* name : {"lround", "llround"}) v.push_back(listed(name, false, {}, below_2_63));
-  for (const char* name : {"signbit", "fpclassify", "isfinite", "isinf", "isnan", "isnormal"})
-    v.push_back(listed(name, false, {}, whole));
+  // The exact exports: the boxes of their catalogue rows.
+  auto exact = [&](const char* name) {
+    const vorna::catalogue::row* r = vorna::catalogue::find(name);
+    if (!r || r->boxes.empty()) {
+      std::fprintf(stderr, "%s has no boxes in the export catalogue\n", name);
+      std::exit(2);
+    }
+    v.push_back(listed(name, false, {}, r->boxes));
+  };
+  for (const char* name :
+       {"copysign", "fmax", "fmin", "nextafter", "nexttoward", "round", "trunc", "lround",
+        "llround", "signbit", "fpclassify", "isfinite", "isinf", "isnan", "isnormal"})
+    exact(name);
   // Every export of the list, once.
   for (const vorna::math::exports::row& r : vorna::math::exports::list) {
     int seen = 0;

@@ -71,7 +71,7 @@ class accuracy_matcher : public ::testing::MatcherInterface<double> {
       if (v.tol->absolute > 0)
         *listener << " (" << v.beyond_ulps_absolute << " in value beyond " << v.tol->ulps
                   << " ulps)";
-      *listener << "; region \"" << v.tol->region << "\"";
+      *listener << "; region \"" << v.tol->method << "\"";
     }
     return v.ok;
   }
