@@ -8,6 +8,7 @@
 // that the fast path keeps shows here. The full check of all 2^32 floats
 // is devtools/vorna-exhaustive's.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "errno_presets.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
+#include "vorna/math/special_functions/log1p.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace {
@@ -39,6 +41,10 @@ struct kernel {
   // Bit patterns where the kernel changes its road; each is checked with
   // its neighbours.
   std::vector<std::uint32_t> thresholds;
+  // Inputs where the kernel route is not correctly rounded: there the fast
+  // kernel is compared with MPFR instead.
+  std::vector<float> exceptions;
+  int (*reference)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 };
 
 std::ostream& operator<<(std::ostream& os, const kernel& k) { return os << k.name; }
@@ -48,8 +54,33 @@ const kernel kernels[] = {
      [](float x) { return vorna::math::expm1(x, c_call_policy()); },
      fk::expm1_kernel_route,
      {fk::expm1_minus_one_from, fk::expm1_fast_from, fk::expm1_fast_from | fk::sign_bit,
-      fk::expm1_fast_below, fk::expm1_fast_below | fk::sign_bit}},
+      fk::expm1_fast_below, fk::expm1_fast_below | fk::sign_bit},
+     {},
+     mpfr_expm1},
+    {"log1pf",
+     [](float x) { return vorna::math::log1p(x, c_call_policy()); },
+     fk::log1p_kernel_route,
+     {fk::log1p_minus_one, fk::log1p_fast_from, fk::log1p_fast_from | fk::sign_bit,
+      fk::log1p_table_from, fk::log1p_table_from | fk::sign_bit},
+     // The long double logarithm of these lies on the midpoint of two
+     // floats itself, and the narrowing rounds it the wrong way.
+     {0x1.800006p-21f, -0x1.7ffffap-21f},
+     mpfr_log1p},
 };
+
+// The correctly rounded float of f(x), from MPFR at 256 bits (far beyond
+// what any float's distance to a midpoint needs for these inputs).
+float correctly_rounded(const kernel& k, float x) {
+  mpfr_t a, r;
+  mpfr_init2(a, 256);
+  mpfr_init2(r, 256);
+  mpfr_set_flt(a, x, MPFR_RNDN);
+  k.reference(r, a, MPFR_RNDN);
+  const float f = mpfr_get_flt(r, MPFR_RNDN);
+  mpfr_clear(a);
+  mpfr_clear(r);
+  return f;
+}
 
 // The inputs: the two first and two last floats of every binade of both
 // signs (the subnormals as one binade), every 2^16-th bit pattern, the
@@ -76,11 +107,14 @@ std::vector<std::uint32_t> inputs(const kernel& k) {
 
 class FloatKernel : public ::testing::TestWithParam<kernel> {};
 
-TEST_P(FloatKernel, SameBitsAndErrnoAsTheKernelRoute) {
+TEST_P(FloatKernel, SameBitsAndErrnoAsTheKernelRouteOrMpfrAtItsExceptions) {
   const kernel& k = GetParam();
   std::size_t compared = 0, differing = 0;
   std::ostringstream first;
+  std::set<std::uint32_t> exceptions;
+  for (float x : k.exceptions) exceptions.insert(bits_of(x));
   for (std::uint32_t b : inputs(k)) {
+    if (exceptions.count(b)) continue;
     const float x = float_of(b);
     for (int preset : errno_presets) {
       errno = preset;
@@ -99,6 +133,13 @@ TEST_P(FloatKernel, SameBitsAndErrnoAsTheKernelRoute) {
     }
   }
   EXPECT_EQ(differing, 0u) << "of " << compared << " calls" << first.str();
+  // The exceptions: the correctly rounded result, which the kernel route
+  // misses (else the input would need no exception).
+  for (float x : k.exceptions) {
+    const float want = correctly_rounded(k, x);
+    EXPECT_EQ(bits_of(k.fast(x)), bits_of(want)) << k.name << "(" << std::hexfloat << x << ")";
+    EXPECT_NE(bits_of(k.route(x)), bits_of(want)) << k.name << "(" << std::hexfloat << x << ")";
+  }
   EXPECT_GT(compared, 2u * 65536u);
 }
 

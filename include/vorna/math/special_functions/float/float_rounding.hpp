@@ -49,6 +49,42 @@ inline bool rounds_to_one_float(long double y, long double e, float& result) {
   return bits_of(below) == bits_of(above);
 }
 
+// The same decision for an unevaluated sum s + lo (|lo| at most half an
+// ulp of s at 64 bits, as a two-sum leaves it) with an absolute error
+// bound e, where the one long double s cannot carry it: the exact value
+// may lie within 2^-64 of a midpoint, where s itself would be the
+// midpoint. f is s rounded to a float and d = s - f is exact (both lie
+// within half a float spacing of each other); h is half the spacing of
+// the floats on d's side of f (half of it below a power of two). The
+// exact value lies within e of f + (d + lo): it rounds to f when
+// |d + lo| < h - e, and to f's neighbour on that side when
+// |d + lo| > h + e (|d| <= h, so only lo can carry it past); otherwise
+// the test fails. The rounding of d + lo is below 2^-64 h, which e must
+// cover. For results whose float is normal and at least 2^-102 (so that
+// h is a normal float).
+inline bool pair_rounds_to_one_float(long double s, long double lo, long double e, float& result) {
+  const float f = static_cast<float>(s);
+  const long double d = s - f;
+  const std::uint32_t fb = bits_of(f);
+  if ((fb & infinity_bits) < (25u << 23)) return false;  // below 2^-102: h is not normal
+  long double h = float_of((fb & infinity_bits) - (24u << 23));
+  const bool toward_zero = (d < 0) != ((fb & sign_bit) != 0);
+  if ((fb & 0x7fffffu) == 0 && toward_zero) h = h * 0.5L;
+  const long double t = d + lo;
+  const long double a = t < 0 ? -t : t;
+  if (a < h - e) {
+    result = f;
+    return true;
+  }
+  if (a > h + e) {
+    // One float further from zero, or nearer to it.
+    const bool away = (t < 0) == ((fb & sign_bit) != 0);
+    result = float_of(away ? fb + 1 : fb - 1);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace float_kernels
 }  // namespace detail
 }  // namespace math
