@@ -21,6 +21,7 @@
 
 #include "errno_presets.hpp"
 #include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/cbrt.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
 #include "vorna/math/tools/bits.hpp"
@@ -66,6 +67,12 @@ const kernel kernels[] = {
      // floats itself, and the narrowing rounds it the wrong way.
      {0x1.800006p-21f, -0x1.7ffffap-21f},
      mpfr_log1p},
+    {"cbrtf",
+     [](float x) { return vorna::math::cbrt(x, c_call_policy()); },
+     fk::cbrt_kernel_route,
+     {fk::cbrt_normal_from, fk::cbrt_normal_from | fk::sign_bit},
+     {},
+     mpfr_cbrt},
 };
 
 // The correctly rounded float of f(x), from MPFR at 256 bits (far beyond

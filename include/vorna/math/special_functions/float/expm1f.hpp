@@ -39,6 +39,7 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_EXPM1F_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_EXPM1F_HPP
 
+#include <cmath>
 #include <cstdint>
 
 #include "vorna/math/elementary/exp.hpp"
@@ -48,6 +49,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
 #include "vorna/math/special_functions/float/float_rounding.hpp"
+#include "vorna/math/tools/barriers.hpp"
 
 namespace vorna {
 namespace math {
@@ -79,7 +81,7 @@ inline float expm1(float x) {
   if (a < expm1_fast_from || a >= expm1_fast_below) return expm1_kernel_route(x);
 
   namespace et = elementary::exp_tables;
-  const long double t = x;
+  const long double t = tools::widened_on_x87(x);
   const long double shifted = t * et::points_over_ln2 + elementary::integer_shifter;
   const long double nd = shifted - elementary::integer_shifter;
   const int n = elementary::shifted_integer(shifted);

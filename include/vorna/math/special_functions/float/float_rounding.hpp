@@ -24,6 +24,7 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_FLOAT_ROUNDING_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_FLOAT_ROUNDING_HPP
 
+#include <cmath>
 #include <cstdint>
 
 #include "vorna/math/tools/bits.hpp"
@@ -71,7 +72,7 @@ inline bool pair_rounds_to_one_float(long double s, long double lo, long double 
   const bool toward_zero = (d < 0) != ((fb & sign_bit) != 0);
   if ((fb & 0x7fffffu) == 0 && toward_zero) h = h * 0.5L;
   const long double t = d + lo;
-  const long double a = t < 0 ? -t : t;
+  const long double a = std::fabs(t);
   if (a < h - e) {
     result = f;
     return true;

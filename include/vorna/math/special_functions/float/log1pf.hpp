@@ -44,6 +44,7 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_LOG1PF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_LOG1PF_HPP
 
+#include <cmath>
 #include <cstdint>
 
 #include "vorna/math/elementary/extended.hpp"
@@ -52,6 +53,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/float/float_rounding.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
+#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -103,11 +105,11 @@ inline long double log1p_quadratic_part_8(long double r) {
 
 // Below 2^-8, where the rounding test failed: the pair x + q.
 __attribute__((noinline)) inline float log1p_small_pair(float x) {
-  const long double t = x;
+  const long double t = tools::widened_on_x87(x);
   const long double q = log1p_quadratic_part_8(t);
   const elementary::extended y = elementary::fast_two_sum(t, q);
-  const long double aq = q < 0 ? -q : q;
-  const long double at = t < 0 ? -t : t;
+  const long double aq = std::fabs(q);
+  const long double at = std::fabs(t);
   const long double t2 = t * t;
   const long double t8 = (t2 * t2) * (t2 * t2);
   const long double bound = aq * 0x1p-62L + (t8 * at) * 0.125L;
@@ -122,7 +124,7 @@ inline float log1p(float x) {
   if (u >= log1p_minus_one || a < log1p_fast_from || a >= infinity_bits)
     return log1p_kernel_route(x);
 
-  const long double tx = x;
+  const long double tx = tools::widened_on_x87(x);
   float result;
   if (a < log1p_table_from) {
     const long double y = tx + log1p_quadratic_part_8(tx);
