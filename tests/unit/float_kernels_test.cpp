@@ -21,6 +21,9 @@
 
 #include "errno_presets.hpp"
 #include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/acosh.hpp"
+#include "vorna/math/special_functions/asinh.hpp"
+#include "vorna/math/special_functions/atanh.hpp"
 #include "vorna/math/special_functions/cbrt.hpp"
 #include "vorna/math/special_functions/expm1.hpp"
 #include "vorna/math/special_functions/log1p.hpp"
@@ -73,6 +76,26 @@ const kernel kernels[] = {
      {fk::cbrt_normal_from, fk::cbrt_normal_from | fk::sign_bit},
      {},
      mpfr_cbrt},
+    {"acoshf",
+     [](float x) { return vorna::math::acosh(x, c_call_policy()); },
+     fk::acosh_kernel_route,
+     {fk::acosh_fast_above, fk::acosh_table_from},
+     {},
+     mpfr_acosh},
+    {"asinhf",
+     [](float x) { return vorna::math::asinh(x, c_call_policy()); },
+     fk::asinh_kernel_route,
+     {fk::asinh_fast_from, fk::asinh_fast_from | fk::sign_bit, fk::asinh_log_from,
+      fk::asinh_log_from | fk::sign_bit},
+     {},
+     mpfr_asinh},
+    {"atanhf",
+     [](float x) { return vorna::math::atanh(x, c_call_policy()); },
+     fk::atanh_kernel_route,
+     {fk::atanh_fast_from, fk::atanh_fast_from | fk::sign_bit, fk::atanh_table_from,
+      fk::atanh_table_from | fk::sign_bit, fk::atanh_one, fk::atanh_one | fk::sign_bit},
+     {},
+     mpfr_atanh},
 };
 
 // The correctly rounded float of f(x), from MPFR at 256 bits (far beyond
