@@ -1,36 +1,42 @@
-// acosh of a float, correctly rounded, on the x87 unit.
+// acosh of a float, correctly rounded, in SSE double arithmetic.
 //
-// With y = x - 1 (exact for every float x >= 1 below 2^63, and within
-// 2^-64 relative beyond) and u = y + sqrt(y (y + 2)), acosh x = ln(1 + u):
+// This kernel computes on the SSE unit, so its export takes the full mode
+// guard (tools::in_library_modes, the `library` handling): on the x87
+// unit the crossings of values between it, memory and the integer unit
+// made it twice as slow.
+//
+// With y = x - 1 (exact for every float x >= 1 below 2^53, and within
+// 2^-53 relative beyond) and u = y + sqrt(y (y + 2)), acosh x = ln(1 + u):
 // the textbook ln(x + sqrt(x^2 - 1)) written about 1, so that nothing
-// cancels near x = 1. y + 2 is exact where y is; the product, the square
-// root and the sum round once each, so u is within 2^-62.5 of its value,
-// relative, and ln(1 + u) no more than that (u/((1 + u) ln(1 + u)) <= 1).
-// Two roads, by the argument's bits:
+// cancels near x = 1. y + 2 and the product are exact below x = 2 (at most
+// 25 and 48 bits) and round once beyond; the square root and the sum
+// round once each, so u is within 2^-51.4 of its value, relative, and
+// ln(1 + u) no more than that (u/((1 + u) ln(1 + u)) <= 1). Two roads,
+// by the argument's bits:
 // - x < 1 + 2^-17, where u < 2^-8 (1 + 2^-10): ln(1 + u) = u + u^2 Q(u)
-//   with the Taylor polynomial of the float logarithm (float_log.hpp),
-//   within 2^-63 |y| beside u's error. The rounding test is given 2^-60.
-// - otherwise ln(1 + u) by the table (float_log.hpp) of the exact pair
-//   1 + u (a two-sum), |ln(1 + u)| > 2^-8.01: within 2^-58.5 of it beside
-//   u's error. The rounding test is given 2^-57.
-// Where the test fails, the kernel route (the long double kernel, narrowed
-// once; correctly rounded on every float) decides. x <= 1 (the domain
-// errors and acosh 1 = 0), +infinity and the NaNs go to the kernel route
-// too; every other result is a normal float above 2^-12 and reports
-// nothing.
+//   with the Taylor polynomial of float_log.hpp to degree 8 (within 2^-67
+//   |u|), rounded at 2^-53 of the result and 2^-52 of terms below 2^-9 of
+//   it: within 2^-50.9 with u's error.
+// - otherwise ln(1 + u) of the exact pair 1 + u (a two-sum) by the table
+//   (float_log_double.hpp), within 2^-50.4 of it: within 2^-49.9 with
+//   u's error.
+// The rounding test is given 2^-48 on both roads. Where it fails, the
+// kernel route (the long double kernel, narrowed once; correctly rounded
+// on every float) decides. x <= 1 (the domain errors and acosh 1 = 0),
+// +infinity and the NaNs go to the kernel route too; every other result
+// is a normal float above 2^-12 and reports nothing.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ACOSHF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ACOSHF_HPP
 
 #include <cstdint>
 
-#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/acosh.hpp"
 #include "vorna/math/special_functions/float/float_log.hpp"
+#include "vorna/math/special_functions/float/float_log_double.hpp"
 #include "vorna/math/special_functions/float/float_rounding.hpp"
-#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -47,8 +53,7 @@ __attribute__((noinline)) inline float acosh_kernel_route(float x) {
 
 constexpr std::uint32_t acosh_fast_above = 0x3f800000u;  // 1
 constexpr std::uint32_t acosh_table_from = 0x3f800040u;  // 1 + 2^-17
-constexpr long double acosh_small_bound = 0x1p-60L;
-constexpr long double acosh_table_bound = 0x1p-57L;
+constexpr double acosh_error_bound = 0x1p-48;
 
 inline float acosh(float x) {
   const std::uint32_t u = bits_of(x);
@@ -56,20 +61,11 @@ inline float acosh(float x) {
   if (u - (acosh_fast_above + 1) >= infinity_bits - (acosh_fast_above + 1))
     return acosh_kernel_route(x);
 
-  const long double t = tools::widened_on_x87(x);
-  const long double y = t + -1.0L;
-  const long double v = y + routines::sqrt(y * (y + 2.0L));
-  long double r, bound;
-  if (u < acosh_table_from) {
-    r = v + log1p_quadratic_part_8(v);
-    bound = acosh_small_bound;
-  } else {
-    const elementary::extended s = elementary::two_sum(1.0L, v);
-    r = log_by_table(s.hi, s.lo);
-    bound = acosh_table_bound;
-  }
+  const double y = static_cast<double>(x) - 1.0;
+  const double v = y + routines::sqrt(y * (y + 2.0));
+  const double r = u < acosh_table_from ? v + log1p_quadratic_part_8(v) : log1p_of_double(v);
   float result;
-  if (rounds_to_one_float(r, r * bound, result)) return result;
+  if (double_rounds_to_one_float(r, r * acosh_error_bound, result)) return result;
   return acosh_kernel_route(x);
 }
 

@@ -1,26 +1,35 @@
-// asinh of a float, correctly rounded, on the x87 unit.
+// asinh of a float, correctly rounded, in SSE double arithmetic.
+//
+// This kernel computes on the SSE unit, so its export takes the full mode
+// guard (tools::in_library_modes, the `library` handling): on the x87
+// unit the crossings of values between it, memory and the integer unit
+// made it slower than the target.
 //
 // asinh is odd: the kernel works on v = |x| and gives the result x's sign.
 // Two roads, by the argument's bits:
-// - v < 2^-5: asinh v = v + v u R(u), u = v^2 (exact) <= 2^-10, with R the
-//   Taylor polynomial of (asinh v - v)/v^3 in u to degree 4 (coefficients
+// - v < 2^-5: asinh v = v + v s R(s), s = v^2 (exact) <= 2^-10, with R the
+//   Taylor polynomial of (asinh v - v)/v^3 in s to degree 4 (coefficients
 //   (-1)^n (2n)!/(4^n n!^2 (2n + 1)) for n = 1 ... 5): the first term left
-//   out, 231/13312 u^6, is below 2^-65 of v, and the roundings, of terms
-//   below 2^-11 v but the last, 2^-64 |y|. The rounding test is given
-//   2^-60.
-// - v >= 2^-5: asinh v = ln(v + sqrt(v^2 + 1)). v^2 + 1 is exact for v
-//   below 2^31 (and within 2^-64 beyond, where the result exceeds 22); the
-//   square root rounds once, within 2^-63.5 absolute where it is below 2
-//   (v < 1.73) and 2^-64 relative beyond, and the sum once more: t is
-//   within 2^-63 of its value, relative. Its logarithm by the table
-//   (float_log.hpp) adds 2^-64 and 2^-67 absolute; against
-//   asinh(2^-5) > 2^-5.01 that is 2^-57.4 |y|. The rounding test is given
-//   2^-56.
-// Where the test fails, the kernel route (the long double kernel, narrowed
-// once; correctly rounded on every float) decides. The NaNs, the
-// infinities and |x| < 2^-125 (whose result may be reported as denormal)
-// go to the kernel route too; every other result is a normal float and
-// reports nothing.
+//   out, 231/13312 s^6, is below 2^-65 of v, and the roundings, of terms
+//   below 2^-11 v but the last, 2^-52.9 |y|.
+// - v >= 2^-5: asinh v = ln(1 + u), u = v + v^2/(1 + sqrt(1 + v^2)), the
+//   textbook ln(v + sqrt(v^2 + 1)) written about 1, so that its rounding
+//   errors stay relative to the result. v^2 is exact; 1 + v^2, the square
+//   root, 1 + sqrt, the quotient and the sum round once each, so u is
+//   within 2^-51 of its value, relative, and ln(1 + u) no more than that
+//   (u/((1 + u) ln(1 + u)) <= 1); the logarithm of the exact pair 1 + u
+//   (a two-sum) by the table (float_log_double.hpp) adds 2^-50.4: within
+//   2^-49.7.
+// - v >= 1: asinh v = ln(v + sqrt(v^2 + 1)) itself, without the division:
+//   v^2 + 1, the square root and the sum round once each, so the argument
+//   is within 2^-51.9 of its value, relative, which moves the logarithm,
+//   at least asinh 1 > 2^-0.2, by less than 2^-51.7 of itself; with the
+//   table's 2^-50.4, within 2^-49.9.
+// The rounding test is given 2^-48 on both roads. Where it fails, the
+// kernel route (the long double kernel, narrowed once; correctly rounded
+// on every float) decides. The NaNs, the infinities and |x| < 2^-125
+// (whose result may be reported as denormal) go to the kernel route too;
+// every other result is a normal float and reports nothing.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ASINHF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ASINHF_HPP
 
@@ -30,9 +39,8 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/asinh.hpp"
-#include "vorna/math/special_functions/float/float_log.hpp"
+#include "vorna/math/special_functions/float/float_log_double.hpp"
 #include "vorna/math/special_functions/float/float_rounding.hpp"
-#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -47,37 +55,35 @@ __attribute__((noinline)) inline float asinh_kernel_route(float x) {
       "vorna::math::asinh<%1%>(%1%)");
 }
 
-constexpr std::uint32_t asinh_fast_from = 0x01000000u;  // 2^-125
-constexpr std::uint32_t asinh_log_from = 0x3d000000u;   // 2^-5
-constexpr long double asinh_small_bound = 0x1p-60L;
-constexpr long double asinh_log_bound = 0x1p-56L;
+constexpr std::uint32_t asinh_fast_from = 0x01000000u;    // 2^-125
+constexpr std::uint32_t asinh_log_from = 0x3d000000u;     // 2^-5
+constexpr std::uint32_t asinh_direct_from = 0x3f800000u;  // 1
+constexpr double asinh_error_bound = 0x1p-48;
 // The series' coefficients -1/6, 3/40, -5/112, 35/1152, -63/2816, rounded
 // to doubles (2^-54 of terms below 2^-11 v).
 constexpr double asinh_c1 = -1.0 / 6, asinh_c2 = 3.0 / 40, asinh_c3 = -5.0 / 112,
                  asinh_c4 = 35.0 / 1152, asinh_c5 = -63.0 / 2816;
 
 inline float asinh(float x) {
-  const std::uint32_t u = bits_of(x);
-  const std::uint32_t a = u & ~sign_bit;
+  const std::uint32_t b = bits_of(x);
+  const std::uint32_t a = b & ~sign_bit;
   if (a < asinh_fast_from || a >= infinity_bits) return asinh_kernel_route(x);
 
-  long double y, bound;
+  const double v = float_of(a);
+  const double s = v * v;
+  double r;
   if (a < asinh_log_from) {
-    const long double t = tools::widened_on_x87(x);
-    const long double s = t * t;
-    const long double s2 = s * s;
-    const long double r =
-        (asinh_c1 + s * asinh_c2) + s2 * (asinh_c3 + s * (asinh_c4 + s * asinh_c5));
-    y = t + (t * s) * r;
-    bound = asinh_small_bound;
+    const double s2 = s * s;
+    const double p = (asinh_c1 + s * asinh_c2) + s2 * (asinh_c3 + s * (asinh_c4 + s * asinh_c5));
+    r = v + (v * s) * p;
+  } else if (a < asinh_direct_from) {
+    r = log1p_of_double(v + s / (1.0 + routines::sqrt(1.0 + s)));
   } else {
-    const long double v = tools::widened_on_x87(float_of(a));
-    const long double l = log_by_table(v + routines::sqrt(v * v + 1.0L));
-    y = (u & sign_bit) ? -l : l;
-    bound = asinh_log_bound;
+    r = log_of_pair(v + routines::sqrt(s + 1.0), 0.0);
   }
+  if (b & sign_bit) r = -r;
   float result;
-  if (rounds_to_one_float(y, y * bound, result)) return result;
+  if (double_rounds_to_one_float(r, r * asinh_error_bound, result)) return result;
   return asinh_kernel_route(x);
 }
 

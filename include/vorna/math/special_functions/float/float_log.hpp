@@ -41,25 +41,27 @@ constexpr double log1p_q2 = -0.5, log1p_q3 = 1.0 / 3, log1p_q4 = -0.25, log1p_q5
 
 // ln(1 + r) - r to degree 7, for |r| <= 2^-8 (and a little beyond):
 // the first term left out, r^8/8, is below 2^-67 and 2^-59 |r|. In
-// Estrin's form, as pairs joined by r^2 and r^4, so that the x87 unit
-// forms them side by side.
-inline long double log1p_quadratic_part_7(long double r) {
-  const long double r2 = r * r;
-  const long double r4 = r2 * r2;
-  const long double p23 = log1p_q2 + r * log1p_q3;
-  const long double p45 = log1p_q4 + r * log1p_q5;
-  const long double p67 = log1p_q6 + r * log1p_q7;
+// Estrin's form, as pairs joined by r^2 and r^4, so that the unit forms
+// them side by side. T is long double on the x87 unit, double on SSE.
+template <class T>
+inline T log1p_quadratic_part_7(T r) {
+  const T r2 = r * r;
+  const T r4 = r2 * r2;
+  const T p23 = log1p_q2 + r * log1p_q3;
+  const T p45 = log1p_q4 + r * log1p_q5;
+  const T p67 = log1p_q6 + r * log1p_q7;
   return r2 * ((p23 + r2 * p45) + r4 * p67);
 }
 
 // The same to degree 8, for |r| < 2^-8 where the result is near r itself:
 // r^9/9 is below 2^-67 |r|.
-inline long double log1p_quadratic_part_8(long double r) {
-  const long double r2 = r * r;
-  const long double r4 = r2 * r2;
-  const long double p23 = log1p_q2 + r * log1p_q3;
-  const long double p45 = log1p_q4 + r * log1p_q5;
-  const long double p678 = log1p_q6 + r * (log1p_q7 + r * log1p_q8);
+template <class T>
+inline T log1p_quadratic_part_8(T r) {
+  const T r2 = r * r;
+  const T r4 = r2 * r2;
+  const T p23 = log1p_q2 + r * log1p_q3;
+  const T p45 = log1p_q4 + r * log1p_q5;
+  const T p678 = log1p_q6 + r * (log1p_q7 + r * log1p_q8);
   return r2 * ((p23 + r2 * p45) + r4 * p678);
 }
 
