@@ -79,7 +79,7 @@ const kernel kernels[] = {
     {"acoshf",
      [](float x) { return vorna::math::acosh(x, c_call_policy()); },
      fk::acosh_kernel_route,
-     {fk::acosh_fast_above, fk::acosh_table_from},
+     {fk::acosh_fast_above, fk::acosh_table_from, fk::acosh_direct_from},
      {},
      mpfr_acosh},
     {"asinhf",

@@ -5,22 +5,26 @@
 // unit the crossings of values between it, memory and the integer unit
 // made it twice as slow.
 //
-// With y = x - 1 (exact for every float x >= 1 below 2^53, and within
-// 2^-53 relative beyond) and u = y + sqrt(y (y + 2)), acosh x = ln(1 + u):
-// the textbook ln(x + sqrt(x^2 - 1)) written about 1, so that nothing
-// cancels near x = 1. y + 2 and the product are exact below x = 2 (at most
-// 25 and 48 bits) and round once beyond; the square root and the sum
-// round once each, so u is within 2^-51.4 of its value, relative, and
-// ln(1 + u) no more than that (u/((1 + u) ln(1 + u)) <= 1). Two roads,
-// by the argument's bits:
+// Below 2, with y = x - 1 (exact) and u = y + sqrt(y (y + 2)),
+// acosh x = ln(1 + u): the textbook ln(x + sqrt(x^2 - 1)) written about 1,
+// so that nothing cancels near x = 1. y + 2 and the product are exact (at
+// most 25 and 48 bits); the square root and the sum round once each, so u
+// is within 2^-51.4 of its value, relative, and ln(1 + u) no more than
+// that (u/((1 + u) ln(1 + u)) <= 1). Three roads, by the argument's bits:
 // - x < 1 + 2^-17, where u < 2^-8 (1 + 2^-10): ln(1 + u) = u + u^2 Q(u)
 //   with the Taylor polynomial of float_log.hpp to degree 8 (within 2^-67
 //   |u|), rounded at 2^-53 of the result and 2^-52 of terms below 2^-9 of
 //   it: within 2^-50.9 with u's error.
-// - otherwise ln(1 + u) of the exact pair 1 + u (a two-sum) by the table
+// - 1 + 2^-17 <= x < 2: ln(1 + u) of the exact pair 1 + u (a two-sum) by the table
 //   (float_log_double.hpp), within 2^-50.4 of it: within 2^-49.9 with
 //   u's error.
-// The rounding test is given 2^-48 on both roads. Where it fails, the
+// - x >= 2: ln(x + sqrt(x^2 - 1)) itself, without the pair: x^2 is exact,
+//   and so is x^2 - 1 below 2^24 (at most 47 bits; beyond, it rounds at
+//   2^-53, which the square root halves); the square root and the sum
+//   round once each, so the argument is within 2^-52 of its value,
+//   relative, which moves the logarithm, at least acosh 2 > 2^0.39, by
+//   less than 2^-52.4 of itself; with the table's 2^-50.4, within 2^-50.
+// The rounding test is given 2^-48 on every road. Where it fails, the
 // kernel route (the long double kernel, narrowed once; correctly rounded
 // on every float) decides. x <= 1 (the domain errors and acosh 1 = 0),
 // +infinity and the NaNs go to the kernel route too; every other result
@@ -51,8 +55,9 @@ __attribute__((noinline)) inline float acosh_kernel_route(float x) {
       "vorna::math::acosh<%1%>(%1%)");
 }
 
-constexpr std::uint32_t acosh_fast_above = 0x3f800000u;  // 1
-constexpr std::uint32_t acosh_table_from = 0x3f800040u;  // 1 + 2^-17
+constexpr std::uint32_t acosh_fast_above = 0x3f800000u;   // 1
+constexpr std::uint32_t acosh_table_from = 0x3f800040u;   // 1 + 2^-17
+constexpr std::uint32_t acosh_direct_from = 0x40000000u;  // 2
 constexpr double acosh_error_bound = 0x1p-48;
 
 inline float acosh(float x) {
@@ -61,9 +66,15 @@ inline float acosh(float x) {
   if (u - (acosh_fast_above + 1) >= infinity_bits - (acosh_fast_above + 1))
     return acosh_kernel_route(x);
 
-  const double y = static_cast<double>(x) - 1.0;
-  const double v = y + routines::sqrt(y * (y + 2.0));
-  const double r = u < acosh_table_from ? v + log1p_quadratic_part_8(v) : log1p_of_double(v);
+  const double xd = x;
+  double r;
+  if (u >= acosh_direct_from) {
+    r = log_of_pair(xd + routines::sqrt(xd * xd - 1.0), 0.0);
+  } else {
+    const double y = xd - 1.0;
+    const double v = y + routines::sqrt(y * (y + 2.0));
+    r = u < acosh_table_from ? v + log1p_quadratic_part_8(v) : log1p_of_double(v);
+  }
   float result;
   if (double_rounds_to_one_float(r, r * acosh_error_bound, result)) return result;
   return acosh_kernel_route(x);
