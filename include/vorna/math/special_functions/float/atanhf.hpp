@@ -1,16 +1,22 @@
-// atanh of a float, correctly rounded, on the x87 unit.
+// atanh of a float, correctly rounded, in SSE double arithmetic.
+//
+// This kernel computes on the SSE unit, so its export takes the full mode
+// guard (tools::in_library_modes, the `library` handling): on the x87
+// unit, where the two logarithms' table indices and scales cross to the
+// integer unit and back through memory, it took 20 ns against 10.5.
 //
 // Two roads, by the argument's bits:
 // - |x| < 2^-8: atanh x = x + x u (1/3 + u/5 + u^2/7), u = x^2 (exact):
-//   the first term left out, x^9/9, is below 2^-67 |x|, and the sum's
-//   roundings, of terms below 2^-16 |x| but the last, 2^-64 |y|. The
-//   rounding test is given 2^-60.
+//   the first term left out, x^9/9, is below 2^-67 |x|; x u rounds at
+//   2^-53, the bracket's terms fall by 2^-16 each, and the sum with x
+//   rounds once: within 2^-52.9 |y|.
 // - 2^-8 <= |x| < 1: atanh x = (ln(1 + x) - ln(1 - x))/2, both
-//   logarithms by the table (float_log.hpp) of exact arguments (1 + x and
-//   1 - x have at most 32 significant bits here), each within 2^-58.5 of
-//   its magnitude, at least 2^-8.01. The two have opposite signs, so the
-//   difference adds magnitudes: within 2^-58.3 |y| with its rounding. The
-//   rounding test is given 2^-57.
+//   logarithms of exact doubles (1 + x and 1 - x have at most 32
+//   significant bits here) by the table (float_log_double.hpp), each
+//   within 2^-50.4 of its magnitude, at least 2^-8.01. The two have
+//   opposite signs, so the difference adds magnitudes: within 2^-50.1 |y|
+//   with its rounding; the halving is exact.
+// The rounding test is given 2^-48 on both roads.
 // Where the test fails, the kernel route (the long double kernel, narrowed
 // once; correctly rounded on every float) decides. |x| >= 1 (the poles
 // and the domain errors), the NaNs and |x| < 2^-125 (whose result may be
@@ -24,9 +30,8 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/atanh.hpp"
-#include "vorna/math/special_functions/float/float_log.hpp"
+#include "vorna/math/special_functions/float/float_log_double.hpp"
 #include "vorna/math/special_functions/float/float_rounding.hpp"
-#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -44,8 +49,7 @@ __attribute__((noinline)) inline float atanh_kernel_route(float x) {
 constexpr std::uint32_t atanh_fast_from = 0x01000000u;   // 2^-125
 constexpr std::uint32_t atanh_table_from = 0x3b800000u;  // 2^-8
 constexpr std::uint32_t atanh_one = 0x3f800000u;         // 1
-constexpr long double atanh_small_bound = 0x1p-60L;
-constexpr long double atanh_table_bound = 0x1p-57L;
+constexpr double atanh_error_bound = 0x1p-48;
 // 1/3, 1/5, 1/7 rounded to doubles (2^-54 of terms below 2^-16 |x|).
 constexpr double atanh_c3 = 1.0 / 3, atanh_c5 = 0.2, atanh_c7 = 1.0 / 7;
 
@@ -53,18 +57,16 @@ inline float atanh(float x) {
   const std::uint32_t a = bits_of(x) & ~sign_bit;
   if (a < atanh_fast_from || a >= atanh_one) return atanh_kernel_route(x);
 
-  const long double t = tools::widened_on_x87(x);
-  long double y, bound;
+  const double t = x;
+  double y;
   if (a < atanh_table_from) {
-    const long double u = t * t;
+    const double u = t * t;
     y = t + (t * u) * (atanh_c3 + u * (atanh_c5 + u * atanh_c7));
-    bound = atanh_small_bound;
   } else {
-    y = (log_by_table(1.0L + t) - log_by_table(1.0L - t)) * 0.5L;
-    bound = atanh_table_bound;
+    y = (log_of_pair(1.0 + t, 0.0) - log_of_pair(1.0 - t, 0.0)) * 0.5;
   }
   float result;
-  if (rounds_to_one_float(y, y * bound, result)) return result;
+  if (double_rounds_to_one_float(y, y * atanh_error_bound, result)) return result;
   return atanh_kernel_route(x);
 }
 

@@ -1,5 +1,5 @@
 // The natural logarithm of the float kernels that compute in SSE double
-// (acosh and asinh): ln(hi + lo) for a double pair, with the table of
+// (acosh, asinh and atanh): ln(hi + lo) for a double pair, with the table of
 // float_log.hpp (elementary/log_tables.hpp), and the rounding test of a
 // double. Code that includes this runs under the full mode guard
 // (tools::in_library_modes): its arithmetic reads MXCSR.
