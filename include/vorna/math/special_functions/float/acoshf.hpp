@@ -60,7 +60,9 @@ constexpr std::uint32_t acosh_table_from = 0x3f800040u;   // 1 + 2^-17
 constexpr std::uint32_t acosh_direct_from = 0x40000000u;  // 2
 constexpr double acosh_error_bound = 0x1p-48;
 
-inline float acosh(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float acosh(float x) {
   const std::uint32_t u = bits_of(x);
   // x <= 1, the negative floats, +infinity and the NaNs (any sign).
   if (u - (acosh_fast_above + 1) >= infinity_bits - (acosh_fast_above + 1))

@@ -64,7 +64,9 @@ constexpr double asinh_error_bound = 0x1p-48;
 constexpr double asinh_c1 = -1.0 / 6, asinh_c2 = 3.0 / 40, asinh_c3 = -5.0 / 112,
                  asinh_c4 = 35.0 / 1152, asinh_c5 = -63.0 / 2816;
 
-inline float asinh(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float asinh(float x) {
   const std::uint32_t b = bits_of(x);
   const std::uint32_t a = b & ~sign_bit;
   if (a < asinh_fast_from || a >= infinity_bits) return asinh_kernel_route(x);

@@ -53,7 +53,9 @@ constexpr double atanh_error_bound = 0x1p-48;
 // 1/3, 1/5, 1/7 rounded to doubles (2^-54 of terms below 2^-16 |x|).
 constexpr double atanh_c3 = 1.0 / 3, atanh_c5 = 0.2, atanh_c7 = 1.0 / 7;
 
-inline float atanh(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float atanh(float x) {
   const std::uint32_t a = bits_of(x) & ~sign_bit;
   if (a < atanh_fast_from || a >= atanh_one) return atanh_kernel_route(x);
 

@@ -52,7 +52,9 @@ constexpr long double cbrt_error_bound = 0x1p-58L;
 // of terms below 2^-17, nothing that shows).
 constexpr double cbrt_c1 = 1.0 / 3, cbrt_c2 = 2.0 / 9, cbrt_c3 = 14.0 / 81;
 
-inline float cbrt(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float cbrt(float x) {
   const std::uint32_t u = bits_of(x);
   const std::uint32_t a = u & ~sign_bit;
   // The zeros, the infinities and the NaNs.

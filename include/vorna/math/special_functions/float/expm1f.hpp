@@ -70,7 +70,9 @@ constexpr std::uint32_t expm1_fast_from = 0x01000000u;       // 2^-125
 constexpr std::uint32_t expm1_fast_below = 0x42b00000u;      // 88
 constexpr long double expm1_error_bound = 0x1p-58L;
 
-inline float expm1(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float expm1(float x) {
   const std::uint32_t u = bits_of(x);
   if (u >= expm1_minus_one_from) {
     // -17.5 and below, -infinity; the NaNs with the sign bit lie beyond.

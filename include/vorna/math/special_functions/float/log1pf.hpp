@@ -74,7 +74,9 @@ __attribute__((noinline)) inline float log1p_small_pair(float x) {
   return log1p_kernel_route(x);
 }
 
-inline float log1p(float x) {
+// Inlined into the export, whatever else its source holds: the call and
+// frame of an out-of-line fast path cost a tenth of it.
+__attribute__((always_inline)) inline float log1p(float x) {
   const std::uint32_t u = bits_of(x);
   const std::uint32_t a = u & ~sign_bit;
   if (u >= log1p_minus_one || a < log1p_fast_from || a >= infinity_bits)
