@@ -13,8 +13,8 @@
 // - T is the 64-bit value of 2^(j/N) from the exponential's table (two
 //   halves whose sum is exact), within 2^-64 relative, scaled exactly by
 //   the double 2^k.
-// - e^r - 1 = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120), the Taylor
-//   polynomial with the table's double coefficients: the first term left
+// - e^r - 1 = r + r^2 ((1/2 + r/6) + r^2 (1/24 + r/120)), the Taylor
+//   polynomial with the table's double coefficients in Estrin's form: the first term left
 //   out, r^6/720, is below 2^-62.8 of r, and the coefficients' roundings
 //   (2^-54 of terms below 2^-10.5 r) below 2^-64 of it.
 // - Between T - 1 and T (e^r - 1) nothing cancels beyond a factor 1.5:
@@ -29,6 +29,9 @@
 // - x <= -17.5 and -infinity: e^x < 2^-25.2 is below half the spacing of
 //   the floats next to -1 (2^-24), so the result is -1, as the kernel
 //   route gives without reporting anything.
+// - 2^-125 <= |x| < 2^-25: e^x - 1 = x + x^2/2 + ..., and x^2/2 is below
+//   half the spacing of the floats next to x on either side (2^-25 |x| at
+//   the least), so the result is x itself.
 // - |x| < 2^-125, x >= 88 (where the result is near or beyond the largest
 //   float), infinities and NaNs: the kernel route, which reports the
 //   denormal results, the overflows and the NaNs.
@@ -67,6 +70,7 @@ __attribute__((noinline)) inline float expm1_kernel_route(float x) {
 
 constexpr std::uint32_t expm1_minus_one_from = 0xc18c0000u;  // -17.5
 constexpr std::uint32_t expm1_fast_from = 0x01000000u;       // 2^-125
+constexpr std::uint32_t expm1_identity_below = 0x33000000u;  // 2^-25
 constexpr std::uint32_t expm1_fast_below = 0x42b00000u;      // 88
 constexpr long double expm1_error_bound = 0x1p-58L;
 
@@ -80,7 +84,11 @@ __attribute__((always_inline)) inline float expm1(float x) {
     return expm1_kernel_route(x);
   }
   const std::uint32_t a = u & ~sign_bit;
-  if (a < expm1_fast_from || a >= expm1_fast_below) return expm1_kernel_route(x);
+  if (a < expm1_identity_below) {
+    if (a < expm1_fast_from) return expm1_kernel_route(x);
+    return x;
+  }
+  if (a >= expm1_fast_below) return expm1_kernel_route(x);
 
   namespace et = elementary::exp_tables;
   const long double t = tools::widened_on_x87(x);
@@ -98,7 +106,8 @@ __attribute__((always_inline)) inline float expm1(float x) {
       static_cast<long double>(p.hi32) * scale + static_cast<long double>(p.lo32) * scale;
 
   const double* c = et::taylor;
-  const long double poly = r + (r * r) * (c[0] + r * (c[1] + r * (c[2] + r * c[3])));
+  const long double r2 = r * r;
+  const long double poly = r + r2 * ((c[0] + r * c[1]) + r2 * (c[2] + r * c[3]));
   const long double y = (big_t + -1.0L) + big_t * poly;
 
   float result;

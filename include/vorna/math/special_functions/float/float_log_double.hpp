@@ -1,8 +1,7 @@
 // The natural logarithm of the float kernels that compute in SSE double
-// (acosh, asinh and atanh): ln(hi + lo) for a double pair, with the table of
-// float_log.hpp (elementary/log_tables.hpp), and the rounding test of a
-// double. Code that includes this runs under the full mode guard
-// (tools::in_library_modes): its arithmetic reads MXCSR.
+// (acosh, asinh, atanh, log1p): ln(hi + lo) for a double pair, with the
+// table of float_log.hpp (elementary/log_tables.hpp). Code that includes this runs under the full
+// mode guard (tools::in_library_modes): its arithmetic reads MXCSR.
 //
 // ln(hi + lo), hi = 2^e m with m in [1, 2) read exactly from hi's bits,
 // c_i and k as in float_log.hpp, z = (hi + lo) c_i 2^-e - 1:
@@ -58,15 +57,6 @@ inline double log1p_of_double(double u) {
   const double v = s - 1.0;
   const double lo = (1.0 - (s - v)) + (u - v);
   return log_of_pair(s, lo);
-}
-
-// The rounding test of float_rounding.hpp for a double y within e of the
-// exact value: the ends round to floats by cvtsd2ss, compared as bits.
-inline bool double_rounds_to_one_float(double y, double e, float& result) {
-  const float below = static_cast<float>(y - e);
-  const float above = static_cast<float>(y + e);
-  result = below;
-  return tools::bits_of(below) == tools::bits_of(above);
 }
 
 }  // namespace float_kernels

@@ -50,6 +50,16 @@ inline bool rounds_to_one_float(long double y, long double e, float& result) {
   return bits_of(below) == bits_of(above);
 }
 
+// The same test for a double y within e of the exact value, for the
+// kernels that compute in SSE double arithmetic (under the full mode
+// guard): the ends round to floats by cvtsd2ss, compared as bits.
+inline bool double_rounds_to_one_float(double y, double e, float& result) {
+  const float below = static_cast<float>(y - e);
+  const float above = static_cast<float>(y + e);
+  result = below;
+  return tools::bits_of(below) == tools::bits_of(above);
+}
+
 // The same decision for an unevaluated sum s + lo (|lo| at most half an
 // ulp of s at 64 bits, as a two-sum leaves it) with an absolute error
 // bound e, where the one long double s cannot carry it: the exact value
