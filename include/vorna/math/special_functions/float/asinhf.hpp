@@ -6,7 +6,10 @@
 // made it slower than the target.
 //
 // asinh is odd: the kernel works on v = |x| and gives the result x's sign.
-// Two roads, by the argument's bits:
+// By the argument's bits:
+// - 2^-125 <= v < 2^-12: asinh v = v - v^3/6 + ..., and v^3/6 is below
+//   half the spacing of the floats next to v on either side (2^-25 v at
+//   the least), so the result is x itself.
 // - v < 2^-5: asinh v = v + v s R(s), s = v^2 (exact) <= 2^-10, with R the
 //   Taylor polynomial of (asinh v - v)/v^3 in s to degree 4 (coefficients
 //   (-1)^n (2n)!/(4^n n!^2 (2n + 1)) for n = 1 ... 5): the first term left
@@ -55,9 +58,10 @@ __attribute__((noinline)) inline float asinh_kernel_route(float x) {
       "vorna::math::asinh<%1%>(%1%)");
 }
 
-constexpr std::uint32_t asinh_fast_from = 0x01000000u;    // 2^-125
-constexpr std::uint32_t asinh_log_from = 0x3d000000u;     // 2^-5
-constexpr std::uint32_t asinh_direct_from = 0x3f800000u;  // 1
+constexpr std::uint32_t asinh_fast_from = 0x01000000u;       // 2^-125
+constexpr std::uint32_t asinh_identity_below = 0x39800000u;  // 2^-12
+constexpr std::uint32_t asinh_log_from = 0x3d000000u;        // 2^-5
+constexpr std::uint32_t asinh_direct_from = 0x3f800000u;     // 1
 constexpr double asinh_error_bound = 0x1p-48;
 // The series' coefficients -1/6, 3/40, -5/112, 35/1152, -63/2816, rounded
 // to doubles (2^-54 of terms below 2^-11 v).
@@ -69,7 +73,11 @@ constexpr double asinh_c1 = -1.0 / 6, asinh_c2 = 3.0 / 40, asinh_c3 = -5.0 / 112
 __attribute__((always_inline)) inline float asinh(float x) {
   const std::uint32_t b = bits_of(x);
   const std::uint32_t a = b & ~sign_bit;
-  if (a < asinh_fast_from || a >= infinity_bits) return asinh_kernel_route(x);
+  if (a < asinh_identity_below) {
+    if (a < asinh_fast_from) return asinh_kernel_route(x);
+    return x;
+  }
+  if (a >= infinity_bits) return asinh_kernel_route(x);
 
   const double v = float_of(a);
   const double s = v * v;

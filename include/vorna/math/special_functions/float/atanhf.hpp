@@ -5,7 +5,10 @@
 // unit, where the two logarithms' table indices and scales cross to the
 // integer unit and back through memory, it took 20 ns against 10.5.
 //
-// Two roads, by the argument's bits:
+// By the argument's bits:
+// - 2^-125 <= |x| < 2^-12: atanh x = x + x^3/3 + ..., and |x|^3/3 is below
+//   half the spacing of the floats next to x on either side (2^-25 |x| at
+//   the least), so the result is x itself.
 // - |x| < 2^-8: atanh x = x + x u (1/3 + u/5 + u^2/7), u = x^2 (exact):
 //   the first term left out, x^9/9, is below 2^-67 |x|; x u rounds at
 //   2^-53, the bracket's terms fall by 2^-16 each, and the sum with x
@@ -46,9 +49,10 @@ __attribute__((noinline)) inline float atanh_kernel_route(float x) {
       "vorna::math::atanh<%1%>(%1%)");
 }
 
-constexpr std::uint32_t atanh_fast_from = 0x01000000u;   // 2^-125
-constexpr std::uint32_t atanh_table_from = 0x3b800000u;  // 2^-8
-constexpr std::uint32_t atanh_one = 0x3f800000u;         // 1
+constexpr std::uint32_t atanh_fast_from = 0x01000000u;       // 2^-125
+constexpr std::uint32_t atanh_identity_below = 0x39800000u;  // 2^-12
+constexpr std::uint32_t atanh_table_from = 0x3b800000u;      // 2^-8
+constexpr std::uint32_t atanh_one = 0x3f800000u;             // 1
 constexpr double atanh_error_bound = 0x1p-48;
 // 1/3, 1/5, 1/7 rounded to doubles (2^-54 of terms below 2^-16 |x|).
 constexpr double atanh_c3 = 1.0 / 3, atanh_c5 = 0.2, atanh_c7 = 1.0 / 7;
@@ -57,7 +61,11 @@ constexpr double atanh_c3 = 1.0 / 3, atanh_c5 = 0.2, atanh_c7 = 1.0 / 7;
 // frame of an out-of-line fast path cost a tenth of it.
 __attribute__((always_inline)) inline float atanh(float x) {
   const std::uint32_t a = bits_of(x) & ~sign_bit;
-  if (a < atanh_fast_from || a >= atanh_one) return atanh_kernel_route(x);
+  if (a < atanh_identity_below) {
+    if (a < atanh_fast_from) return atanh_kernel_route(x);
+    return x;
+  }
+  if (a >= atanh_one) return atanh_kernel_route(x);
 
   const double t = x;
   double y;

@@ -1,7 +1,8 @@
-// The natural logarithm of the float kernels that compute in SSE double
-// (acosh, asinh, atanh, log1p): ln(hi + lo) for a double pair, with the
-// table of float_log.hpp (elementary/log_tables.hpp). Code that includes this runs under the full
-// mode guard (tools::in_library_modes): its arithmetic reads MXCSR.
+// The natural logarithm of the float kernels, which compute in SSE double
+// arithmetic (acosh, asinh, atanh, log1p): ln(hi + lo) for a double pair,
+// by the table reduction of float_log.hpp. Code that includes this runs
+// under the full mode guard (tools::in_library_modes): its arithmetic
+// reads MXCSR.
 //
 // ln(hi + lo), hi = 2^e m with m in [1, 2) read exactly from hi's bits,
 // c_i and k as in float_log.hpp, z = (hi + lo) c_i 2^-e - 1:
