@@ -1,26 +1,29 @@
-// What the fast float kernels share: the test
-// that decides whether a long double approximation with a known relative
-// error bound rounds to one float whatever the exact value.
+// What the fast float kernels share: the tests that decide whether an
+// approximation with a known relative error bound rounds to one float
+// whatever the exact value.
 //
-// The kernels compute on the x87 unit at 64-bit precision and keep to the
-// rule of the x87-only guard (docs/architecture.md, "The floating-point
-// modes"): their tests of the argument are integer compares on its bits,
-// the argument reaches the x87 stack through memory (a 4-byte load), and
-// the result leaves it by a 4-byte store; no SSE instruction that reads
-// MXCSR runs on any of their paths.
+// The kernels compute in one of two ways. expm1 and cbrt, and the pair of
+// log1p below 2^-8, compute on the x87 unit at 64-bit precision and keep
+// to the rule of the x87-only guard (docs/architecture.md, "The
+// floating-point modes"): their tests of the argument are integer
+// compares on its bits, the argument reaches the x87 stack through memory
+// (a 4-byte load), and the result leaves it by a 4-byte store; no SSE
+// instruction that reads MXCSR runs on any of their paths. acosh, asinh,
+// atanh and log1p compute in SSE double arithmetic and need the full
+// guard.
 //
 // The rounding test. Let y be the computed value and v the exact one, with
 // |y - v| <= b |y| for a bound b known from the error analysis of the
 // kernel (and a margin for the roundings of the test itself). Rounding to
 // nearest is monotonic, so when y - b|y| and y + b|y| round to the same
 // float, every value between them does, v among them: that float is the
-// correctly rounded result. The test rounds both ends by two x87 stores to
-// 4 bytes (the x87 control word holds round to nearest at 64 bits, and
-// the store rounds once, directly from the 64-bit value, subnormal results
-// included) and compares the stored bits as integers. It fails only where
-// v may lie within b|v| of the midpoint of two floats, about 2^(25 - p)
-// of the inputs for b = 2^-p: there the kernel hands the argument to its
-// slower route.
+// correctly rounded result. The long double test rounds both ends by two
+// x87 stores to 4 bytes (the x87 control word holds round to nearest at 64
+// bits, and the store rounds once, directly from the 64-bit value) and
+// compares the stored bits as integers; the double test does the same by
+// two conversions. It fails only where v may lie within b|v| of the
+// midpoint of two floats, about 2^(25 - p) of the inputs for b = 2^-p:
+// there the kernel hands the argument to its slower route.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_FLOAT_ROUNDING_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_FLOAT_ROUNDING_HPP
 
