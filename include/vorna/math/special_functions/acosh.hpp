@@ -58,4 +58,8 @@ inline typename tools::promote_args<T>::type acosh(T x, const Policy&) {
 }  // namespace math
 }  // namespace vorna
 
+// The fast float kernel, an overload that partial ordering prefers for a
+// float argument.
+#include "vorna/math/special_functions/float/acoshf.hpp"
+
 #endif

@@ -70,4 +70,8 @@ inline typename tools::promote_args<T>::type atanh(T x, const Policy&) {
 }  // namespace math
 }  // namespace vorna
 
+// The fast float kernel, an overload that partial ordering prefers for a
+// float argument.
+#include "vorna/math/special_functions/float/atanhf.hpp"
+
 #endif

@@ -276,4 +276,8 @@ inline typename tools::promote_args<T>::type cbrt(T z, const Policy& pol) {
 }  // namespace math
 }  // namespace vorna
 
+// The fast float kernel, an overload that partial ordering prefers for a
+// float argument.
+#include "vorna/math/special_functions/float/cbrtf.hpp"
+
 #endif

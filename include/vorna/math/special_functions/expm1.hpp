@@ -177,4 +177,8 @@ void expm1_initializer<T, Policy, Tag>::init::do_init(const precision_tag<64>&) 
 }  // namespace math
 }  // namespace vorna
 
+// The fast float kernel, an overload that partial ordering prefers for a
+// float argument.
+#include "vorna/math/special_functions/float/expm1f.hpp"
+
 #endif

@@ -41,4 +41,8 @@ inline long double log1p(long double x, const Policy& pol) {
 }  // namespace math
 }  // namespace vorna
 
+// The fast float kernel, an overload that an exact match prefers for a
+// float argument (over the promotion to the double one).
+#include "vorna/math/special_functions/float/log1pf.hpp"
+
 #endif

@@ -1,4 +1,4 @@
-// The bit patterns of a double and of an x87 extended long double, read and
+// The bit patterns of a float, a double and of an x87 extended long double, read and
 // written without aliasing: the one place where the library takes a
 // floating-point value apart into its bits or puts one together from them.
 //
@@ -15,6 +15,19 @@
 namespace vorna {
 namespace math {
 namespace tools {
+
+// float: sign in bit 31, 8 exponent bits (bias 127), 23 fraction bits.
+inline std::uint32_t bits_of(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+inline float float_of(std::uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
 
 inline std::uint64_t bits_of(double x) {
   std::uint64_t b;
