@@ -370,8 +370,7 @@ std::string signature_of(const char* name) { return declaration_of(row_of(name))
 // The functions whose result is narrowed from the long double kernel with
 // the checks, for the double and the companions alike.
 bool narrows_with_checks(const char* name) {
-  for (const char* n :
-       {"acosh", "asinh", "atanh", "erf", "erfc", "expm1", "lgamma", "log1p", "tgamma"})
+  for (const char* n : {"acosh", "asinh", "atanh", "erf", "erfc", "expm1", "lgamma", "tgamma"})
     if (std::strcmp(n, name) == 0) return true;
   return false;
 }
@@ -581,6 +580,12 @@ void print_reference(const char* accuracy_report) {
               ? "The float and long double companions keep the contract below with the limits "
                 "of their own type: a result that overflows, underflows to zero or is subnormal "
                 "in that type reports ERANGE as it does for double."
+          : std::string(d.name) == "log1p"
+              ? "The float and long double companions keep the contract below in their own "
+                "type. The float one is the long double routine's result narrowed with the "
+                "checks, so a subnormal float result (of a subnormal x) reports ERANGE; the "
+                "long double one, like the double one, is computed in its own type and does "
+                "not report a subnormal result."
               : "The float and long double companions keep the contract below in their own "
                 "type, with its largest value, its least subnormal and its infinities.",
           std::string(d.name) == "lgamma"
@@ -803,21 +808,26 @@ void print_function_page(const function_doc& d) {
 void print_predicates_page() {
   man_header("vorna_math_tr1",
              "vorna::math::tr1::fpclassify, isfinite, isinf, isnan, isnormal, signbit \\- "
-             "classification of a double in C++");
+             "classification of a float, double or long double in C++");
   std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n");
   for (const function_doc& d : docs())
-    if (is_predicate(d.name)) std::printf(".B %s;\n", roff(signature_of(d.name)).c_str());
+    if (is_predicate(d.name))
+      std::printf(".B %s%s;\n", roff(signature_of(d.name)).c_str(),
+                  companion_synopsis(d.name).c_str());
   std::printf(".fi\n.PP\nC++ only. Link with\n.IR \\-lvorna_math_c99 .\n");
   std::printf(
-      ".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
-      "only. A call with any other argument type, float included, does not compile: "
-      "the header refuses it with a message that names double. Convert other types "
-      "with static_cast<double>.\n");
+      ".SH DESCRIPTION\nThe library exports these six templates for\n.BR float ,\n.B double\n"
+      "and\n.BR \"long double\" .\n"
+      "A call with any other argument type does not compile: the header refuses it with a "
+      "message that names the three types. Convert other types with static_cast<double>. "
+      "The long double instances read the fields of the x87 format as the x87 unit does: "
+      "a pseudo-infinity, a pseudo-NaN and an unnormal are NaNs, a pseudo-subnormal is "
+      "normal.\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) std::printf(".TP\n.B %s\n%s\n", d.name, roff(d.result).c_str());
   std::printf(
-      ".SH RETURN VALUE\nThe values above, for every double: NaN, infinities and subnormals "
-      "included.\n.SH ERRORS\nNone; errno is never written.\n");
+      ".SH RETURN VALUE\nThe values above, for every value of the three types: NaN, "
+      "infinities and subnormals included.\n.SH ERRORS\nNone; errno is never written.\n");
   std::printf(".SH SPECIAL INPUTS\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) {

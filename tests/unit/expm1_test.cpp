@@ -89,7 +89,11 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
     int expected_errno;
   } cases[] = {
       {down(11356.0L), 0},
-      {11356.0L, ERANGE},
+      {11356.0L, 0},
+      {11356.52L, 0},  // ln(LDBL_MAX) is about 11356.5234
+      {11356.524L, ERANGE},
+      {11357.0L, ERANGE},
+      {1e6L, ERANGE},
       {std::numeric_limits<long double>::infinity(), ERANGE},
       {-11355.5L, 0},
       {-11356.0L, 0},
@@ -102,9 +106,11 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
       EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << static_cast<double>(c.x);
       if (c.x > 0 && c.expected_errno != 0)
         EXPECT_EQ(r, std::numeric_limits<long double>::infinity());
-      else if (c.x > 0)
-        EXPECT_LE(vorna::testing::ulps_long(function::expm1, r, c.x),
-                  vorna::testing::ld_tolerance_for("expm1_64", c.x).limit());
+      else if (c.x > 0)  // from 11356 on, the limit of the range just below it: the same exp
+        EXPECT_LE(
+            vorna::testing::ulps_long(function::expm1, r, c.x),
+            vorna::testing::ld_tolerance_for("expm1_64", std::fmin(c.x, down(11356.0L))).limit())
+            << static_cast<double>(c.x);
       else
         EXPECT_EQ(r, -1.0L);
     }
