@@ -105,10 +105,12 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
     if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
     // From 11356 to 11357 e^x is finite up to ln(LDBL_MAX), about
     // 11356.523, and infinite beyond, as exp gives it; the narrowing of the
-    // long double result reports that overflow. No double argument gets
-    // here other than to an overflow: expm1 of a double overflows from
-    // about 709.78 on.
-    if (x > 0 && x < T(11357)) return routines::exp(x) + T(-1);
+    // result reports that overflow. Only the 64-bit kernel, which serves
+    // long double (and float, whose result overflows there either way),
+    // takes this road: a double overflows from about 709.78 on, and its
+    // kernel keeps the overflow report it had.
+    if constexpr (Bits == 64)
+      if (x > 0 && x < T(11357)) return routines::exp(x) + T(-1);
     if (x > 0)
       return policies::raise_overflow_error<T>("vorna::math::expm1<%1%>(%1%)", nullptr, pol);
     // e^x is below 2^-16383 here: next to 1 it is nothing.
