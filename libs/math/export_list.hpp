@@ -125,21 +125,34 @@ constexpr bool writes_sign(signature s) {
   return s == signature::d_dpi || s == signature::f_fpi || s == signature::ld_ldpi;
 }
 
-// The double export a float or long double export is the companion of
-// (itself for a double export), or null where the list has none: the
-// companions take their ranges, cases and prose from it. The companion's
-// name is the double one's with f or l inserted before the end (erff,
-// erfl) or before a final "_r" (lgammaf_r, lgammal_r of lgamma_r).
-constexpr const row* double_of(const row& r) {
-  if (argument_type(r.signature) == real_type::double_type) return &r;
+// The index in the list of the double export a float or long double
+// export is the companion of (its own index for a double export), or
+// `count` where the list has none: the companions take their ranges, cases
+// and prose from it. The companion's name is the double one's with f or l
+// inserted before the end (erff, erfl) or before a final "_r" (lgammaf_r,
+// lgammal_r of lgamma_r). An index, not a pointer, so that the checks made
+// at compile time compare no addresses (which the sanitizers' builds do
+// not fold).
+constexpr std::size_t double_index_of(const row& r) {
+  std::size_t self = 0;
+  while (self < count && !(list[self].name == r.name)) ++self;
+  if (argument_type(r.signature) == real_type::double_type) return self;
   const std::string_view n = r.name;
   const bool reentrant = n.size() > 3 && n.substr(n.size() - 2) == "_r";
   const std::size_t at = n.size() - (reentrant ? 3 : 1);
-  for (const row& d : list)
+  for (std::size_t i = 0; i < count; ++i) {
+    const row& d = list[i];
     if (argument_type(d.signature) == real_type::double_type && d.name.size() + 1 == n.size() &&
         d.name.substr(0, at) == n.substr(0, at) && d.name.substr(at) == n.substr(at + 1))
-      return &d;
-  return nullptr;
+      return i;
+  }
+  return count;
+}
+
+// The same as the row itself, or null.
+constexpr const row* double_of(const row& r) {
+  const std::size_t i = double_index_of(r);
+  return i < count ? &list[i] : nullptr;
 }
 
 // The row named `name`, or null: lets a table kept elsewhere (a benchmark's

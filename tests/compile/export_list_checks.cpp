@@ -38,13 +38,16 @@ constexpr std::string_view name_of(id e) { return of(e).name; }
 // of the list, whose name it carries with f or l.
 constexpr bool companions_have_double_exports() {
   for (const row& r : list)
-    if (!double_of(r)) return false;
+    if (double_index_of(r) == count) return false;
   return true;
 }
 static_assert(companions_have_double_exports(), "a companion's double export is in the list");
-static_assert(double_of(of(id::erff)) == &of(id::erf) &&
-                  double_of(of(id::lgammal_r)) == &of(id::lgamma_r) &&
-                  double_of(of(id::isnanl)) == &of(id::isnan),
+constexpr std::size_t index_of(id e) { return static_cast<std::size_t>(e); }
+static_assert(double_index_of(of(id::erff)) == index_of(id::erf) &&
+                  double_index_of(of(id::erfcl)) == index_of(id::erfc) &&
+                  double_index_of(of(id::lgammal_r)) == index_of(id::lgamma_r) &&
+                  double_index_of(of(id::isnanl)) == index_of(id::isnan) &&
+                  double_index_of(of(id::lgamma_r)) == index_of(id::lgamma_r),
               "the companions' names lead to their double exports");
 
 // The symbol of a C export is its name.
