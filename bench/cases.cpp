@@ -3,6 +3,7 @@
 #include "harness.hpp"
 
 #include "export_list.hpp"
+#include "tr1_instances.hpp"
 #include "vorna/math_c99.h"
 
 #include <cmath>
@@ -45,14 +46,14 @@ struct listed_export {
   any_function platform;
 };
 #define VORNA_BENCH_LIBRARY_c(name) vorna_##name
-#define VORNA_BENCH_LIBRARY_tr1(name) vorna::math::tr1::name<double>
+#define VORNA_BENCH_LIBRARY_tr1(name) vorna::math::exports::tr1_instance::name
 #define VORNA_BENCH_PLATFORM_c(name, sig)                                                          \
   fn(static_cast<vorna::math::exports::function_type<vorna::math::exports::signature::sig>::type>( \
       &::name))
 #define VORNA_BENCH_PLATFORM_tr1(name, sig) nullptr
 const listed_export listed_exports[] = {
 #define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)   \
-  {#name, #symbol, signature::sig, fn(&VORNA_BENCH_LIBRARY_##link(name)), \
+  {#name, #symbol, signature::sig, fn(+VORNA_BENCH_LIBRARY_##link(name)), \
    VORNA_BENCH_PLATFORM_##link(name, sig)},
 #include "exports.def"
 };
@@ -117,9 +118,79 @@ void check_every_export_has_cases(const std::vector<export_case>& cases) {
   }
 }
 
+// The platform's classification of a float or a long double: the C99
+// macros, which glibc expands in line or to its routines of that type.
+template <class T>
+bool platform_signbit(T x) {
+  return std::signbit(x);
+}
+template <class T>
+int platform_fpclassify(T x) {
+  return std::fpclassify(x);
+}
+template <class T>
+bool platform_isfinite(T x) {
+  return std::isfinite(x);
+}
+template <class T>
+bool platform_isinf(T x) {
+  return std::isinf(x);
+}
+template <class T>
+bool platform_isnan(T x) {
+  return std::isnan(x);
+}
+template <class T>
+bool platform_isnormal(T x) {
+  return std::isnormal(x);
+}
+template <class T>
+any_function platform_predicate_of(const std::string& name) {
+  if (name == "signbit") return fn(&platform_signbit<T>);
+  if (name == "fpclassify") return fn(&platform_fpclassify<T>);
+  if (name == "isfinite") return fn(&platform_isfinite<T>);
+  if (name == "isinf") return fn(&platform_isinf<T>);
+  if (name == "isnan") return fn(&platform_isnan<T>);
+  if (name == "isnormal") return fn(&platform_isnormal<T>);
+  std::fprintf(stderr, "bench/cases.cpp: no platform predicate %s\n", name.c_str());
+  std::abort();
+}
+any_function platform_predicate(const std::string& name, vorna::math::exports::real_type t) {
+  return t == vorna::math::exports::real_type::float_type
+             ? platform_predicate_of<float>(name)
+             : platform_predicate_of<long double>(name);
+}
+
 std::vector<export_case> build_list() {
   std::vector<export_case> v;
   for (const vorna::catalogue::row& r : vorna::catalogue::rows()) v.push_back(case_of(r));
+  // The companions: the ranges of their double export, drawn in their own
+  // type (the classification instances are compared with the platform's
+  // macros' routines for double only, so they have no platform function).
+  const std::size_t doubles = v.size();
+  for (const listed_export& l : listed_exports) {
+    const vorna::math::exports::row* r = vorna::math::exports::find(l.name);
+    const vorna::math::exports::row* d = vorna::math::exports::double_of(*r);
+    if (d == r && !vorna::math::exports::writes_sign(r->signature)) continue;
+    const std::string base(d->name == "lgamma_r" ? "lgamma" : d->name);
+    for (std::size_t i = 0; i < doubles; ++i)
+      if (v[i].name == base) {
+        export_case c = v[i];
+        c.name = std::string(l.name);
+        c.symbol = std::string(l.symbol);
+        c.library_signature = l.sig;
+        c.library = l.library;
+        c.platform =
+            r->linkage == vorna::math::exports::linkage::c
+                ? l.platform
+                : platform_predicate(base, vorna::math::exports::argument_type(r->signature));
+        c.platform_signature = l.sig;
+        c.platform_name = std::string(l.name);
+        c.ranges_of = base;
+        v.push_back(std::move(c));
+        break;
+      }
+  }
   return v;
 }
 
@@ -173,7 +244,7 @@ const std::vector<export_case>& export_cases() {
 }
 
 inputs make_inputs(const export_case& e, const range& r) {
-  std::mt19937_64 g(name_seed(e.name, r.name));
+  std::mt19937_64 g(name_seed(e.ranges_of.empty() ? e.name : e.ranges_of, r.name));
   inputs in;
   for (std::size_t i = 0; i < input_count; ++i) {
     double x = draw_one(r.x, g);
@@ -182,8 +253,37 @@ inputs make_inputs(const export_case& e, const range& r) {
     const double y = draw_one(r.y, g);
     in.y.push_back(y);
     in.y_long.push_back(static_cast<long double>(y));
+    in.x_float.push_back(static_cast<float>(x));
+    in.y_float.push_back(static_cast<float>(y));
+    in.x_long.push_back(static_cast<long double>(x));
   }
   return in;
+}
+
+// The passes of lgamma_r and its companions, which also write the sign of
+// gamma through a pointer: the loops of harness.hpp with one int beside.
+template <class T>
+__attribute__((noinline)) std::uint64_t signed_throughput(T (*f)(T, int*), const T* x,
+                                                          std::size_t n) {
+  std::uint64_t sum = 0;
+  int sign;
+  for (std::size_t i = 0; i < n; ++i) sum ^= bits_of(f(x[i], &sign)) ^ static_cast<unsigned>(sign);
+  return sum;
+}
+template <class T>
+__attribute__((noinline)) std::uint64_t signed_latency(T (*f)(T, int*), const T* x, std::size_t n,
+                                                       std::uint64_t mask) {
+  std::uint64_t dep = 0;
+  int sign;
+  for (std::size_t i = 0; i < n; ++i) dep = bits_of(f(depend(x, i, dep), &sign)) & mask;
+  return dep;
+}
+template <class T>
+std::function<std::uint64_t(std::uint64_t)> signed_pass(T (*f)(T, int*), const T* x, std::size_t n,
+                                                        bool thr,
+                                                        std::shared_ptr<const inputs> in) {
+  if (thr) return [f, x, n, in](std::uint64_t) { return signed_throughput(f, x, n); };
+  return [f, x, n, in](std::uint64_t mask) { return signed_latency(f, x, n, mask); };
 }
 
 std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature sig, mode m,
@@ -219,8 +319,62 @@ std::function<std::uint64_t(std::uint64_t)> make_pass(any_function f, signature 
       return binary(reinterpret_cast<double (*)(double, double)>(f), y);
     case signature::d_dld:
       return binary(reinterpret_cast<double (*)(double, long double)>(f), yl);
+    default:
+      break;
   }
-  return {};
+  // The companions, on the draws in their own types.
+  const float* xf = in->x_float.data();
+  const float* yf = in->y_float.data();
+  const long double* xl = in->x_long.data();
+  auto unary_of = [&](auto g, auto* first) -> std::function<std::uint64_t(std::uint64_t)> {
+    if (thr) return [g, first, n, in](std::uint64_t) { return throughput_pass(g, first, n); };
+    return [g, first, n, in](std::uint64_t mask) { return latency_pass(g, first, n, mask); };
+  };
+  auto binary_of = [&](auto g, auto* first,
+                       auto* second) -> std::function<std::uint64_t(std::uint64_t)> {
+    if (thr)
+      return
+          [g, first, second, n, in](std::uint64_t) { return throughput_pass(g, first, second, n); };
+    return [g, first, second, n, in](std::uint64_t mask) {
+      return latency_pass(g, first, second, n, mask);
+    };
+  };
+  switch (sig) {
+    case signature::f_f:
+      return unary_of(reinterpret_cast<float (*)(float)>(f), xf);
+    case signature::l_f:
+      return unary_of(reinterpret_cast<long (*)(float)>(f), xf);
+    case signature::ll_f:
+      return unary_of(reinterpret_cast<long long (*)(float)>(f), xf);
+    case signature::b_f:
+      return unary_of(reinterpret_cast<bool (*)(float)>(f), xf);
+    case signature::i_f:
+      return unary_of(reinterpret_cast<int (*)(float)>(f), xf);
+    case signature::f_ff:
+      return binary_of(reinterpret_cast<float (*)(float, float)>(f), xf, yf);
+    case signature::f_fld:
+      return binary_of(reinterpret_cast<float (*)(float, long double)>(f), xf, yl);
+    case signature::ld_ld:
+      return unary_of(reinterpret_cast<long double (*)(long double)>(f), xl);
+    case signature::l_ld:
+      return unary_of(reinterpret_cast<long (*)(long double)>(f), xl);
+    case signature::ll_ld:
+      return unary_of(reinterpret_cast<long long (*)(long double)>(f), xl);
+    case signature::b_ld:
+      return unary_of(reinterpret_cast<bool (*)(long double)>(f), xl);
+    case signature::i_ld:
+      return unary_of(reinterpret_cast<int (*)(long double)>(f), xl);
+    case signature::ld_ldld:
+      return binary_of(reinterpret_cast<long double (*)(long double, long double)>(f), xl, yl);
+    case signature::d_dpi:
+      return signed_pass(reinterpret_cast<double (*)(double, int*)>(f), x, n, thr, in);
+    case signature::f_fpi:
+      return signed_pass(reinterpret_cast<float (*)(float, int*)>(f), xf, n, thr, in);
+    case signature::ld_ldpi:
+      return signed_pass(reinterpret_cast<long double (*)(long double, int*)>(f), xl, n, thr, in);
+    default:
+      return {};
+  }
 }
 
 void for_each_selected_case(const std::regex& selected, const case_visitor& visit) {

@@ -25,6 +25,23 @@ enum class signature {
   ll_d,   // long long f(double)
   b_d,    // bool f(double): the library's classification
   i_d,    // int f(double): fpclassify, and glibc's out-of-line predicates
+  // The float and long double companions, as exports.def names them.
+  f_f,
+  f_ff,
+  f_fld,
+  l_f,
+  ll_f,
+  b_f,
+  i_f,
+  ld_ld,
+  ld_ldld,
+  l_ld,
+  ll_ld,
+  b_ld,
+  i_ld,
+  d_dpi,
+  f_fpi,
+  ld_ldpi,
 };
 
 using any_function = void (*)();
@@ -44,6 +61,9 @@ struct export_case {
   signature platform_signature;
   std::string platform_name;
   std::vector<range> ranges;
+  // A float or long double companion takes the ranges of its double export,
+  // each draw rounded to its own type: the name of that export, or empty.
+  std::string ranges_of;
 };
 
 // The cases of every export of the list of exports (libs/math/exports.def),
@@ -56,6 +76,9 @@ struct inputs {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<long double> y_long;
+  // The same draws in the companions' types.
+  std::vector<float> x_float, y_float;
+  std::vector<long double> x_long;
 };
 constexpr std::size_t input_count = 1024;
 // The seed of a generator named by a case and its range.

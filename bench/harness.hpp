@@ -37,6 +37,11 @@ inline std::uint64_t bits_of(double v) {
   return b;
 }
 // The 64-bit significand of the x87 format: the low eight bytes.
+inline std::uint64_t bits_of(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
 inline std::uint64_t bits_of(long double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
@@ -57,6 +62,14 @@ inline std::uint64_t bits_of(I v) {
 inline double depend(const double* x, std::size_t i, std::uint64_t dep) {
   double v = x[i];
   std::uint64_t b = bits_of(v) | dep;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+inline float depend(const float* x, std::size_t i, std::uint64_t dep) {
+  float v = x[i];
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  b |= static_cast<std::uint32_t>(dep);
   std::memcpy(&v, &b, sizeof v);
   return v;
 }

@@ -23,6 +23,9 @@ foreach(row IN LISTS vorna_math_export_rows)
   list(APPEND vorna_math_symbols_${node_key} ${symbol})
 endforeach()
 list(LENGTH vorna_math_export_rows vorna_math_export_count)
+# The nodes in the order of their releases, whatever the order of the rows
+# (the queries stand after every export row): each inherits the one before.
+list(SORT vorna_math_nodes COMPARE NATURAL)
 
 string(CONCAT script "/* Symbol versions of libvorna_math_c99.so.${PROJECT_VERSION_MAJOR} (docs/abi.md), written\n"
                     " * from libs/math/exports.def. A node names the release that added its\n"

@@ -11,6 +11,15 @@ namespace vorna_math_tool {
 inline result real(double v) { return {result::real, v, 0}; }
 inline result integer(long long v) { return {result::integer, 0, v}; }
 inline result boolean(bool v) { return {result::boolean, 0, v}; }
+// A long double result is shown as the double nearest it.
+inline result real(long double v) { return {result::real, static_cast<double>(v), 0}; }
+
+// The value of lgamma_r; the sign it writes is not shown.
+template <class F, class T>
+inline result with_sign(F f, T x) {
+  int sign = 0;
+  return real(f(x, &sign));
+}
 
 }  // namespace vorna_math_tool
 
@@ -29,6 +38,43 @@ inline result boolean(bool v) { return {result::boolean, 0, v}; }
 #define VORNA_CALL_RESULT_ll_d integer
 #define VORNA_CALL_RESULT_i_d integer
 #define VORNA_CALL_RESULT_b_d boolean
+// The float and long double companions take the parsed doubles converted
+// (to float with rounding to nearest, so that "0.1" is the float nearest
+// 0.1; to long double exactly).
+#define VORNA_CALL_F(v) static_cast<float>(v)
+#define VORNA_CALL_LD(v) static_cast<long double>(v)
+#define VORNA_CALL_ARGUMENTS_f_f (VORNA_CALL_F(a.x))
+#define VORNA_CALL_ARGUMENTS_f_ff (VORNA_CALL_F(a.x), VORNA_CALL_F(a.y))
+#define VORNA_CALL_ARGUMENTS_f_fld (VORNA_CALL_F(a.x), a.y_long)
+#define VORNA_CALL_ARGUMENTS_l_f (VORNA_CALL_F(a.x))
+#define VORNA_CALL_ARGUMENTS_ll_f (VORNA_CALL_F(a.x))
+#define VORNA_CALL_ARGUMENTS_i_f (VORNA_CALL_F(a.x))
+#define VORNA_CALL_ARGUMENTS_b_f (VORNA_CALL_F(a.x))
+#define VORNA_CALL_ARGUMENTS_ld_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_ld_ldld (VORNA_CALL_LD(a.x), a.y_long)
+#define VORNA_CALL_ARGUMENTS_l_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_ll_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_i_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_b_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_d_dpi , a.x
+#define VORNA_CALL_ARGUMENTS_f_fpi , VORNA_CALL_F(a.x)
+#define VORNA_CALL_ARGUMENTS_ld_ldpi , VORNA_CALL_LD(a.x)
+#define VORNA_CALL_RESULT_f_f real
+#define VORNA_CALL_RESULT_f_ff real
+#define VORNA_CALL_RESULT_f_fld real
+#define VORNA_CALL_RESULT_l_f integer
+#define VORNA_CALL_RESULT_ll_f integer
+#define VORNA_CALL_RESULT_i_f integer
+#define VORNA_CALL_RESULT_b_f boolean
+#define VORNA_CALL_RESULT_ld_ld real
+#define VORNA_CALL_RESULT_ld_ldld real
+#define VORNA_CALL_RESULT_l_ld integer
+#define VORNA_CALL_RESULT_ll_ld integer
+#define VORNA_CALL_RESULT_i_ld integer
+#define VORNA_CALL_RESULT_b_ld boolean
+#define VORNA_CALL_RESULT_d_dpi with_sign
+#define VORNA_CALL_RESULT_f_fpi with_sign
+#define VORNA_CALL_RESULT_ld_ldpi with_sign
 
 // A lambda that calls f as the signature `sig` says.
 #define VORNA_CALL(sig, f) \

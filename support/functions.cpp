@@ -5,6 +5,7 @@
 
 #include "export_list.hpp"
 #include "function_calls.hpp"
+#include "tr1_instances.hpp"
 #include "vorna/math_c99.h"
 
 namespace vorna_math_tool {
@@ -111,10 +112,24 @@ constexpr shown_function table_order[] = {
     {"lgamma", lgamma_samples},
 };
 
-// The table shows every export of the list once, and nothing else.
+// No arguments: a companion is called by name and shows no rows of its
+// own in the table, which its double function's rows stand for.
+constexpr const char* no_samples[] = {nullptr};
+
+// The table shows every double export of the list once, and nothing else.
+constexpr std::size_t double_export_count() {
+  std::size_t n = 0;
+  for (const exports::row& r : exports::list)
+    n += exports::argument_type(r.signature) == exports::real_type::double_type &&
+         !exports::writes_sign(r.signature);
+  return n;
+}
 constexpr bool shows_every_export_once() {
-  if (sizeof table_order / sizeof table_order[0] != exports::count) return false;
+  if (sizeof table_order / sizeof table_order[0] != double_export_count()) return false;
   for (const exports::row& r : exports::list) {
+    if (exports::argument_type(r.signature) != exports::real_type::double_type ||
+        exports::writes_sign(r.signature))
+      continue;
     int seen = 0;
     for (const shown_function& f : table_order) seen += f.name == r.name;
     if (seen != 1) return false;
@@ -125,7 +140,7 @@ static_assert(shows_every_export_once(), "vorna-math's table shows each export o
 
 // The call of each export, from its row of the list.
 #define VORNA_TOOL_FUNCTION_c(name) vorna_##name
-#define VORNA_TOOL_FUNCTION_tr1(name) vorna::math::tr1::name<double>
+#define VORNA_TOOL_FUNCTION_tr1(name) vorna::math::exports::tr1_instance::name
 struct listed_call {
   std::string_view name;
   exports::signature sig;
@@ -139,8 +154,11 @@ const listed_call listed_calls[] = {
 #undef VORNA_TOOL_FUNCTION_c
 #undef VORNA_TOOL_FUNCTION_tr1
 
-int arity(exports::signature s) {
-  return s == exports::signature::d_dd || s == exports::signature::d_dld ? 2 : 1;
+int arity_of(exports::signature s) { return exports::arity(s); }
+
+bool long_double_y(exports::signature s) {
+  return s == exports::signature::d_dld || s == exports::signature::f_fld ||
+         s == exports::signature::ld_ldld;
 }
 
 // The table in its order, ended by an entry whose name is null.
@@ -149,8 +167,14 @@ std::vector<function_entry> make_entries() {
   for (const shown_function& f : table_order)
     for (const listed_call& c : listed_calls)
       if (c.name == f.name)
-        v.push_back(
-            {f.name.data(), arity(c.sig), c.call, f.samples, c.sig == exports::signature::d_dld});
+        v.push_back({f.name.data(), arity_of(c.sig), c.call, f.samples, long_double_y(c.sig)});
+  // The companions after the table's functions, callable by name.
+  for (const listed_call& c : listed_calls) {
+    const exports::row* r = exports::find(c.name);
+    if (r && (exports::argument_type(r->signature) != exports::real_type::double_type ||
+              exports::writes_sign(r->signature)))
+      v.push_back({r->name.data(), arity_of(c.sig), c.call, no_samples, long_double_y(c.sig)});
+  }
   v.push_back({nullptr, 0, nullptr, nullptr, false});
   return v;
 }

@@ -57,6 +57,22 @@ T forward(const char* symbol) {
 #define VORNA_FIXTURE_TYPE_ll_d long long, double x
 #define VORNA_FIXTURE_TYPE_b_d bool, double x
 #define VORNA_FIXTURE_TYPE_i_d int, double x
+#define VORNA_FIXTURE_TYPE_f_f float, float x
+#define VORNA_FIXTURE_TYPE_f_ff float, float x, float y
+#define VORNA_FIXTURE_TYPE_f_fld float, float x, long double y
+#define VORNA_FIXTURE_TYPE_l_f long, float x
+#define VORNA_FIXTURE_TYPE_ll_f long long, float x
+#define VORNA_FIXTURE_TYPE_b_f bool, float x
+#define VORNA_FIXTURE_TYPE_i_f int, float x
+#define VORNA_FIXTURE_TYPE_ld_ld long double, long double x
+#define VORNA_FIXTURE_TYPE_ld_ldld long double, long double x, long double y
+#define VORNA_FIXTURE_TYPE_l_ld long, long double x
+#define VORNA_FIXTURE_TYPE_ll_ld long long, long double x
+#define VORNA_FIXTURE_TYPE_b_ld bool, long double x
+#define VORNA_FIXTURE_TYPE_i_ld int, long double x
+#define VORNA_FIXTURE_TYPE_d_dpi double, double x, int *y
+#define VORNA_FIXTURE_TYPE_f_fpi float, float x, int *y
+#define VORNA_FIXTURE_TYPE_ld_ldpi long double, long double x, int *y
 #define VORNA_FIXTURE_RESULT(r, ...) r
 #define VORNA_FIXTURE_PARAMETERS(r, ...) __VA_ARGS__
 #define VORNA_FIXTURE_ARGS_d_d x
@@ -66,6 +82,22 @@ T forward(const char* symbol) {
 #define VORNA_FIXTURE_ARGS_ll_d x
 #define VORNA_FIXTURE_ARGS_b_d x
 #define VORNA_FIXTURE_ARGS_i_d x
+#define VORNA_FIXTURE_ARGS_f_f x
+#define VORNA_FIXTURE_ARGS_f_ff x, y
+#define VORNA_FIXTURE_ARGS_f_fld x, y
+#define VORNA_FIXTURE_ARGS_l_f x
+#define VORNA_FIXTURE_ARGS_ll_f x
+#define VORNA_FIXTURE_ARGS_b_f x
+#define VORNA_FIXTURE_ARGS_i_f x
+#define VORNA_FIXTURE_ARGS_ld_ld x
+#define VORNA_FIXTURE_ARGS_ld_ldld x, y
+#define VORNA_FIXTURE_ARGS_l_ld x
+#define VORNA_FIXTURE_ARGS_ll_ld x
+#define VORNA_FIXTURE_ARGS_b_ld x
+#define VORNA_FIXTURE_ARGS_i_ld x
+#define VORNA_FIXTURE_ARGS_d_dpi x, y
+#define VORNA_FIXTURE_ARGS_f_fpi x, y
+#define VORNA_FIXTURE_ARGS_ld_ldpi x, y
 #define VORNA_FIXTURE_EXPAND(m, ...) m(__VA_ARGS__)
 
 // The unchanged result of each export, as the real library gives it.

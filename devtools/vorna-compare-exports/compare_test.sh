@@ -21,7 +21,7 @@ samples=20000
 status=$?
 [ $status = 0 ] || fail "a build against itself: exit status $status"
 same=$(grep -c " $samples compared, 0 differ$" "$tmp/same")
-[ "$same" = 52 ] || fail "a build against itself: $same of 26 exports x 2 modes agree"
+[ "$same" = 162 ] || fail "a build against itself: $same of 81 exports x 2 modes agree"
 grep -q '^\[x87 24 bits up, SSE down, FTZ, DAZ, x87 exceptions unmasked, SSE exceptions unmasked\]$' \
   "$tmp/same" || fail "the mode compared is not named"
 
@@ -38,7 +38,7 @@ done
 sed -n '/^\[x87 24 bits/,$p' "$tmp/diff" | grep -q "^  trunc  *$samples compared, [1-9][0-9]* differ$" ||
   fail "trunc's trap under unmasked exceptions is not reported"
 others=$(grep -c " $samples compared, 0 differ$" "$tmp/diff")
-[ "$others" = 47 ] || fail "the unchanged exports: $others of 24 + 23 without differences"
+[ "$others" = 157 ] || fail "the unchanged exports: $others of 79 + 78 without differences"
 
 # The examples: log1p's differ in the last bit only, at arguments whose
 # last bit is 1; erfc's in errno only (0 against ERANGE), at arguments

@@ -74,52 +74,45 @@ using vorna_reliability::bits_of;
 using trampoline = std::uint64_t (*)(void*, const args&);
 
 template <exports::signature S>
-typename exports::function_type<S>::type as(void* f) {
-  return reinterpret_cast<typename exports::function_type<S>::type>(f);
-}
-std::uint64_t call_d_d(void* f, const args& a) {
-  return bits_of(as<exports::signature::d_d>(f)(a.x));
-}
-std::uint64_t call_d_dd(void* f, const args& a) {
-  return bits_of(as<exports::signature::d_dd>(f)(a.x, a.y));
-}
-std::uint64_t call_d_dld(void* f, const args& a) {
-  return bits_of(as<exports::signature::d_dld>(f)(a.x, a.toward));
-}
-std::uint64_t call_l_d(void* f, const args& a) {
-  return static_cast<std::uint64_t>(as<exports::signature::l_d>(f)(a.x));
-}
-std::uint64_t call_ll_d(void* f, const args& a) {
-  return static_cast<std::uint64_t>(as<exports::signature::ll_d>(f)(a.x));
-}
-std::uint64_t call_b_d(void* f, const args& a) { return as<exports::signature::b_d>(f)(a.x); }
-std::uint64_t call_i_d(void* f, const args& a) {
-  return static_cast<std::uint64_t>(static_cast<std::int64_t>(as<exports::signature::i_d>(f)(a.x)));
+std::uint64_t call_as(void* f, const args& a) {
+  return vorna_reliability::call_by_signature<S>(
+      reinterpret_cast<typename exports::function_type<S>::type>(f), a);
 }
 
 trampoline trampoline_of(exports::signature s) {
   switch (s) {
-    case exports::signature::d_d:
-      return call_d_d;
-    case exports::signature::d_dd:
-      return call_d_dd;
-    case exports::signature::d_dld:
-      return call_d_dld;
-    case exports::signature::l_d:
-      return call_l_d;
-    case exports::signature::ll_d:
-      return call_ll_d;
-    case exports::signature::b_d:
-      return call_b_d;
-    case exports::signature::i_d:
-      return call_i_d;
+#define VORNA_TRAMPOLINE(sig)   \
+  case exports::signature::sig: \
+    return call_as<exports::signature::sig>;
+    VORNA_TRAMPOLINE(d_d)
+    VORNA_TRAMPOLINE(d_dd)
+    VORNA_TRAMPOLINE(d_dld)
+    VORNA_TRAMPOLINE(l_d)
+    VORNA_TRAMPOLINE(ll_d)
+    VORNA_TRAMPOLINE(b_d)
+    VORNA_TRAMPOLINE(i_d)
+    VORNA_TRAMPOLINE(f_f)
+    VORNA_TRAMPOLINE(f_ff)
+    VORNA_TRAMPOLINE(f_fld)
+    VORNA_TRAMPOLINE(l_f)
+    VORNA_TRAMPOLINE(ll_f)
+    VORNA_TRAMPOLINE(b_f)
+    VORNA_TRAMPOLINE(i_f)
+    VORNA_TRAMPOLINE(ld_ld)
+    VORNA_TRAMPOLINE(ld_ldld)
+    VORNA_TRAMPOLINE(l_ld)
+    VORNA_TRAMPOLINE(ll_ld)
+    VORNA_TRAMPOLINE(b_ld)
+    VORNA_TRAMPOLINE(i_ld)
+    VORNA_TRAMPOLINE(d_dpi)
+    VORNA_TRAMPOLINE(f_fpi)
+    VORNA_TRAMPOLINE(ld_ldpi)
+#undef VORNA_TRAMPOLINE
   }
   return nullptr;
 }
 
-int arity_of(exports::signature s) {
-  return s == exports::signature::d_dd || s == exports::signature::d_dld ? 2 : 1;
-}
+int arity_of(exports::signature s) { return exports::arity(s); }
 
 // What one call gave.
 struct outcome {
@@ -310,7 +303,23 @@ std::string outcome_text(exports::signature s, const outcome& o) {
       std::snprintf(buf, sizeof buf, "0x%016" PRIx64 " (%a)", o.bits,
                     vorna_reliability::from_bits(o.bits));
       break;
+    case exports::signature::f_f:
+    case exports::signature::f_ff:
+    case exports::signature::f_fld:
+      std::snprintf(
+          buf, sizeof buf, "0x%08" PRIx64 " (%a)", o.bits,
+          static_cast<double>(vorna::math::tools::float_of(static_cast<std::uint32_t>(o.bits))));
+      break;
+    case exports::signature::ld_ld:
+    case exports::signature::ld_ldld:
+    case exports::signature::d_dpi:
+    case exports::signature::f_fpi:
+    case exports::signature::ld_ldpi:
+      std::snprintf(buf, sizeof buf, "0x%016" PRIx64 " (folded bits)", o.bits);
+      break;
     case exports::signature::b_d:
+    case exports::signature::b_f:
+    case exports::signature::b_ld:
       std::snprintf(buf, sizeof buf, "%s", o.bits ? "true" : "false");
       break;
     default:

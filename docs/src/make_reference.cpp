@@ -338,20 +338,55 @@ std::string export_name(const char* name) {
   return std::string(tr1 ? "vorna::math::tr1::" : "vorna_") + name;
 }
 
-// The declaration of the export, as its row of the list gives it.
-std::string signature_of(const char* name) {
+// The declaration of an export, as its row of the list gives it.
+std::string declaration_of(const vorna::math::exports::row& r) {
+  using vorna::math::exports::real_type;
   using vorna::math::exports::signature;
-  const signature sig = row_of(name).signature;
-  const char* result = sig == signature::l_d    ? "long"
-                       : sig == signature::ll_d ? "long long"
-                       : sig == signature::i_d  ? "int"
-                       : sig == signature::b_d  ? "bool"
-                                                : "double";
-  const char* parameters = sig == signature::d_dd    ? "(double x, double y)"
-                           : sig == signature::d_dld ? "(double x, long double y)"
-                                                     : "(double x)";
-  const bool tr1 = row_of(name).linkage == vorna::math::exports::linkage::tr1;
-  return std::string(result) + " " + export_name(name) + (tr1 ? "<double>" : "") + parameters;
+  const signature sig = r.signature;
+  const real_type type = vorna::math::exports::argument_type(sig);
+  const std::string t = type == real_type::float_type         ? "float"
+                        : type == real_type::long_double_type ? "long double"
+                                                              : "double";
+  std::string result = t;
+  if (sig == signature::l_d || sig == signature::l_f || sig == signature::l_ld) result = "long";
+  if (sig == signature::ll_d || sig == signature::ll_f || sig == signature::ll_ld)
+    result = "long long";
+  if (sig == signature::i_d || sig == signature::i_f || sig == signature::i_ld) result = "int";
+  if (sig == signature::b_d || sig == signature::b_f || sig == signature::b_ld) result = "bool";
+  std::string parameters = "(" + t + " x)";
+  if (vorna::math::exports::arity(sig) == 2)
+    parameters = sig == signature::d_dld || sig == signature::f_fld ? "(" + t + " x, long double y)"
+                                                                    : "(" + t + " x, " + t + " y)";
+  if (vorna::math::exports::writes_sign(sig)) parameters = "(" + t + " x, int* sign)";
+  const bool tr1 = r.linkage == vorna::math::exports::linkage::tr1;
+  const vorna::math::exports::row* d = vorna::math::exports::double_of(r);
+  const std::string name =
+      tr1 ? "vorna::math::tr1::" + std::string(d->name) + "<" + t + ">" : std::string(r.symbol);
+  return result + " " + name + parameters;
+}
+
+std::string signature_of(const char* name) { return declaration_of(row_of(name)); }
+
+// The functions whose result is narrowed from the long double kernel with
+// the checks, for the double and the companions alike.
+bool narrows_with_checks(const char* name) {
+  for (const char* n : {"acosh", "asinh", "atanh", "erf", "erfc", "expm1", "lgamma", "tgamma"})
+    if (std::strcmp(n, name) == 0) return true;
+  return false;
+}
+
+// The declarations of the float and long double companions of the double
+// export `name` (and of lgamma_r, which lgamma's section also describes),
+// one a line.
+std::string companions_of(const char* name) {
+  std::string out;
+  for (const vorna::math::exports::row& r : vorna::math::exports::list) {
+    const vorna::math::exports::row* d = vorna::math::exports::double_of(r);
+    const bool same_family =
+        d && (d->name == name || (std::string(name) == "lgamma" && d->name == "lgamma_r"));
+    if (same_family && r.name != name) out += declaration_of(r) + ";\n";
+  }
+  return out;
 }
 
 // How a result column says what the calls of a case share.
@@ -536,7 +571,29 @@ void print_reference(const char* accuracy_report) {
   std::printf("\n");
 
   for (const function_doc& d : docs()) {
-    std::printf("## %s\n\n```c\n%s;\n```\n\n", d.name, signature_of(d.name).c_str());
+    std::printf("## %s\n\n```c\n%s;\n%s```\n\n", d.name, signature_of(d.name).c_str(),
+                companions_of(d.name).c_str());
+    if (!companions_of(d.name).empty())
+      std::printf(
+          "%s%s\n\n",
+          narrows_with_checks(d.name)
+              ? "The float and long double companions keep the contract below with the limits "
+                "of their own type: a result that overflows, underflows to zero or is subnormal "
+                "in that type reports ERANGE as it does for double."
+          : std::string(d.name) == "log1p"
+              ? "The float and long double companions keep the contract below in their own "
+                "type. The float one is the long double routine's result narrowed with the "
+                "checks, so a subnormal float result (of a subnormal x) reports ERANGE; the "
+                "long double one, like the double one, is computed in its own type and does "
+                "not report a subnormal result."
+              : "The float and long double companions keep the contract below in their own "
+                "type, with its largest value, its least subnormal and its infinities.",
+          std::string(d.name) == "lgamma"
+              ? " The _r forms also store the sign of gamma(x) through `sign` when it is not "
+                "null: +1 or -1 where gamma is finite, and at the poles and for a NaN as the C "
+                "library's lgamma_r does (-1 at -0, +1 elsewhere); the value there is the pole "
+                "report below."
+              : "");
     std::printf("**Domain:** %s\n\n**Result:** %s\n\n", d.domain, d.result);
     if (!d.contract.empty()) {
       std::printf("**Errors:**\n\n| Argument | Result | errno |\n|---|---|---|\n");
@@ -696,6 +753,18 @@ void man_see_also(const char* self) {
       "reference.md, c99\\-differences.md, accuracy.md.\n");
 }
 
+// The companions' declarations in the synopsis, after the double one.
+std::string companion_synopsis(const char* name) {
+  std::string out;
+  const std::string all = companions_of(name);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find('\n', at);
+    out += ";\n.br\n.B " + roff(all.substr(at, end - at - 1));
+    at = end + 1;
+  }
+  return out;
+}
+
 void print_function_page(const function_doc& d) {
   const std::string page = std::string("vorna_") + d.name;
   man_header(page, page + " \\- " + roff(summary(d.name)));
@@ -703,7 +772,7 @@ void print_function_page(const function_doc& d) {
       ".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n.B %s;\n.fi\n.PP\n"
       "Link with\n.IR \\-lvorna_math_c99 ,\nor with the flags of\n.BR \"pkg\\-config \\-\\-libs "
       "vorna_math_c99\" .\n",
-      roff(signature_of(d.name)).c_str());
+      (roff(signature_of(d.name)) + companion_synopsis(d.name)).c_str());
   std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(),
               roff(d.domain).c_str());
   std::printf(".SH RETURN VALUE\n");
@@ -739,21 +808,26 @@ void print_function_page(const function_doc& d) {
 void print_predicates_page() {
   man_header("vorna_math_tr1",
              "vorna::math::tr1::fpclassify, isfinite, isinf, isnan, isnormal, signbit \\- "
-             "classification of a double in C++");
+             "classification of a float, double or long double in C++");
   std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n");
   for (const function_doc& d : docs())
-    if (is_predicate(d.name)) std::printf(".B %s;\n", roff(signature_of(d.name)).c_str());
+    if (is_predicate(d.name))
+      std::printf(".B %s%s;\n", roff(signature_of(d.name)).c_str(),
+                  companion_synopsis(d.name).c_str());
   std::printf(".fi\n.PP\nC++ only. Link with\n.IR \\-lvorna_math_c99 .\n");
   std::printf(
-      ".SH DESCRIPTION\nThe library exports these six templates for\n.B double\n"
-      "only. A call with any other argument type, float included, does not compile: "
-      "the header refuses it with a message that names double. Convert other types "
-      "with static_cast<double>.\n");
+      ".SH DESCRIPTION\nThe library exports these six templates for\n.BR float ,\n.B double\n"
+      "and\n.BR \"long double\" .\n"
+      "A call with any other argument type does not compile: the header refuses it with a "
+      "message that names the three types. Convert other types with static_cast<double>. "
+      "The long double instances read the fields of the x87 format as the x87 unit does: "
+      "a pseudo-infinity, a pseudo-NaN and an unnormal are NaNs, a pseudo-subnormal is "
+      "normal.\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) std::printf(".TP\n.B %s\n%s\n", d.name, roff(d.result).c_str());
   std::printf(
-      ".SH RETURN VALUE\nThe values above, for every double: NaN, infinities and subnormals "
-      "included.\n.SH ERRORS\nNone; errno is never written.\n");
+      ".SH RETURN VALUE\nThe values above, for every value of the three types: NaN, "
+      "infinities and subnormals included.\n.SH ERRORS\nNone; errno is never written.\n");
   std::printf(".SH SPECIAL INPUTS\n");
   for (const function_doc& d : docs())
     if (is_predicate(d.name)) {
@@ -790,8 +864,12 @@ int main(int argc, char** argv) {
   // Every export of the list must have its section, and every section an
   // export of the list (and of vorna-math's table, which runs the calls).
   for (const vorna::math::exports::row& r : vorna::math::exports::list) {
+    // A companion is documented in its double function's section.
+    const vorna::math::exports::row* base = vorna::math::exports::double_of(r);
+    std::string_view name = base ? base->name : r.name;
+    if (name == "lgamma_r") name = "lgamma";
     bool documented = false;
-    for (const function_doc& d : docs()) documented = documented || d.name == r.name;
+    for (const function_doc& d : docs()) documented = documented || d.name == name;
     if (!documented) die("no documentation for '" + std::string(r.name) + "'");
   }
   for (const function_doc& d : docs()) {

@@ -1,7 +1,7 @@
 /*
  * libvorna_math_c99: the C99 special and elementary functions in double
- * precision, with one error contract on every platform: errors set errno
- * (EDOM or ERANGE) and return a fixed fallback value; nothing is thrown,
+ * precision, with their float and long double companions, with one error contract on every
+ * platform: errors set errno (EDOM or ERANGE) and return a fixed fallback value; nothing is thrown,
  * and no function clears errno. Usable from C99 and from C++.
  */
 #ifndef VORNA_MATH_C99_H
@@ -58,6 +58,66 @@ VORNA_MATH_C99_API double vorna_trunc(double x);
 VORNA_MATH_C99_API long vorna_lround(double x);
 VORNA_MATH_C99_API long long vorna_llround(double x);
 
+/*
+ * The float and long double companions, with the C99 signatures: the same
+ * contract as the double functions above, with the limits of their own
+ * type (an overflow, underflow or subnormal result of float reports
+ * ERANGE as one of double does). The float ones are rounded once from the
+ * long double kernels.
+ */
+VORNA_MATH_C99_API float vorna_acoshf(float x);
+VORNA_MATH_C99_API long double vorna_acoshl(long double x);
+VORNA_MATH_C99_API float vorna_asinhf(float x);
+VORNA_MATH_C99_API long double vorna_asinhl(long double x);
+VORNA_MATH_C99_API float vorna_atanhf(float x);
+VORNA_MATH_C99_API long double vorna_atanhl(long double x);
+VORNA_MATH_C99_API float vorna_cbrtf(float x);
+VORNA_MATH_C99_API long double vorna_cbrtl(long double x);
+VORNA_MATH_C99_API float vorna_copysignf(float x, float y);
+VORNA_MATH_C99_API long double vorna_copysignl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_erff(float x);
+VORNA_MATH_C99_API long double vorna_erfl(long double x);
+VORNA_MATH_C99_API float vorna_erfcf(float x);
+VORNA_MATH_C99_API long double vorna_erfcl(long double x);
+VORNA_MATH_C99_API float vorna_expm1f(float x);
+VORNA_MATH_C99_API long double vorna_expm1l(long double x);
+VORNA_MATH_C99_API float vorna_fmaxf(float x, float y);
+VORNA_MATH_C99_API long double vorna_fmaxl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_fminf(float x, float y);
+VORNA_MATH_C99_API long double vorna_fminl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_hypotf(float x, float y);
+VORNA_MATH_C99_API long double vorna_hypotl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_lgammaf(float x);
+VORNA_MATH_C99_API long double vorna_lgammal(long double x);
+VORNA_MATH_C99_API float vorna_log1pf(float x);
+VORNA_MATH_C99_API long double vorna_log1pl(long double x);
+VORNA_MATH_C99_API float vorna_nextafterf(float x, float y);
+VORNA_MATH_C99_API long double vorna_nextafterl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_nexttowardf(float x, long double y);
+VORNA_MATH_C99_API long double vorna_nexttowardl(long double x, long double y);
+VORNA_MATH_C99_API float vorna_roundf(float x);
+VORNA_MATH_C99_API long double vorna_roundl(long double x);
+VORNA_MATH_C99_API float vorna_tgammaf(float x);
+VORNA_MATH_C99_API long double vorna_tgammal(long double x);
+VORNA_MATH_C99_API float vorna_truncf(float x);
+VORNA_MATH_C99_API long double vorna_truncl(long double x);
+VORNA_MATH_C99_API long vorna_lroundf(float x);
+VORNA_MATH_C99_API long vorna_lroundl(long double x);
+VORNA_MATH_C99_API long long vorna_llroundf(float x);
+VORNA_MATH_C99_API long long vorna_llroundl(long double x);
+
+/*
+ * log |gamma(x)|, with the sign of gamma(x) (+1 or -1) stored through
+ * `sign` when it is not null, as the C library's lgamma_r gives it: +1 at
+ * +0, at the negative integers, at the infinities and for a NaN, -1 at
+ * -0. At the poles (zero, the negative integers, -infinity) the value is
+ * the library's pole report, a NaN with EDOM, where the C library returns
+ * +infinity.
+ */
+VORNA_MATH_C99_API double vorna_lgamma_r(double x, int* sign);
+VORNA_MATH_C99_API float vorna_lgammaf_r(float x, int* sign);
+VORNA_MATH_C99_API long double vorna_lgammal_r(long double x, int* sign);
+
 /* The version of the library loaded, "major.minor.patch", as
  * VORNA_MATH_C99_VERSION_STRING of the release it is: a static string,
  * never null. It sets no errno. */
@@ -73,21 +133,27 @@ namespace vorna {
 namespace math {
 namespace tr1 {
 /*
- * Classification of a double. The library exports the double instances
- * only; for any other argument type the template below stops the
- * compilation with a message that names double, instead of leaving an
- * undefined reference for the linker. Convert other types explicitly.
+ * Classification of a float, a double or a long double. The library exports
+ * those three instances; for any other argument type the template below
+ * stops the compilation with a message that names them, instead of leaving
+ * an undefined reference for the linker. Convert other types explicitly.
  */
-#define VORNA_MATH_C99_TR1_PREDICATE(result, name)                                          \
-  template <class T>                                                                        \
-  result name(T) {                                                                          \
-    static_assert(std::is_same<T, double>::value, "vorna::math::tr1::" #name                \
-                                                  " takes a double only: convert "          \
-                                                  "the argument with static_cast<double>"); \
-    return result();                                                                        \
-  }                                                                                         \
-  template <>                                                                               \
-  VORNA_MATH_C99_API result name<double>(double x);
+#define VORNA_MATH_C99_TR1_PREDICATE(result, name)                                   \
+  template <class T>                                                                 \
+  result name(T) {                                                                   \
+    static_assert(std::is_same<T, float>::value || std::is_same<T, double>::value || \
+                      std::is_same<T, long double>::value,                           \
+                  "vorna::math::tr1::" #name                                         \
+                  " takes a float, double or long double only: convert "             \
+                  "the argument with static_cast<double>");                          \
+    return result();                                                                 \
+  }                                                                                  \
+  template <>                                                                        \
+  VORNA_MATH_C99_API result name<float>(float x);                                    \
+  template <>                                                                        \
+  VORNA_MATH_C99_API result name<double>(double x);                                  \
+  template <>                                                                        \
+  VORNA_MATH_C99_API result name<long double>(long double x);
 VORNA_MATH_C99_TR1_PREDICATE(bool, signbit)
 VORNA_MATH_C99_TR1_PREDICATE(int, fpclassify)
 VORNA_MATH_C99_TR1_PREDICATE(bool, isfinite)

@@ -15,7 +15,34 @@ namespace exports {
 enum class linkage { c, tr1 };
 
 // Result and parameters (exports.def names them).
-enum class signature { d_d, d_dd, d_dld, l_d, ll_d, b_d, i_d };
+enum class signature {
+  d_d,
+  d_dd,
+  d_dld,
+  l_d,
+  ll_d,
+  b_d,
+  i_d,
+  f_f,
+  f_ff,
+  f_fld,
+  l_f,
+  ll_f,
+  b_f,
+  i_f,
+  ld_ld,
+  ld_ldld,
+  l_ld,
+  ll_ld,
+  b_ld,
+  i_ld,
+  d_dpi,
+  f_fpi,
+  ld_ldpi
+};
+
+// The floating type an export takes as its first argument.
+enum class real_type { float_type, double_type, long_double_type };
 
 enum class mode_handling {
   none,
@@ -58,6 +85,75 @@ inline constexpr row list[] = {
 inline constexpr std::size_t count = sizeof list / sizeof list[0];
 
 constexpr const row& of(id e) { return list[static_cast<std::size_t>(e)]; }
+
+// The type of the first argument of a signature; the float and long double
+// companions of a double export take theirs in that type throughout.
+constexpr real_type argument_type(signature s) {
+  switch (s) {
+    case signature::f_f:
+    case signature::f_ff:
+    case signature::f_fld:
+    case signature::l_f:
+    case signature::ll_f:
+    case signature::b_f:
+    case signature::i_f:
+    case signature::f_fpi:
+      return real_type::float_type;
+    case signature::ld_ld:
+    case signature::ld_ldld:
+    case signature::l_ld:
+    case signature::ll_ld:
+    case signature::b_ld:
+    case signature::i_ld:
+    case signature::ld_ldpi:
+      return real_type::long_double_type;
+    default:
+      return real_type::double_type;
+  }
+}
+
+// The number of floating arguments (the sign pointer of lgamma_r is none).
+constexpr int arity(signature s) {
+  return s == signature::d_dd || s == signature::d_dld || s == signature::f_ff ||
+                 s == signature::f_fld || s == signature::ld_ldld
+             ? 2
+             : 1;
+}
+
+// Whether the export also writes the sign of gamma through an int*.
+constexpr bool writes_sign(signature s) {
+  return s == signature::d_dpi || s == signature::f_fpi || s == signature::ld_ldpi;
+}
+
+// The index in the list of the double export a float or long double
+// export is the companion of (its own index for a double export), or
+// `count` where the list has none: the companions take their ranges, cases
+// and prose from it. The companion's name is the double one's with f or l
+// inserted before the end (erff, erfl) or before a final "_r" (lgammaf_r,
+// lgammal_r of lgamma_r). An index, not a pointer, so that the checks made
+// at compile time compare no addresses (which the sanitizers' builds do
+// not fold).
+constexpr std::size_t double_index_of(const row& r) {
+  std::size_t self = 0;
+  while (self < count && !(list[self].name == r.name)) ++self;
+  if (argument_type(r.signature) == real_type::double_type) return self;
+  const std::string_view n = r.name;
+  const bool reentrant = n.size() > 3 && n.substr(n.size() - 2) == "_r";
+  const std::size_t at = n.size() - (reentrant ? 3 : 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const row& d = list[i];
+    if (argument_type(d.signature) == real_type::double_type && d.name.size() + 1 == n.size() &&
+        d.name.substr(0, at) == n.substr(0, at) && d.name.substr(at) == n.substr(at + 1))
+      return i;
+  }
+  return count;
+}
+
+// The same as the row itself, or null.
+constexpr const row* double_of(const row& r) {
+  const std::size_t i = double_index_of(r);
+  return i < count ? &list[i] : nullptr;
+}
 
 // The row named `name`, or null: lets a table kept elsewhere (a benchmark's
 // ranges, a document's text) check at compile time that it names exports.
@@ -117,6 +213,71 @@ struct function_type<signature::b_d> {
 template <>
 struct function_type<signature::i_d> {
   using type = int (*)(double);
+};
+
+template <>
+struct function_type<signature::f_f> {
+  using type = float (*)(float);
+};
+template <>
+struct function_type<signature::f_ff> {
+  using type = float (*)(float, float);
+};
+template <>
+struct function_type<signature::f_fld> {
+  using type = float (*)(float, long double);
+};
+template <>
+struct function_type<signature::l_f> {
+  using type = long (*)(float);
+};
+template <>
+struct function_type<signature::ll_f> {
+  using type = long long (*)(float);
+};
+template <>
+struct function_type<signature::b_f> {
+  using type = bool (*)(float);
+};
+template <>
+struct function_type<signature::i_f> {
+  using type = int (*)(float);
+};
+template <>
+struct function_type<signature::ld_ld> {
+  using type = long double (*)(long double);
+};
+template <>
+struct function_type<signature::ld_ldld> {
+  using type = long double (*)(long double, long double);
+};
+template <>
+struct function_type<signature::l_ld> {
+  using type = long (*)(long double);
+};
+template <>
+struct function_type<signature::ll_ld> {
+  using type = long long (*)(long double);
+};
+template <>
+struct function_type<signature::b_ld> {
+  using type = bool (*)(long double);
+};
+template <>
+struct function_type<signature::i_ld> {
+  using type = int (*)(long double);
+};
+template <>
+struct function_type<signature::d_dpi> {
+  using type = double (*)(double, int*);
+};
+template <>
+struct function_type<signature::f_fpi> {
+  using type = float (*)(float, int*);
+};
+template <>
+struct function_type<signature::ld_ldpi> {
+  using type = long double (*)(long double, int*);
 };
 
 template <query_signature S>

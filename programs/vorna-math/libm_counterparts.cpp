@@ -19,8 +19,24 @@ struct platform_entry {
 // Every export of the list beside the platform's function of the same name:
 // the C99 functions of <math.h> as the platform's C library has them, the
 // classification macros through their C++ forms, which expand to the same.
+namespace platform_tr1 {
+// The classification macros by the names of the rows (isnan, isnanf,
+// isnanl, ...), each of its own argument type.
+#define VORNA_LIBM_PREDICATE(result, name)                \
+  inline result name(double x) { return std::name(x); }   \
+  inline result name##f(float x) { return std::name(x); } \
+  inline result name##l(long double x) { return std::name(x); }
+VORNA_LIBM_PREDICATE(bool, signbit)
+VORNA_LIBM_PREDICATE(int, fpclassify)
+VORNA_LIBM_PREDICATE(bool, isfinite)
+VORNA_LIBM_PREDICATE(bool, isinf)
+VORNA_LIBM_PREDICATE(bool, isnan)
+VORNA_LIBM_PREDICATE(bool, isnormal)
+#undef VORNA_LIBM_PREDICATE
+}  // namespace platform_tr1
+
 #define VORNA_LIBM_FUNCTION_c(name) ::name
-#define VORNA_LIBM_FUNCTION_tr1(name) std::name
+#define VORNA_LIBM_FUNCTION_tr1(name) platform_tr1::name
 const platform_entry platform[] = {
 #define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol) \
   {#name, VORNA_CALL(sig, VORNA_LIBM_FUNCTION_##link(name))},

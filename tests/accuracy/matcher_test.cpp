@@ -87,14 +87,21 @@ TEST(ToleranceTable, TheLastRegionCoversTheRest) {
   EXPECT_EQ(&below, &tolerance_row(function::acosh).regions.back());
 }
 
-// The catalogue has one row for each export of the list and no other, so
-// the accuracy tests, the benchmarks and the programs all find theirs.
+// The catalogue has one row for each double export of the list and no
+// other, so the accuracy tests, the benchmarks and the programs all find
+// theirs; a float or long double companion (and lgamma_r) takes the row of
+// its double export until it has one of its own.
 TEST(Catalogue, OneRowPerExportOfTheList) {
   namespace exports = vorna::math::exports;
   for (const exports::row& e : exports::list) {
+    const exports::row* d = exports::double_of(e);
+    if (d != &e) {
+      EXPECT_EQ(vorna::catalogue::find(e.name), nullptr) << e.name << " has a row of its own";
+      continue;
+    }
     int rows = 0;
     for (const vorna::catalogue::row& r : vorna::catalogue::rows()) rows += e.name == r.name;
-    EXPECT_EQ(rows, 1) << e.name;
+    EXPECT_EQ(rows, exports::writes_sign(e.signature) ? 0 : 1) << e.name;
   }
   for (const vorna::catalogue::row& r : vorna::catalogue::rows())
     EXPECT_NE(exports::find(r.name), nullptr) << r.name << " is not an export of the list";

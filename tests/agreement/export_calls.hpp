@@ -77,6 +77,8 @@ inline shape shape_of(vorna::math::exports::signature sig) {
       return shape::to_bool;
     case signature::i_d:
       return shape::to_int;
+    default:
+      break;
   }
   std::abort();
 }
@@ -109,8 +111,14 @@ inline std::vector<export_entry> exports() {
        {"copysign", "fmax", "fmin", "nextafter", "nexttoward", "round", "trunc", "lround",
         "llround", "signbit", "fpclassify", "isfinite", "isinf", "isnan", "isnormal"})
     exact(name);
-  // Every export of the list, once.
+  // Every double export of the list, once. The float and long double
+  // companions are not compared here yet: their calls need shapes of their
+  // own types.
   for (const vorna::math::exports::row& r : vorna::math::exports::list) {
+    if (vorna::math::exports::argument_type(r.signature) !=
+            vorna::math::exports::real_type::double_type ||
+        vorna::math::exports::writes_sign(r.signature))
+      continue;
     int seen = 0;
     for (const export_entry& e : v) seen += r.name == e.name;
     if (seen != 1) {

@@ -235,15 +235,17 @@ inline digest digest_of(const std::vector<result>& results) {
 }
 
 // The name a digest is filed under: the export, with "/flush" for the
-// runs of nextafter and nexttoward whose calling thread flushes subnormals
-// to zero or treats them as zero (their step from zero and below the
-// normal range is the smallest normal value there).
+// runs of nextafter and nexttoward (and their float companions) whose calling thread flushes
+// subnormals to zero or treats them as zero (their step from zero and below the normal range is the
+// smallest normal value there).
 inline std::string digest_name(const entry& e, bool flushing) {
   return std::string(e.name) + (flushing ? "/flush" : "");
 }
 
 inline bool depends_on_flushing(const entry& e) {
-  return e.id == vorna_reliability::fn::nextafter || e.id == vorna_reliability::fn::nexttoward;
+  using vorna_reliability::fn;
+  return e.id == fn::nextafter || e.id == fn::nexttoward || e.id == fn::nextafterf ||
+         e.id == fn::nexttowardf;
 }
 
 // Calls e on every input (or every stride-th from `offset`).

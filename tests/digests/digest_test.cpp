@@ -174,29 +174,55 @@ double flushed_neighbour_by_bits(double x, bool upward) {
                  : from_bits(static_cast<std::uint64_t>(key));
 }
 
+// The same among floats, as the 32 bits the float companions' entries give.
+std::uint64_t flushed_float_neighbour_bits(float x, bool upward) {
+  constexpr std::int32_t kSmallestNormalKey = std::int32_t(1) << 23;
+  const std::uint32_t b = vorna::math::tools::float_bits_of(x);
+  const std::int32_t magnitude = static_cast<std::int32_t>(b & 0x7fffffffu);
+  const std::int32_t key = (b >> 31 ? -magnitude : magnitude) + (upward ? 1 : -1);
+  std::uint32_t r;
+  if (key > -kSmallestNormalKey && key < kSmallestNormalKey) {
+    if (upward)
+      r = key > 0 ? static_cast<std::uint32_t>(kSmallestNormalKey) : 0x80000000u;
+    else
+      r = key < 0 ? 0x80000000u | static_cast<std::uint32_t>(kSmallestNormalKey) : 0u;
+  } else {
+    r = key < 0 ? 0x80000000u | static_cast<std::uint32_t>(-key) : static_cast<std::uint32_t>(key);
+  }
+  return r;
+}
+
 // Under flush-to-zero and denormals-are-zero (the flushing run of the
 // digests), every step of nextafter and nexttoward from a finite x is that
 // neighbour, with the errno of the default modes (ERANGE past the largest
 // double); a NaN, an infinity or a direction equal to x gives the result of
 // the default modes. The directions are decided here, in the default modes,
-// in long double.
+// in long double. The float companions keep the same rule among floats.
 TEST(Digests, FlushingStepsLandOnZerosAndNormalValues) {
   const reference& ref = default_results();
   for (std::size_t k = 0; k < kEntries; ++k) {
     const entry& e = vorna_reliability::exports[k];
     if (!depends_on_flushing(e)) continue;
-    const bool toward = e.id == vorna_reliability::fn::nexttoward;
+    using vorna_reliability::fn;
+    const bool toward = e.id == fn::nexttoward || e.id == fn::nexttowardf;
+    const bool of_floats = e.id == fn::nextafterf || e.id == fn::nexttowardf;
     const std::vector<result>& flushing = ref.results[k][1];
     std::size_t faults = 0, subnormal_arguments = 0;
     for (std::size_t i = 0; i < ref.inputs[k].size(); ++i) {
       const args& a = ref.inputs[k][i];
-      const long double x = a.x, y = toward ? a.toward : static_cast<long double>(a.y);
+      const float xf = vorna_reliability::float_argument(a.x);
+      const long double x = of_floats ? xf : a.x;
+      const long double y = toward      ? a.toward
+                            : of_floats ? vorna_reliability::float_argument(a.y)
+                                        : static_cast<long double>(a.y);
       result want = ref.results[k][0][i];
       if (std::isfinite(x) && x != y) {
         const bool upward = !std::isnan(y) && x < y;
-        want.bits = bits_of(flushed_neighbour_by_bits(a.x, upward));
+        want.bits = of_floats ? flushed_float_neighbour_bits(xf, upward)
+                              : bits_of(flushed_neighbour_by_bits(a.x, upward));
       }
-      if (std::fpclassify(a.x) == FP_SUBNORMAL) ++subnormal_arguments;
+      if (of_floats ? std::fpclassify(xf) == FP_SUBNORMAL : std::fpclassify(a.x) == FP_SUBNORMAL)
+        ++subnormal_arguments;
       if (flushing[i] != want && ++faults <= 8)
         ADD_FAILURE() << describe(e, a, flushing[i]) << " under flushing, the rule gives "
                       << std::hexfloat << from_bits(want.bits) << " errno " << want.error;

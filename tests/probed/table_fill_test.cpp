@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "export_list.hpp"
 #include "probe_names.hpp"
 #include "vorna/math/tools/table_probe.hpp"
 #include "vorna/math_c99.h"
@@ -112,7 +113,7 @@ TEST(FirstCalls, ManyThreadsInAFreshProcessAgreeWithASerialRun) {
   std::set<std::string> exports_called;
   for (const std::string& line : serial.calls)
     exports_called.insert(line.substr(0, line.find(' ')));
-  EXPECT_EQ(exports_called.size(), 26u) << "every export takes part";
+  EXPECT_EQ(exports_called.size(), vorna::math::exports::count) << "every export takes part";
 
   for (int run = 0; run < 8; ++run) {
     const program_run threads = run_first_calls("threads 16");

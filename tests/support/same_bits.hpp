@@ -9,6 +9,7 @@
 namespace vorna {
 namespace testing {
 
+inline bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 

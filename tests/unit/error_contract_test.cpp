@@ -136,6 +136,43 @@ TEST(NarrowingToDouble, NanPassesWithoutReport) {
   }
 }
 
+// The same three checks into float, the type of the float companions'
+// results: FLT_MAX's rounding boundary is FLT_MAX + 2^103, half the
+// smallest subnormal 2^-150, the smallest normal 2^-126.
+TEST(NarrowingToFloat, ChecksOverflowUnderflowAndDenormalsInThatOrder) {
+  const long double fmax = tools::max_value<float>();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    long double value;
+    float expected;
+    int expected_errno;
+  } cases[] = {
+      {"one", 1.0L, 1.0f, 0},
+      {"-0", -0.0L, -0.0f, 0},
+      {"largest float", fmax, static_cast<float>(fmax), 0},
+      {"just above max", fmax + 0x1p90L, static_cast<float>(fmax), ERANGE},
+      {"rounding boundary", fmax + 0x1p103L, inf, ERANGE},
+      {"negative overflow", -(fmax + 0x1p103L), -inf, ERANGE},
+      {"largest double", tools::max_value<double>(), inf, ERANGE},
+      {"2^-150", 0x1p-150L, 0.0f, ERANGE},
+      {"-2^-150", -0x1p-150L, 0.0f, ERANGE},
+      {"just above 2^-150", 0x1p-150L + 0x1p-170L, 0x1p-149f, ERANGE},
+      {"smallest normal double", 0x1p-1022L, 0.0f, ERANGE},
+      {"denormal", 0x1p-140L, 0x1p-140f, ERANGE},
+      {"rounds up to min", 0x1p-126L - 0x1p-160L, 0x1p-126f, ERANGE},
+      {"smallest normal", 0x1p-126L, 0x1p-126f, 0},
+  };
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const float r =
+          policies::checked_narrowing_cast<float, promoted_call_policy>(c.value, kFunction);
+      EXPECT_TRUE(same_bits(r, c.expected)) << c.what << ": got " << r;
+      EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << c.what;
+    }
+}
+
 TEST(NarrowingToLongDouble, ReportsOnlyInfinitiesAndDenormals) {
   struct Case {
     long double value;

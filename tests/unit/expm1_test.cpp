@@ -93,8 +93,11 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
   } cases[] = {
       {down(11356.0L), 0},
       {11356.0L, 0},
+      {11356.52L, 0},  // ln(LDBL_MAX) is about 11356.5234
       {11356.523L, 0},
       {11356.524L, ERANGE},
+      {11357.0L, ERANGE},
+      {1e6L, ERANGE},
       {std::numeric_limits<long double>::infinity(), ERANGE},
       {-11355.5L, 0},
       {-11356.0L, 0},
@@ -107,10 +110,10 @@ TEST(Expm1, LongDoubleEntryAtTheEndsOfItsRange) {
       EXPECT_EQ(errno, errno_after(preset, c.expected_errno)) << static_cast<double>(c.x);
       if (c.x > 0 && c.expected_errno != 0)
         EXPECT_EQ(r, std::numeric_limits<long double>::infinity());
-      else if (c.x > 0)
-        // The same exp and subtraction as below 11356, and its tolerance.
-        EXPECT_LE(vorna::testing::ulps_long(function::expm1, r, c.x),
-                  vorna::testing::ld_tolerance_for("expm1_64", down(11356.0L)).limit())
+      else if (c.x > 0)  // from 11356 on, the limit of the range just below it: the same exp
+        EXPECT_LE(
+            vorna::testing::ulps_long(function::expm1, r, c.x),
+            vorna::testing::ld_tolerance_for("expm1_64", std::fmin(c.x, down(11356.0L))).limit())
             << static_cast<double>(c.x);
       else
         EXPECT_EQ(r, -1.0L);

@@ -2,6 +2,7 @@
 // infinite side wins over a NaN; an infinite side and a hypotenuse beyond
 // the double range are both reported as an overflow.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cerrno>
 #include <cmath>
@@ -22,6 +23,7 @@
 
 namespace {
 
+using vorna::testing::errno_after;
 using vorna::testing::errno_presets;
 using vorna::testing::function;
 using vorna::testing::same_bits;
@@ -288,6 +290,141 @@ TEST(Hypot, GivesTheDoubleArithmeticsBitsAndErrnoInEveryCallerMode) {
                     << double_to_bits(expected[i]) << " errno " << std::dec << expected_errno[i];
     }
     EXPECT_EQ(faults, 0u) << m.name << ", of " << in.size() << " pairs";
+  }
+}
+
+// The float and long double companions: the same special values and
+// reports in their own type.
+template <class T>
+struct hypot_companion;
+template <>
+struct hypot_companion<float> {
+  static float of(float x, float y) { return vorna_hypotf(x, y); }
+};
+template <>
+struct hypot_companion<long double> {
+  static long double of(long double x, long double y) { return vorna_hypotl(x, y); }
+};
+
+template <class T>
+class HypotCompanions : public ::testing::Test {};
+using HypotTypes = ::testing::Types<float, long double>;
+TYPED_TEST_SUITE(HypotCompanions, HypotTypes);
+
+TYPED_TEST(HypotCompanions, SpecialValuesAndReports) {
+  using T = TypeParam;
+  using lim = std::numeric_limits<T>;
+  const auto h = hypot_companion<T>::of;
+  const T inf = lim::infinity(), nan = lim::quiet_NaN(), max = lim::max(), tiny = lim::denorm_min();
+  struct Case {
+    T x, y, expected;
+    int report;
+  } cases[] = {
+      {inf, nan, inf, ERANGE},  // an infinite side wins over a NaN
+      {nan, -inf, inf, ERANGE},    {-inf, T(0), inf, ERANGE},
+      {max, max, inf, ERANGE},  // a hypotenuse past the type's range
+      {T(3), T(4), T(5), 0},       {T(-5), T(12), T(13), 0},
+      {T(-0.0), T(-0.0), T(0), 0}, {3 * tiny, 4 * tiny, 5 * tiny, 0},  // subnormal sides, no report
+      {max, tiny, max, 0},         {max, T(1), max, 0},
+      {T(-7.5), T(0), T(7.5), 0},
+  };
+  for (const Case& c : cases)
+    for (int preset : errno_presets) {
+      errno = preset;
+      EXPECT_TRUE(same_bits(h(c.x, c.y), c.expected))
+          << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
+      EXPECT_TRUE(same_bits(h(c.y, c.x), c.expected));
+      EXPECT_EQ(errno, errno_after(preset, c.report)) << static_cast<double>(c.x);
+    }
+  for (const T& n : {nan, -nan}) {
+    errno = 0;
+    const T r = h(n, T(1));
+    EXPECT_TRUE(std::isnan(r) && !std::signbit(r));
+    EXPECT_EQ(errno, 0);
+  }
+}
+
+// hypotf is correctly rounded. Its hardest inputs are sides whose
+// hypotenuse lies next to a midpoint m between two floats: x an integer X
+// of 24 bits and y = Y 2^-12 with Y^2 = 2^24 (X + 1/4) + D for a small
+// nonzero D, so that x^2 + y^2 = m^2 + D 2^-24 for m = X + 1/2, and the
+// hypotenuse lies about D 2^-73 (relative) from m: within the error of a
+// root rounded to 64 bits where |D| < 2^11, and of one rounded to 53 bits
+// far more often. The exact Pythagorean triples with an odd hypotenuse of
+// 25 bits are midpoints themselves, where the even neighbour is the
+// rounding. Each pair is also scaled into the subnormal range and to the
+// top of the exponents.
+float correctly_rounded_hypotf(float x, float y) {
+  mpfr_t a, b, r;
+  mpfr_inits2(128, a, b, static_cast<mpfr_ptr>(nullptr));
+  mpfr_init2(r, 24);
+  mpfr_set_flt(a, x, MPFR_RNDN);
+  mpfr_set_flt(b, y, MPFR_RNDN);
+  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(-148);
+  mpfr_set_emax(128);
+  int t = mpfr_hypot(r, a, b, MPFR_RNDN);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  const float f = mpfr_get_flt(r, MPFR_RNDN);
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  mpfr_clears(a, b, r, static_cast<mpfr_ptr>(nullptr));
+  return f;
+}
+
+TEST(Hypotf, CorrectlyRoundedNextToMidpoints) {
+  std::vector<std::pair<float, float>> pairs;
+  for (std::int64_t Y = std::int64_t(1) << 23; Y < (std::int64_t(1) << 24) && pairs.size() < 1500;
+       ++Y) {
+    const std::int64_t X = (Y * Y - (std::int64_t(1) << 22) + (std::int64_t(1) << 23)) >> 24;
+    if (X < (std::int64_t(1) << 23) || X >= (std::int64_t(1) << 24)) continue;
+    const std::int64_t D = Y * Y - (X << 24) - (std::int64_t(1) << 22);
+    if (D != 0 && D > -2048 && D < 2048)
+      pairs.emplace_back(static_cast<float>(X), std::ldexp(static_cast<float>(Y), -12));
+  }
+  for (std::int64_t m = 2; m < 4200; ++m)
+    for (std::int64_t k = 1; k < m; k += 7) {
+      const std::int64_t c = m * m + k * k, a = m * m - k * k, b = 2 * m * k;
+      if (c >= (std::int64_t(1) << 24) && c < (std::int64_t(1) << 25) && (c & 1) &&
+          a < (std::int64_t(1) << 24) && b < (std::int64_t(1) << 24))
+        pairs.emplace_back(static_cast<float>(a), static_cast<float>(b));
+    }
+  ASSERT_GT(pairs.size(), 2000u);
+  std::size_t wrong = 0;
+  for (const auto& p : pairs)
+    for (int scale : {0, -160, -100, 100}) {
+      const float x = std::ldexp(p.first, scale), y = std::ldexp(p.second, scale);
+      const float want = correctly_rounded_hypotf(x, y);
+      errno = 0;
+      const float r = vorna_hypotf(x, -y);
+      if (!same_bits(r, want) && ++wrong <= 5)
+        ADD_FAILURE() << std::hexfloat << "hypotf(" << x << ", " << y << ") = " << r << ", not "
+                      << want;
+      EXPECT_EQ(errno, std::isinf(want) ? ERANGE : 0);
+    }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// Random pairs of every magnitude and ratio, against MPFR; the overflow is
+// reported exactly where the correctly rounded hypotenuse is infinite.
+TEST(Hypotf, CorrectlyRoundedOnRandomPairs) {
+  std::mt19937 gen(3);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint32_t bx = gen() & 0x7f7fffffu, by;
+    if (i % 2)
+      by = gen() & 0x7f7fffffu;
+    else
+      by = (bx & 0x7f800000u) - ((gen() % 30) << 23) + (gen() & 0x7fffffu);
+    if ((by & 0x7f800000u) == 0x7f800000u || (by >> 31)) by &= 0x007fffffu;
+    float x, y;
+    std::memcpy(&x, &bx, 4);
+    std::memcpy(&y, &by, 4);
+    const float want = correctly_rounded_hypotf(x, y);
+    errno = 0;
+    const float r = vorna_hypotf(x, y);
+    ASSERT_TRUE(same_bits(r, want)) << std::hexfloat << x << ", " << y << " -> " << r;
+    ASSERT_EQ(errno, std::isinf(want) ? ERANGE : 0) << std::hexfloat << x << ", " << y;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "errno_presets.hpp"
 #include "same_bits.hpp"
@@ -310,5 +311,158 @@ TEST(Nextafter, ThreadsWithDifferentModesAtOnce) {
   gradual.join();
   EXPECT_EQ(wrong.load(), 0);
 }
+
+// The float and long double companions. Their steps are checked against
+// the platform's nextafterf and nextafterl, a peer, on the values where a
+// step changes its shape (zeros, the least subnormal, the largest
+// subnormal, the least normal value, powers of two, the largest value,
+// infinities) in every direction, with the library's own rules where they
+// differ from the peer's: a NaN x is a domain error, a NaN direction steps
+// down, equal values give x, a step onto zero gives +0, and stepping past
+// the largest value is an overflow.
+template <class T>
+struct next_companions;
+template <>
+struct next_companions<float> {
+  static float after(float x, float y) { return vorna_nextafterf(x, y); }
+  static float toward(float x, long double y) { return vorna_nexttowardf(x, y); }
+  static float peer(float x, float y) { return std::nextafter(x, y); }
+};
+template <>
+struct next_companions<long double> {
+  static long double after(long double x, long double y) { return vorna_nextafterl(x, y); }
+  static long double toward(long double x, long double y) { return vorna_nexttowardl(x, y); }
+  static long double peer(long double x, long double y) { return std::nextafter(x, y); }
+};
+
+template <class T>
+std::vector<T> shape_points() {
+  using lim = std::numeric_limits<T>;
+  const T subnormal_top = lim::min() - lim::denorm_min();
+  std::vector<T> v = {T(0),
+                      lim::denorm_min(),
+                      2 * lim::denorm_min(),
+                      subnormal_top,
+                      lim::min(),
+                      T(1),
+                      T(2),
+                      T(0.75),
+                      lim::max(),
+                      lim::infinity(),
+                      std::ldexp(T(1), 100),
+                      T(1e-30)};
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; ++i) v.push_back(-v[i]);
+  return v;
+}
+
+template <class T>
+class NextCompanions : public ::testing::Test {};
+using NextTypes = ::testing::Types<float, long double>;
+TYPED_TEST_SUITE(NextCompanions, NextTypes);
+
+TYPED_TEST(NextCompanions, StepsAreThePeersWithTheLibrarysRules) {
+  using T = TypeParam;
+  using f = next_companions<T>;
+  const T nan = std::numeric_limits<T>::quiet_NaN();
+  std::vector<T> points = shape_points<T>();
+  std::vector<T> directions = points;
+  directions.push_back(nan);
+  points.push_back(nan);
+  for (T x : points)
+    for (T y : directions)
+      for (int preset : errno_presets) {
+        T want =
+            f::peer(x, std::isnan(y) && !std::isnan(x) ? -std::numeric_limits<T>::infinity() : y);
+        int report = 0;
+        if (std::isnan(x)) report = EDOM;
+        if (want == 0 && x != 0) want = T(0);  // onto zero from the least subnormal
+        if (x == y) want = x;                  // equal values give x, so -0 stays -0
+        if (std::isnan(y) && x == -std::numeric_limits<T>::infinity()) {
+          want = nan;  // the step down from -infinity
+          report = EDOM;
+        }
+        if (std::isinf(want) && !std::isinf(x)) report = ERANGE;
+        for (int form = 0; form < 2; ++form) {
+          errno = preset;
+          const T r = form ? f::toward(x, y) : f::after(x, y);
+          if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(r)) << form << " " << static_cast<double>(x);
+          else
+            EXPECT_TRUE(same_bits(r, want))
+                << (form ? "toward(" : "after(") << std::hexfloat << static_cast<long double>(x)
+                << ", " << static_cast<long double>(y) << ") gave " << static_cast<long double>(r);
+          EXPECT_EQ(errno, errno_after(preset, report))
+              << static_cast<double>(x) << " toward " << static_cast<double>(y);
+        }
+      }
+}
+
+// nexttowardf decides the direction in long double: a direction between x
+// and its float neighbour still steps.
+TEST(NextCompanions, TowardAFloatsNeighbourInLongDouble) {
+  errno = 0;
+  EXPECT_TRUE(same_bits(vorna_nexttowardf(1.0f, 1.0L + 0x1p-40L), 0x1.000002p0f));
+  EXPECT_TRUE(same_bits(vorna_nexttowardf(1.0f, 1.0L - 0x1p-40L), 0x1.fffffep-1f));
+  EXPECT_TRUE(same_bits(vorna_nexttowardf(0.0f, 1e-4000L), 0x1p-149f));
+  EXPECT_TRUE(same_bits(vorna_nexttowardl(1.0L, 1.0L + 0x1p-63L), 1.0L + 0x1p-63L));
+  EXPECT_EQ(errno, 0);
+}
+
+// A long double that is not in the one canonical encoding of its value:
+// the pseudo-subnormal with the leading bit set steps from the value it
+// has, 2^-16382 times its significand.
+TEST(NextCompanions, PseudoSubnormalStepsFromItsValue) {
+  long double pseudo = 0;
+  const std::uint64_t significand = 0x8000000000000000ULL;  // 2^-16382 with a zero exponent
+  std::memcpy(&pseudo, &significand, 8);
+  const long double above = std::nextafter(0x1p-16382L, 1.0L);
+  const long double below = std::nextafter(0x1p-16382L, 0.0L);  // the peer reports ERANGE here
+  errno = 0;
+  EXPECT_TRUE(same_bits(vorna_nextafterl(pseudo, 1.0L), above));
+  EXPECT_TRUE(same_bits(vorna_nextafterl(pseudo, 0.0L), below));
+  EXPECT_EQ(errno, 0);
+}
+
+// The float steps keep the double's rule for a thread that flushes
+// subnormals: only zeros and normal floats are neighbours. The long double
+// steps, on the x87 unit, which flushes nothing, are the same in every mode.
+class NextafterfUnderMode : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NextafterfUnderMode, NeighboursAreZerosOrNormalFloats) {
+  const float tiny = 0x1p-149f, min_normal = 0x1p-126f, subnormal_top = 0x1.fffffcp-127f;
+  struct Case {
+    float x, y, expected;
+  } cases[] = {
+      {0.0f, 1.0f, min_normal},
+      {-0.0f, -1.0f, -min_normal},
+      {tiny, 0.0f, 0.0f},
+      {-tiny, 0.0f, -0.0f},
+      {subnormal_top, 1.0f, min_normal},
+      {-subnormal_top, 0.0f, -0.0f},
+      {min_normal, 0.0f, 0.0f},
+      {-min_normal, 1.0f, -0.0f},
+      {min_normal, 1.0f, 0x1.000002p-126f},
+      {1.0f, 2.0f, 0x1.000002p0f},
+      {tiny, tiny, tiny},
+  };
+  ScopedMxcsr mode(GetParam());
+  for (const Case& c : cases)
+    for (bool toward : {false, true}) {
+      errno = 0;
+      const float r = toward ? vorna_nexttowardf(c.x, c.y) : vorna_nextafterf(c.x, c.y);
+      EXPECT_TRUE(same_bits(r, c.expected))
+          << (toward ? "nexttowardf(" : "nextafterf(") << std::hexfloat << c.x << ", " << c.y
+          << ") gave " << r;
+      EXPECT_EQ(errno, 0);
+    }
+  const long double least = std::numeric_limits<long double>::denorm_min();
+  EXPECT_TRUE(same_bits(vorna_nextafterl(0.0L, 1.0L), least));
+  EXPECT_TRUE(same_bits(vorna_nexttowardl(-least, 0.0L), 0.0L));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NextafterfUnderMode,
+                         ::testing::Values(kFlushToZero, kDenormalsAreZero,
+                                           kFlushToZero | kDenormalsAreZero));
 
 }  // namespace

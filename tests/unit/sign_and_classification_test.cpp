@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include <xmmintrin.h>
 
@@ -127,6 +128,102 @@ TEST(Classification, SubnormalsUnderTheThreadsDenormalModes) {
     }
     _mm_setcsr(saved);
   }
+}
+
+// The float and long double instances: the classes at the ends of each
+// type's ranges, and random bit patterns against the C library's own
+// classification (its out-of-line routines read the bit pattern, as the
+// library does), in the caller's denormal modes.
+template <class T>
+class ClassificationCompanions : public ::testing::Test {};
+using ClassifiedTypes = ::testing::Types<float, long double>;
+TYPED_TEST_SUITE(ClassificationCompanions, ClassifiedTypes);
+
+int platform_class(float x) { return __fpclassifyf(x); }
+int platform_class(long double x) { return __fpclassifyl(x); }
+
+template <class T>
+void expect_class(T x, int code) {
+  namespace tr1 = vorna::math::tr1;
+  const double shown = static_cast<double>(x);
+  EXPECT_EQ(tr1::fpclassify(x), code) << shown;
+  EXPECT_EQ(tr1::isfinite(x), code != FP_NAN && code != FP_INFINITE) << shown;
+  EXPECT_EQ(tr1::isinf(x), code == FP_INFINITE) << shown;
+  EXPECT_EQ(tr1::isnan(x), code == FP_NAN) << shown;
+  EXPECT_EQ(tr1::isnormal(x), code == FP_NORMAL) << shown;
+}
+
+TYPED_TEST(ClassificationCompanions, EndsOfTheRanges) {
+  using T = TypeParam;
+  using lim = std::numeric_limits<T>;
+  namespace tr1 = vorna::math::tr1;
+  for (T s : {T(1), T(-1)}) {
+    expect_class(s * T(0), FP_ZERO);
+    expect_class(s * lim::denorm_min(), FP_SUBNORMAL);
+    expect_class(s * (lim::min() - lim::denorm_min()), FP_SUBNORMAL);
+    expect_class(s * lim::min(), FP_NORMAL);
+    expect_class(s * lim::max(), FP_NORMAL);
+    expect_class(s * lim::infinity(), FP_INFINITE);
+    expect_class(std::copysign(lim::quiet_NaN(), s), FP_NAN);
+    expect_class(std::copysign(lim::signaling_NaN(), s), FP_NAN);
+    EXPECT_EQ(tr1::signbit(s * T(0)), s < 0);
+    EXPECT_EQ(tr1::signbit(std::copysign(lim::quiet_NaN(), s)), s < 0);
+  }
+}
+
+TYPED_TEST(ClassificationCompanions, RandomPatternsAsTheCLibraryClassifiesThem) {
+  using T = TypeParam;
+  namespace tr1 = vorna::math::tr1;
+  std::mt19937_64 gen(26);
+  const unsigned saved = _mm_getcsr();
+  int subnormals = 0;
+  for (int i = 0; i < 200000; ++i) {
+    T x = 0;
+    std::uint64_t r = gen();
+    if (sizeof(T) == sizeof(float)) {
+      std::uint32_t b = static_cast<std::uint32_t>(r);
+      if (i % 4 == 0) b &= 0x807fffffu;  // a quarter with a zero exponent field
+      std::memcpy(&x, &b, sizeof b);
+    } else {
+      // Canonical encodings: the leading bit set exactly where the exponent
+      // field is not zero.
+      std::uint16_t se = static_cast<std::uint16_t>(gen());
+      if (i % 4 == 0) se &= 0x8000u;
+      if (i % 4 == 1) se |= 0x7fffu;
+      r = (se & 0x7fffu) ? (r | (1ULL << 63)) : (r & ~(1ULL << 63));
+      std::memcpy(&x, &r, 8);
+      std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, 2);
+    }
+    const int want = platform_class(x);
+    subnormals += want == FP_SUBNORMAL;
+    _mm_setcsr(saved | ((i & 1) ? 0x8040u : 0u));  // FTZ and DAZ on every other call
+    const int code = tr1::fpclassify(x);
+    const bool negative = tr1::signbit(x);
+    _mm_setcsr(saved);
+    ASSERT_EQ(code, want) << std::hexfloat << static_cast<long double>(x);
+    ASSERT_EQ(negative, std::signbit(x));
+  }
+  EXPECT_GT(subnormals, 1000);
+}
+
+// The encodings of the x87 format that no arithmetic produces, classified
+// as the x87 unit reads them: a pseudo-infinity (the exponent all ones
+// without the leading bit) and an unnormal (an exponent without the leading
+// bit) are invalid operands, NaNs; a pseudo-subnormal (a zero exponent with
+// the leading bit) has a normal value.
+TEST(ClassificationCompanions, NonCanonicalLongDoubles) {
+  const auto make = [](std::uint64_t significand, std::uint16_t sign_exponent) {
+    long double x = 0;
+    std::memcpy(&x, &significand, 8);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &sign_exponent, 2);
+    return x;
+  };
+  expect_class(make(0, 0x7fff), FP_NAN);                         // pseudo-infinity
+  expect_class(make(0x4000000000000000ULL, 0x7fff), FP_NAN);     // pseudo-NaN
+  expect_class(make(0x4000000000000000ULL, 0x3fff), FP_NAN);     // unnormal
+  expect_class(make(0x8000000000000000ULL, 0x0000), FP_NORMAL);  // pseudo-subnormal
+  expect_class(make(0x8000000000000000ULL, 0x8000), FP_NORMAL);
+  EXPECT_TRUE(vorna::math::tr1::signbit(make(0, 0xffff)));
 }
 
 }  // namespace

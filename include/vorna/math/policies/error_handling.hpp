@@ -79,6 +79,20 @@ inline bool above_zero(const double& v) {
   const std::uint64_t b = tools::bits_of(v);
   return static_cast<std::int64_t>(b) > 0 && b <= 0x7ff0000000000000ULL;
 }
+// float and long double the same way: the float's 32 bits, and the x87
+// format's sign and exponent word with its significand (a zero exponent
+// field and significand is a zero; the field all ones with anything but
+// 1.0 is a NaN).
+inline bool above_zero(const float& v) {
+  const std::uint32_t b = tools::float_bits_of(v);
+  return static_cast<std::int32_t>(b) > 0 && b <= 0x7f800000u;
+}
+inline bool above_zero(const long double& v) {
+  const tools::extended_bits b = tools::bits_of(v);
+  if (b.sign_exponent & 0x8000u) return false;
+  if (b.sign_exponent == 0x7fffu) return b.significand == 0x8000000000000000ULL;
+  return b.sign_exponent != 0 || b.significand != 0;
+}
 
 // Rounding into a floating type: +max for a value above zero, -max for
 // everything else (zero, negative, NaN).

@@ -129,9 +129,14 @@ using promoted_call_policy =
 template <int Bits>
 using precision_tag = std::integral_constant<int, Bits>;
 
-// Significand width of the approximation that serves result type T.
+// Significand width of the approximation that serves result type T. A
+// float result takes the 64-bit approximations too: rounded once from a
+// result good to about 64 bits, a float is correctly rounded except where
+// the exact value lies within about 2^-40 of its own ulp from a midpoint,
+// while the 53-bit fits, good to about 2^-53 relative, would leave many
+// more such inputs.
 template <class T>
-using precision_tag_for = precision_tag<std::is_same<T, long double>::value ? 64 : 53>;
+using precision_tag_for = precision_tag<std::is_same<T, double>::value ? 53 : 64>;
 
 // True/false tags: a compile-time yes or no about a type (floating or
 // integer, limits known or not) in the signatures that carry one. Every

@@ -27,7 +27,7 @@ namespace math {
 namespace detail {
 
 template <class T, class Policy>
-T acosh_imp(const T x, const Policy& pol) {
+__attribute__((always_inline)) inline T acosh_imp(const T x, const Policy& pol) {
   static const char* const function = "vorna::math::acosh<%1%>(%1%)";
   if (x < 1 || (math::isnan)(x))
     return policies::raise_domain_error<T>(function, "acosh requires x >= 1, but got x = %1%.", x,

@@ -28,7 +28,7 @@ namespace math {
 namespace detail {
 
 template <class T, class Policy>
-T atanh_imp(const T x, const Policy& pol) {
+__attribute__((always_inline)) inline T atanh_imp(const T x, const Policy& pol) {
   static const char* const function = "vorna::math::atanh<%1%>(%1%)";
   if (x < -1)
     return policies::raise_domain_error<T>(function, "atanh requires x >= -1, but got x = %1%.", x,

@@ -27,6 +27,43 @@ inline double fmin(double x, double y) {
   return tools::ordered_key(y) < tools::ordered_key(x) ? y : x;
 }
 
+// float the same way, and long double on the fields of the x87 format
+// (fpclassify_of_fields tells its NaNs). A long double is ordered by its
+// fields where its encoding is the one canonical encoding of its value; a
+// pseudo-subnormal, the one other encoding of a value a caller may hold,
+// is first brought to the encoding of that value.
+inline float fmaxf_of(float x, float y) {
+  if (isnan(x)) return y;
+  if (isnan(y)) return x;
+  return tools::ordered_key(y) > tools::ordered_key(x) ? y : x;
+}
+
+inline float fminf_of(float x, float y) {
+  if (isnan(x)) return y;
+  if (isnan(y)) return x;
+  return tools::ordered_key(x) > tools::ordered_key(y) ? y : x;
+}
+
+namespace detail {
+inline __int128 canonical_key(long double x) {
+  tools::extended_bits b = tools::bits_of(x);
+  if ((b.sign_exponent & 0x7fffu) == 0 && (b.significand >> 63)) b.sign_exponent += 1;
+  return tools::ordered_key(tools::long_double_of(b));
+}
+}  // namespace detail
+
+inline long double fmaxl_of(long double x, long double y) {
+  if (detail::fpclassify_of_fields(x) == FP_NAN) return y;
+  if (detail::fpclassify_of_fields(y) == FP_NAN) return x;
+  return detail::canonical_key(x) < detail::canonical_key(y) ? y : x;
+}
+
+inline long double fminl_of(long double x, long double y) {
+  if (detail::fpclassify_of_fields(x) == FP_NAN) return y;
+  if (detail::fpclassify_of_fields(y) == FP_NAN) return x;
+  return detail::canonical_key(y) < detail::canonical_key(x) ? y : x;
+}
+
 }  // namespace math
 }  // namespace vorna
 

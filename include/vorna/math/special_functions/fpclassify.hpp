@@ -1,8 +1,10 @@
 // Classification predicates, in their native form (the only one this
-// library has). For long double each defers to the standard library's own
-// predicate, which the compiler expands in line; for double each reads the
-// bit pattern, with the same answer for every pattern. The codes of
-// fpclassify are the platform's FP_* values in both.
+// library has). For float and double each reads the bit pattern, with the
+// same answer as the platform's predicate for every pattern; long double
+// defers to the standard library's own predicate, which the compiler
+// expands in line on the x87 stack (the exported long double predicates
+// read the fields instead: fpclassify_of_fields). The codes of fpclassify are the platform's FP_*
+// values.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FPCLASSIFY_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_FPCLASSIFY_HPP
 
@@ -70,6 +72,51 @@ inline int fpclassify_imp(double x, native_tag) {
   if (m >= infinity_magnitude) return m == infinity_magnitude ? FP_INFINITE : FP_NAN;
   if (m >= smallest_normal_magnitude) return FP_NORMAL;
   return m == 0 ? FP_ZERO : FP_SUBNORMAL;
+}
+
+// float the same way, on its 32 bits with the sign shifted out.
+inline std::uint32_t magnitude_bits(float x) { return tools::float_bits_of(x) << 1; }
+constexpr std::uint32_t float_infinity_magnitude = 0xff000000u;
+constexpr std::uint32_t float_smallest_normal_magnitude = 0x01000000u;
+inline bool isnan_impl(float x, native_tag) { return magnitude_bits(x) > float_infinity_magnitude; }
+inline bool isinf_impl(float x, native_tag) {
+  return magnitude_bits(x) == float_infinity_magnitude;
+}
+inline bool isfinite_impl(float x, native_tag) {
+  return magnitude_bits(x) < float_infinity_magnitude;
+}
+inline bool isnormal_impl(float x, native_tag) {
+  return magnitude_bits(x) - float_smallest_normal_magnitude <
+         float_infinity_magnitude - float_smallest_normal_magnitude;
+}
+inline int fpclassify_imp(float x, native_tag) {
+  const std::uint32_t m = magnitude_bits(x);
+  if (m >= float_infinity_magnitude) return m == float_infinity_magnitude ? FP_INFINITE : FP_NAN;
+  if (m >= float_smallest_normal_magnitude) return FP_NORMAL;
+  return m == 0 ? FP_ZERO : FP_SUBNORMAL;
+}
+inline bool signbit_impl(float x, native_tag) { return (tools::float_bits_of(x) >> 31) != 0; }
+
+// The x87 extended format by its fields, as the x87 unit itself reads
+// them: the exponent field all ones with the significand 1.0 is infinity
+// and with anything else a NaN (the pseudo-infinity without the explicit
+// bit included, which the unit refuses as an operand); a zero exponent
+// field is a zero or a subnormal, unless the explicit bit is set, a
+// pseudo-subnormal whose value is at least the smallest normal value and
+// which the unit's comparisons take as that value; any other exponent
+// without the explicit bit (an unnormal) is refused as an operand and
+// counted as a NaN. A comparison with itself would raise the invalid
+// operation for a signalling NaN; reading the fields raises nothing. The
+// exported long double predicates are made of this; the kernels keep the
+// standard predicates on their long doubles, which they hold in x87
+// registers, where reading the bits would cost a store and a load.
+inline int fpclassify_of_fields(long double x) {
+  const tools::extended_bits b = tools::bits_of(x);
+  const unsigned field = b.sign_exponent & 0x7fffu;
+  const bool explicit_bit = (b.significand >> 63) != 0;
+  if (field == 0x7fffu) return b.significand == 0x8000000000000000ULL ? FP_INFINITE : FP_NAN;
+  if (field == 0) return explicit_bit ? FP_NORMAL : b.significand == 0 ? FP_ZERO : FP_SUBNORMAL;
+  return explicit_bit ? FP_NORMAL : FP_NAN;
 }
 }  // namespace detail
 

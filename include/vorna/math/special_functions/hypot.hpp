@@ -127,6 +127,60 @@ double hypot_past_the_bit_tests(double x, double y, const Policy& pol) {
   return hypot_of_ordered(std::max(x, y), std::min(x, y), pol);
 }
 
+// hypot of two floats, correctly rounded. On the x87 unit, widened to long
+// double, a float's square is exact (48 bits at most) and the sum of the two
+// squares is rounded once to 64 bits (relative error below 2^-64), so the
+// root r of that sum, rounded once more, lies within 2^-63 (relative) of the
+// hypotenuse h. Rounding r to float then gives h's rounding unless a
+// midpoint m between two floats lies between r and h. So where r lies within
+// 2^-62 of the midpoint nearest it, the side of h is decided exactly:
+// h > m where x^2 + y^2 > m^2, that is y^2 > m^2 - x^2 for the larger side
+// x. m has 25 bits at most, so m^2 is exact; m lies between about x and
+// sqrt(2) x, so m^2 - x^2 is exact in the 64 bits; y^2 is exact. At an exact
+// midpoint (hypot(a, b) = c for a Pythagorean triple with c of 25 bits) the
+// even neighbour is taken, as the rounding of h itself does. The result is
+// never below the larger side, so it underflows only where the sides are
+// subnormal, which is reported no more than the double hypot reports it; an
+// overflow (h at or above the midpoint between the largest float and 2^128,
+// an infinite side) is reported with ERANGE and +infinity. A NaN with no
+// infinite side gives the quiet |x| where x is a NaN, else the quiet |y|, as
+// the double form does. Only integer instructions and x87 arithmetic run.
+template <class Policy>
+inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
+  static const char* const function = "vorna::math::hypot<%1%>(%1%,%1%)";
+  constexpr std::uint32_t infinity = 0x7f800000u;
+  const std::uint32_t x = tools::float_bits_of(x_in) & 0x7fffffffu;
+  const std::uint32_t y = tools::float_bits_of(y_in) & 0x7fffffffu;
+  if (x == infinity || y == infinity)
+    return policies::raise_overflow_error<float>(function, nullptr, pol);
+  if (x > infinity || y > infinity) return tools::float_of((x > infinity ? x : y) | 0x00400000u);
+  const std::uint32_t larger = x < y ? y : x, smaller = x < y ? x : y;
+  const long double a = tools::widened_on_x87(tools::float_of(larger));
+  const long double b = tools::widened_on_x87(tools::float_of(smaller));
+  const long double r = routines::sqrt(a * a + b * b);
+  float f = static_cast<float>(r);
+  // The midpoint beside f on r's side, and the floats on either side of it.
+  const std::uint32_t fb = tools::float_bits_of(f);
+  const long double wide_f = tools::widened_on_x87(f);
+  const bool above = r >= wide_f;
+  const std::uint32_t lower = above ? fb : fb - 1, upper = above ? fb + 1 : fb;
+  if (lower < infinity) {
+    const long double low = tools::widened_on_x87(tools::float_of(lower));
+    const long double m = upper == infinity
+                              ? low + 0x1p103L  // past the largest float
+                              : (low + tools::widened_on_x87(tools::float_of(upper))) / 2;
+    const long double gap = r - m;
+    if ((gap < 0 ? -gap : gap) <= r * 0x1p-62L) {
+      const long double beyond = b * b - (m * m - a * a);  // exact: the sign of h - m
+      const bool take_upper = beyond > 0 || (beyond == 0 && (lower & 1u));
+      f = tools::float_of(take_upper ? upper : lower);
+    }
+  }
+  if (tools::float_bits_of(f) == infinity)
+    return policies::raise_overflow_error<float>(function, nullptr, pol);
+  return f;
+}
+
 }  // namespace detail
 
 template <class T1, class T2, class Policy>

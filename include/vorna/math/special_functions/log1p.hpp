@@ -8,6 +8,8 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/tools/promotion.hpp"
 
+#include <type_traits>
+
 namespace vorna {
 namespace math {
 
@@ -36,6 +38,17 @@ inline double log1p(double x, const Policy& pol) {
 template <class Policy>
 inline long double log1p(long double x, const Policy& pol) {
   return detail::log1p_imp(x, pol, [](long double v) { return routines::log1p(v); });
+}
+
+// float: the long double routine on the exact widening, narrowed once with
+// the checks (a float result of ln(1 + x) is never out of range, but a
+// subnormal x gives a subnormal result, which is reported as for every
+// other function). A template in T, so that a float kernel of its own, an
+// overload for float alone, is the more specialised and is chosen.
+template <class T, class Policy>
+inline std::enable_if_t<std::is_same<T, float>::value, float> log1p(T x, const Policy&) {
+  return policies::checked_narrowing_cast<float, promoted_call_policy>(
+      math::log1p(tools::widened_on_x87(x), promoted_call_policy()), "log1p<%1%>(%1%)");
 }
 
 }  // namespace math

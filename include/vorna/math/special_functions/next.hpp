@@ -35,7 +35,9 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
@@ -114,6 +116,11 @@ T get_smallest_value() {
 // a < b and a == b for doubles that are not NaNs, on their ordered keys.
 inline bool is_below(double a, double b) { return tools::ordered_key(a) < tools::ordered_key(b); }
 inline bool is_same_value(double a, double b) {
+  return tools::ordered_key(a) == tools::ordered_key(b);
+}
+// a < b and a == b for floats that are not NaNs, on their ordered keys.
+inline bool is_below(float a, float b) { return tools::ordered_key(a) < tools::ordered_key(b); }
+inline bool is_same_value(float a, float b) {
   return tools::ordered_key(a) == tools::ordered_key(b);
 }
 
@@ -285,6 +292,114 @@ inline direction direction_toward(double x, long double y) {
   const long double wide = tools::widened_on_x87(x);
   if (wide < y) return direction::up;
   return wide == y ? direction::stay : direction::down;
+}
+
+// The float and long double steps, on the bit pattern: the neighbour of a
+// finite nonzero value is the pattern one unit away in magnitude, which
+// holds across the binades and between the subnormals and the normal
+// values, so no arithmetic and no mode is involved. The cases at the ends
+// are those of the double step above: a NaN is a domain error, the step in
+// from an infinity is the largest value of its sign and the step out of the
+// largest an overflow; the step from a zero is the least value of the
+// direction's sign, and a step onto zero from the least subnormal gives +0,
+// as the double step's exact sum does. A float thread that flushes
+// subnormals takes its neighbours among zero and the normal values, by the
+// double step's rule (flushed_neighbour); the x87 unit has no such mode, so
+// the long double step has no such rule.
+template <class Policy>
+inline float float_step(float x, bool upward, const Policy& pol) {
+  static const char* const function = "float_next<%1%>(%1%)";
+  const std::uint32_t b = tools::float_bits_of(x);
+  const std::uint32_t magnitude = b & 0x7fffffffu;
+  const std::uint32_t sign = b & 0x80000000u;
+  if (magnitude >= 0x7f800000u) {
+    if (magnitude == 0x7f800000u && (sign != 0) == upward) return tools::float_of(b - 1);
+    return policies::raise_domain_error<float>(function, "Argument must be finite, but got %1%", x,
+                                               pol);
+  }
+  const bool away = (sign == 0) == upward;
+  if (away && magnitude == 0x7f7fffffu) {
+    const float inf = policies::raise_overflow_error<float>(function, nullptr, pol);
+    return upward ? inf : -inf;
+  }
+  if (magnitude <= 0x00800000u && (magnitude != 0x00800000u || !away) &&
+      caller_flushes_subnormals()) {
+    if (magnitude == 0) return upward ? tools::min_value<float>() : -tools::min_value<float>();
+    return flushed_neighbour(x, upward);
+  }
+  if (magnitude == 0) return tools::float_of((upward ? 0u : 0x80000000u) | 1u);
+  const std::uint32_t next = away ? magnitude + 1 : magnitude - 1;
+  return tools::float_of(next == 0 ? 0u : sign | next);
+}
+
+inline direction direction_toward(float x, float y) {
+  if (math::isnan(x) || math::isnan(y)) return direction::down;
+  if (is_below(x, y)) return direction::up;
+  return is_same_value(x, y) ? direction::stay : direction::down;
+}
+
+inline direction direction_toward(float x, long double y) {
+  const long double wide = tools::widened_on_x87(x);
+  if (wide < y) return direction::up;
+  return wide == y ? direction::stay : direction::down;
+}
+
+template <class Policy>
+inline long double long_double_step(long double x, bool upward, const Policy& pol) {
+  static const char* const function = "float_next<%1%>(%1%)";
+  constexpr std::uint64_t leading = 0x8000000000000000ULL;
+  const int fpclass = fpclassify_of_fields(x);
+  tools::extended_bits b = tools::bits_of(x);
+  const std::uint16_t sign = b.sign_exponent & 0x8000u;
+  if (fpclass == FP_NAN || fpclass == FP_INFINITE) {
+    if (fpclass == FP_INFINITE && (sign != 0) == upward)
+      return sign ? -tools::max_value<long double>() : tools::max_value<long double>();
+    return policies::raise_domain_error<long double>(
+        function, "Argument must be finite, but got %1%", x, pol);
+  }
+  if (fpclass == FP_ZERO) {
+    const long double least = std::numeric_limits<long double>::denorm_min();
+    return upward ? least : -least;
+  }
+  unsigned field = b.sign_exponent & 0x7fffu;
+  if (field == 0 && (b.significand & leading)) field = 1;  // a pseudo-subnormal's own value
+  const bool away = (sign == 0) == upward;
+  if (away) {
+    if (field == 0x7ffeu && b.significand == ~std::uint64_t(0)) {
+      const long double inf = policies::raise_overflow_error<long double>(function, nullptr, pol);
+      return upward ? inf : -inf;
+    }
+    if (b.significand == ~std::uint64_t(0)) {
+      b.significand = leading;
+      ++field;
+    } else {
+      ++b.significand;
+      if (field == 0 && b.significand == leading) field = 1;
+    }
+  } else if (b.significand == leading && field >= 1) {
+    b.significand = field == 1 ? leading - 1 : ~std::uint64_t(0);
+    --field;
+  } else if (--b.significand == 0) {
+    return 0.0L;
+  }
+  b.sign_exponent = static_cast<std::uint16_t>(sign | field);
+  return tools::long_double_of(b);
+}
+
+inline direction direction_toward(long double x, long double y) {
+  if (x < y) return direction::up;
+  return x == y ? direction::stay : direction::down;
+}
+
+// One step from x toward y in float or long double, as step_toward below.
+template <class T, class U, class Policy>
+inline T step_toward_bits(const T& x, const U& y, const Policy& pol) {
+  const direction d = direction_toward(x, y);
+  if (d == direction::stay) return x;
+  if constexpr (std::is_same<T, float>::value)
+    return float_step(x, d == direction::up, pol);
+  else
+    return long_double_step(x, d == direction::up, pol);
 }
 
 // One step from x toward y. Equal values give x itself, so a step from +0

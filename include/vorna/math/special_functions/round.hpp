@@ -124,23 +124,154 @@ inline bool round_to_integer(double x, I& result) {
   return true;
 }
 
+// The same bit forms for float: 23 fraction bits below an exponent field
+// of 8 bits, bias 127.
+constexpr std::uint32_t float_sign_bit = 0x80000000u;
+constexpr std::uint32_t float_fraction_bits = 0x007fffffu;
+constexpr std::uint32_t float_half_unit = 0x00400000u;
+constexpr std::uint32_t float_one = 0x3f800000u;
+
+inline int unbiased_exponent(std::uint32_t b) { return static_cast<int>((b >> 23) & 0xff) - 127; }
+
+template <class Policy>
+inline float round(const float& x, const Policy& pol, false_tag) {
+  const std::uint32_t b = tools::float_bits_of(x);
+  const int e = unbiased_exponent(b);
+  if (e < 23) {
+    if (e < 0) return e == -1 ? tools::float_of((b & float_sign_bit) | float_one) : 0.0f;
+    return tools::float_of((b + (float_half_unit >> e)) & ~(float_fraction_bits >> e));
+  }
+  if (e < 128) return x;
+  return policies::raise_rounding_error("vorna::math::round<%1%>(%1%)", nullptr, x, x, pol);
+}
+
+template <class Policy>
+inline float trunc(const float& x, const Policy& pol, const false_tag&) {
+  const std::uint32_t b = tools::float_bits_of(x);
+  const int e = unbiased_exponent(b);
+  if (e < 0) return tools::float_of(b & float_sign_bit);
+  if (e < 23) return tools::float_of(b & ~(float_fraction_bits >> e));
+  if (e < 128) return x;
+  return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
+}
+
+template <class I>
+inline bool round_to_integer(float x, I& result) {
+  const std::uint32_t b = tools::float_bits_of(x);
+  const int e = unbiased_exponent(b);
+  const std::uint64_t m = (b & float_fraction_bits) | (float_fraction_bits + 1);
+  std::uint64_t r;
+  if (e < 0)
+    r = e == -1 ? 1 : 0;
+  else if (e < 23)
+    r = (m + (float_half_unit >> e)) >> (23 - e);
+  else if (e < 63)
+    r = m << (e - 23);
+  else
+    return false;
+  result = static_cast<I>(b & float_sign_bit ? 0 - r : r);
+  return true;
+}
+
+// And for the x87 format, whose 64-bit significand carries its leading bit:
+// with unbiased exponent 0 <= e < 63 the 63 - e lowest bits are the
+// fraction. A carry out of the significand (round of 2^(e+1) - 1/2 and
+// above) makes it 1.0 in the next binade. An exponent field all ones, and
+// an unnormal (a nonzero field without the leading bit, which the x87 unit
+// refuses as an operand), have no integral value: rounding errors, as the
+// infinities and NaN are. A pseudo-subnormal lies below 0.5 as the
+// subnormals do.
+inline bool has_integral_value(const tools::extended_bits& b) {
+  const unsigned field = b.sign_exponent & 0x7fffu;
+  return field != 0x7fffu && (field == 0 || (b.significand >> 63) != 0);
+}
+inline int unbiased_exponent(const tools::extended_bits& b) {
+  return static_cast<int>(b.sign_exponent & 0x7fffu) - 16383;
+}
+constexpr std::uint64_t extended_leading_bit = 0x8000000000000000ULL;
+
+template <class Policy>
+inline long double round_of_fields(const long double& x, const Policy& pol) {
+  tools::extended_bits b = tools::bits_of(x);
+  if (!has_integral_value(b))
+    return policies::raise_rounding_error("vorna::math::round<%1%>(%1%)", nullptr, x, x, pol);
+  const int e = unbiased_exponent(b);
+  if (e >= 63) return x;
+  if (e < 0) {
+    if (e != -1) return 0.0L;
+    b.sign_exponent = static_cast<std::uint16_t>((b.sign_exponent & 0x8000u) | 0x3fffu);
+    b.significand = extended_leading_bit;
+    return tools::long_double_of(b);
+  }
+  const std::uint64_t fraction = ~std::uint64_t(0) >> (e + 1);
+  const std::uint64_t sum = b.significand + (std::uint64_t(1) << (62 - e));
+  if (sum < b.significand) {  // carried out: 2^(e + 1)
+    b.significand = extended_leading_bit;
+    b.sign_exponent = static_cast<std::uint16_t>(b.sign_exponent + 1);
+  } else {
+    b.significand = sum & ~fraction;
+  }
+  return tools::long_double_of(b);
+}
+
+template <class Policy>
+inline long double trunc_of_fields(const long double& x, const Policy& pol) {
+  tools::extended_bits b = tools::bits_of(x);
+  if (!has_integral_value(b))
+    return policies::raise_rounding_error("vorna::math::trunc<%1%>(%1%)", nullptr, x, x, pol);
+  const int e = unbiased_exponent(b);
+  if (e >= 63) return x;
+  b.significand = e < 0 ? 0 : b.significand & ~(~std::uint64_t(0) >> (e + 1));
+  if (e < 0) b.sign_exponent &= 0x8000u;
+  return tools::long_double_of(b);
+}
+
+// round(x) as an integer below 2^63 in magnitude; -2^63 and everything
+// else to the caller.
+template <class I>
+inline bool round_to_integer(long double x, I& result) {
+  const tools::extended_bits b = tools::bits_of(x);
+  if (!has_integral_value(b)) return false;
+  const int e = unbiased_exponent(b);
+  std::uint64_t r;
+  if (e < 0) {
+    r = e == -1 ? 1 : 0;
+  } else if (e < 63) {
+    const unsigned __int128 sum =
+        static_cast<unsigned __int128>(b.significand) + (std::uint64_t(1) << (62 - e));
+    const unsigned __int128 wide = sum >> (63 - e);
+    if (wide >= extended_leading_bit) return false;
+    r = static_cast<std::uint64_t>(wide);
+  } else {
+    return false;
+  }
+  result = static_cast<I>(b.sign_exponent & 0x8000u ? 0 - r : r);
+  return true;
+}
+
 }  // namespace detail
 
 template <class T, class Policy>
 inline T round(const T& x, const Policy& pol) {
-  return detail::round(x, pol, false_tag());
+  if constexpr (std::is_same<T, long double>::value)
+    return detail::round_of_fields(x, pol);
+  else
+    return detail::round(x, pol, false_tag());
 }
 
 template <class T, class Policy>
 inline T trunc(const T& x, const Policy& pol) {
-  return detail::trunc(x, pol, false_tag());
+  if constexpr (std::is_same<T, long double>::value)
+    return detail::trunc_of_fields(x, pol);
+  else
+    return detail::trunc(x, pol, false_tag());
 }
 
 // long and long long are 64 bits wide here: both accept [-2^63, 2^63).
 // The error reports the argument itself, so a NaN ends as the smallest value.
 template <class T, class Policy>
 inline long lround(const T& x, const Policy& pol) {
-  if constexpr (std::is_same<T, double>::value) {
+  if constexpr (std::is_floating_point<T>::value) {
     long result;
     if (detail::round_to_integer(x, result)) return result;
   }
@@ -152,7 +283,7 @@ inline long lround(const T& x, const Policy& pol) {
 
 template <class T, class Policy>
 inline long long llround(const T& x, const Policy& pol) {
-  if constexpr (std::is_same<T, double>::value) {
+  if constexpr (std::is_floating_point<T>::value) {
     long long result;
     if (detail::round_to_integer(x, result)) return result;
   }
@@ -164,7 +295,7 @@ inline long long llround(const T& x, const Policy& pol) {
 
 template <class T, class Policy>
 inline int itrunc(const T& x, const Policy& pol) {
-  const T r = math::trunc(x, pol);
+  const T r = detail::trunc(x, pol, false_tag());
   if (r > static_cast<T>(2147483647) || r < static_cast<T>(-2147483647 - 1))
     return policies::raise_rounding_error("vorna::math::itrunc<%1%>(%1%)", nullptr, x, 0, pol);
   return static_cast<int>(r);

@@ -55,6 +55,10 @@ template <class T, class U>
 inline typename tools::promote_args_permissive<T, U>::type copysign(const T& x, const U& y) {
   if constexpr (std::is_same<T, double>::value && std::is_same<U, double>::value) {
     return __builtin_copysign(x, y);
+  } else if constexpr (std::is_same<T, float>::value && std::is_same<U, float>::value) {
+    return __builtin_copysignf(x, y);
+  } else if constexpr (std::is_same<T, long double>::value && std::is_same<U, long double>::value) {
+    return __builtin_copysignl(x, y);
   } else {
     return math::signbit(x) == math::signbit(y) ? x : math::changesign(x);
   }

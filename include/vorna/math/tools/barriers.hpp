@@ -11,8 +11,9 @@
 // docs/architecture.md):
 //
 // - barrier::value(v): the compiler no longer knows v's value, nor where it
-//   came from; v stays in its register class (a double in an SSE register,
-//   a long double on the x87 stack, a pointer in a general register). The
+//   came from; v stays in its register class (a float or a double in an SSE
+//   register, a long double on the x87 stack, a pointer in a general
+//   register). The
 //   statement is not volatile: where v is unused, it goes too.
 // - barrier::ordered(v): the same, and volatile, so that the compiler keeps
 //   it in its place among the other volatile asm statements (the mode
@@ -30,6 +31,7 @@ namespace tools {
 namespace barrier {
 
 inline void value(double& v) { asm("" : "+x"(v)); }
+inline void value(float& v) { asm("" : "+x"(v)); }
 inline void value(long double& v) { asm("" : "+t"(v)); }
 template <class T>
 inline void value(T*& p) {
@@ -37,7 +39,13 @@ inline void value(T*& p) {
 }
 
 inline void ordered(double& v) { asm volatile("" : "+x"(v)); }
+inline void ordered(float& v) { asm volatile("" : "+x"(v)); }
 inline void ordered(long double& v) { asm volatile("" : "+t"(v)); }
+// The sign pointer of lgamma_r, in a general register.
+template <class T>
+inline void ordered(T*& p) {
+  asm volatile("" : "+r"(p));
+}
 
 inline void memory() { asm volatile("" ::: "memory"); }
 

@@ -127,6 +127,39 @@ inline std::int64_t ordered_key(double x) {
   return (b >> 63) ? -magnitude : magnitude;
 }
 
+// The bits of a float: sign in bit 31, 8 exponent bits (bias 127), 23
+// fraction bits. Named apart from bits_of, so that no call with a float that
+// meant the double's bits changes its overload.
+inline std::uint32_t float_bits_of(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+inline float float_of(std::uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+
+// ordered_key for floats.
+inline std::int32_t ordered_key(float x) {
+  const std::uint32_t b = float_bits_of(x);
+  const std::int32_t magnitude = static_cast<std::int32_t>(b & 0x7fffffffu);
+  return (b >> 31) ? -magnitude : magnitude;
+}
+
+// ordered_key for long doubles whose encoding is canonical (the explicit
+// leading bit set exactly where the exponent field is not zero): exponent
+// field and significand side by side order the magnitudes, and +0 and -0
+// both give 0.
+inline __int128 ordered_key(long double x) {
+  const extended_bits b = bits_of(x);
+  const __int128 magnitude =
+      (static_cast<__int128>(b.sign_exponent & 0x7fff) << 64) | b.significand;
+  return (b.sign_exponent & 0x8000) ? -magnitude : magnitude;
+}
+
 }  // namespace tools
 }  // namespace math
 }  // namespace vorna

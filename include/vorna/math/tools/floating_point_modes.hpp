@@ -254,16 +254,16 @@ inline double exact_normal_difference(double x, double y) {
 }
 
 // compute(a...) in the library's floating-point modes, the caller's
-// restored afterwards. The arguments are doubles (and nexttoward's long
-// double), the result a double.
+// restored afterwards. The arguments and the result are the export's
+// (floats, doubles, long doubles, lgamma_r's sign pointer).
 template <class F, class... A>
-inline double in_library_modes(F compute, A... a) {
+inline auto in_library_modes(F compute, A... a) -> decltype(compute(a...)) {
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
   fp_modes::caller_modes saved(mxcsr);
-  return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
-                               a...);
+  return fp_modes::run<decltype(compute(a...))>(
+      compute, fp_modes::in_library_modes_already(x87, mxcsr), saved, a...);
 }
 
 // The same for a kernel that executes no SSE instruction reading MXCSR:
@@ -280,14 +280,15 @@ inline double in_library_modes(F compute, A... a) {
 // With the platform's routines the kernels call code that is not the
 // library's own and is not checked, so that build takes the full guard.
 template <class F, class... A>
-inline double in_library_x87_modes(F compute, A... a) {
+inline auto in_library_x87_modes(F compute, A... a) -> decltype(compute(a...)) {
 #ifdef VORNA_MATH_PLATFORM_ROUTINES
   return in_library_modes(compute, a...);
 #else
   std::uint16_t x87;
   fp_modes::read_x87_control_word(x87);
   fp_modes::caller_x87_modes saved;
-  return fp_modes::run<double>(compute, fp_modes::x87_in_library_modes_already(x87), saved, a...);
+  return fp_modes::run<decltype(compute(a...))>(
+      compute, fp_modes::x87_in_library_modes_already(x87), saved, a...);
 #endif
 }
 
@@ -304,15 +305,15 @@ inline double in_library_x87_modes(F compute, A... a) {
 // not the library's, the full guard is kept and the caller's MXCSR is
 // recorded for caller_mxcsr() while the kernel runs.
 template <class F, class... A>
-inline double in_library_modes_keeping_flush_mode(F compute, A... a) {
+inline auto in_library_modes_keeping_flush_mode(F compute, A... a) -> decltype(compute(a...)) {
 #ifdef VORNA_MATH_PLATFORM_ROUTINES
   std::uint16_t x87;
   std::uint32_t mxcsr;
   fp_modes::read_control_words(x87, mxcsr);
   const fp_modes::record_caller_mxcsr record(mxcsr);
   fp_modes::caller_modes saved(mxcsr);
-  return fp_modes::run<double>(compute, fp_modes::in_library_modes_already(x87, mxcsr), saved,
-                               a...);
+  return fp_modes::run<decltype(compute(a...))>(
+      compute, fp_modes::in_library_modes_already(x87, mxcsr), saved, a...);
 #else
   return in_library_x87_modes(compute, a...);
 #endif

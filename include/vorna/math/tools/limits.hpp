@@ -93,6 +93,30 @@ constexpr int digits<double>() {
   return std::numeric_limits<double>::digits;
 }
 
+// The float limits, for the narrowing of the float companions' results and
+// their bit forms: the largest float, 0x1.fffffep+127; the smallest normal
+// one, 2^-126.
+template <>
+constexpr float max_value<float>() {
+  return 0x1.fffffep+127f;
+}
+template <>
+constexpr float min_value<float>() {
+  return 0x1p-126f;
+}
+template <>
+constexpr float epsilon<float>() {
+  return std::numeric_limits<float>::epsilon();
+}
+template <>
+constexpr int digits<float>() {
+  return std::numeric_limits<float>::digits;
+}
+template <>
+constexpr int digits<long double>() {
+  return std::numeric_limits<long double>::digits;
+}
+
 }  // namespace tools
 }  // namespace math
 }  // namespace vorna

@@ -18,3 +18,14 @@ extern "C" double vorna_acosh(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::acosh, c_policies::acosh<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_acoshf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::acoshf, c_policies::acosh<float>>(x);
+}
+
+extern "C" long double vorna_acoshl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::acoshl, c_policies::acosh<long double>>(x);
+}

@@ -18,3 +18,14 @@ extern "C" double vorna_asinh(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::asinh, c_policies::asinh<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_asinhf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::asinhf, c_policies::asinh<float>>(x);
+}
+
+extern "C" long double vorna_asinhl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::asinhl, c_policies::asinh<long double>>(x);
+}

@@ -18,3 +18,14 @@ extern "C" double vorna_atanh(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::atanh, c_policies::atanh<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_atanhf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::atanhf, c_policies::atanh<float>>(x);
+}
+
+extern "C" long double vorna_atanhl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::atanhl, c_policies::atanh<long double>>(x);
+}

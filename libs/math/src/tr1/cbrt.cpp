@@ -18,3 +18,14 @@ extern "C" double vorna_cbrt(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::cbrt, c_policies::cbrt<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_cbrtf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::cbrtf, c_policies::cbrt<float>>(x);
+}
+
+extern "C" long double vorna_cbrtl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::cbrtl, c_policies::cbrt<long double>>(x);
+}

@@ -18,3 +18,14 @@ extern "C" double vorna_erf(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::erf, c_policies::erf<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_erff(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::erff, c_policies::erf<float>>(x);
+}
+
+extern "C" long double vorna_erfl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::erfl, c_policies::erf<long double>>(x);
+}

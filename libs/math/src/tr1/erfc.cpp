@@ -18,3 +18,14 @@ extern "C" double vorna_erfc(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::erfc, c_policies::erfc<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_erfcf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::erfcf, c_policies::erfc<float>>(x);
+}
+
+extern "C" long double vorna_erfcl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::erfcl, c_policies::erfc<long double>>(x);
+}

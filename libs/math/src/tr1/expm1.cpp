@@ -18,3 +18,14 @@ extern "C" double vorna_expm1(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::expm1, c_policies::expm1<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_expm1f(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::expm1f, c_policies::expm1<float>>(x);
+}
+
+extern "C" long double vorna_expm1l(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::expm1l, c_policies::expm1<long double>>(x);
+}

@@ -16,6 +16,14 @@ inline bool hypot_decided_by_bits(double x, double y, double* result) {
 inline double hypot_past_the_bit_tests(double x, double y) {
   return detail::hypot_past_the_bit_tests(x, y, c_call_policy());
 }
+// The companions. Float: the squares and their sum on the x87 unit, with
+// the midpoint decided exactly where the root lies next to one
+// (detail::hypot_of_floats), integer tests and x87 arithmetic only. Long
+// double: the double form's steps in long double, on the x87 unit.
+inline float hypotf(float x, float y) { return detail::hypot_of_floats(x, y, c_call_policy()); }
+inline long double hypotl(long double x, long double y) {
+  return math::hypot(x, y, c_call_policy());
+}
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
@@ -24,4 +32,14 @@ extern "C" double vorna_hypot(double x, double y) {
   using namespace vorna::math;
   return exports::call<exports::id::hypot, c_policies::hypot_decided_by_bits,
                        c_policies::hypot_past_the_bit_tests>(x, y);
+}
+
+extern "C" float vorna_hypotf(float x, float y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::hypotf, c_policies::hypotf>(x, y);
+}
+
+extern "C" long double vorna_hypotl(long double x, long double y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::hypotl, c_policies::hypotl>(x, y);
 }

@@ -19,3 +19,15 @@ extern "C" long long vorna_llround(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::llround, c_policies::llround<double>>(x);
 }
+
+// The companions on their own bit patterns, as the double form: no mode
+// guard.
+extern "C" long long vorna_llroundf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::llroundf, c_policies::llround<float>>(x);
+}
+
+extern "C" long long vorna_llroundl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::llroundl, c_policies::llround<long double>>(x);
+}

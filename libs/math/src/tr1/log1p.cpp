@@ -18,3 +18,14 @@ extern "C" double vorna_log1p(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::log1p, c_policies::log1p<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_log1pf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::log1pf, c_policies::log1p<float>>(x);
+}
+
+extern "C" long double vorna_log1pl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::log1pl, c_policies::log1p<long double>>(x);
+}

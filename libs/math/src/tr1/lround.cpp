@@ -22,3 +22,15 @@ extern "C" long vorna_lround(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::lround, c_policies::lround<double>>(x);
 }
+
+// The companions on their own bit patterns, as the double form: no mode
+// guard.
+extern "C" long vorna_lroundf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::lroundf, c_policies::lround<float>>(x);
+}
+
+extern "C" long vorna_lroundl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::lroundl, c_policies::lround<long double>>(x);
+}

@@ -14,6 +14,13 @@ template <class T>
 inline T nextafter(const T& x, const T& y) {
   return math::nextafter(x, y, c_call_policy());
 }
+// The companions step on their bit patterns (detail::step_toward_bits).
+inline float nextafterf(float x, float y) {
+  return math::detail::step_toward_bits(x, y, c_call_policy());
+}
+inline long double nextafterl(long double x, long double y) {
+  return math::detail::step_toward_bits(x, y, c_call_policy());
+}
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
@@ -25,4 +32,17 @@ inline T nextafter(const T& x, const T& y) {
 extern "C" double vorna_nextafter(double x, double y) {
   using namespace vorna::math;
   return exports::call<exports::id::nextafter, c_policies::nextafter<double>>(x, y);
+}
+
+// Float: the double's rule for a caller that flushes subnormals, read from
+// its MXCSR. Long double: no such mode exists on the x87 unit; the guard
+// of the x87 control word masks the exceptions of the comparison.
+extern "C" float vorna_nextafterf(float x, float y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::nextafterf, c_policies::nextafterf>(x, y);
+}
+
+extern "C" long double vorna_nextafterl(long double x, long double y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::nextafterl, c_policies::nextafterl>(x, y);
 }

@@ -16,6 +16,12 @@ template <class T>
 inline T nexttoward(T x, long double y) {
   return math::detail::step_toward(x, y, c_call_policy());
 }
+inline float nexttowardf(float x, long double y) {
+  return math::detail::step_toward_bits(x, y, c_call_policy());
+}
+inline long double nexttowardl(long double x, long double y) {
+  return math::detail::step_toward_bits(x, y, c_call_policy());
+}
 }  // namespace c_policies
 }  // namespace math
 }  // namespace vorna
@@ -25,4 +31,16 @@ inline T nexttoward(T x, long double y) {
 extern "C" double vorna_nexttoward(double x, long double y) {
   using namespace vorna::math;
   return exports::call<exports::id::nexttoward, c_policies::nexttoward<double>>(x, y);
+}
+
+// The float step with the direction decided in long double, as above; the
+// long double one is nextafterl's.
+extern "C" float vorna_nexttowardf(float x, long double y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::nexttowardf, c_policies::nexttowardf>(x, y);
+}
+
+extern "C" long double vorna_nexttowardl(long double x, long double y) {
+  using namespace vorna::math;
+  return exports::call<exports::id::nexttowardl, c_policies::nexttowardl>(x, y);
 }

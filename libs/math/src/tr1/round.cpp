@@ -22,3 +22,15 @@ extern "C" double vorna_round(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::round, c_policies::round<double>>(x);
 }
+
+// The companions on their own bit patterns, as the double form: no mode
+// guard.
+extern "C" float vorna_roundf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::roundf, c_policies::round<float>>(x);
+}
+
+extern "C" long double vorna_roundl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::roundl, c_policies::round<long double>>(x);
+}

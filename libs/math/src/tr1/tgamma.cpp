@@ -18,3 +18,14 @@ extern "C" double vorna_tgamma(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::tgamma, c_policies::tgamma<double>>(x);
 }
+
+// The companions: the long double kernel, the float one rounded once from it.
+extern "C" float vorna_tgammaf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::tgammaf, c_policies::tgamma<float>>(x);
+}
+
+extern "C" long double vorna_tgammal(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::tgammal, c_policies::tgamma<long double>>(x);
+}

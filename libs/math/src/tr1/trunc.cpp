@@ -24,3 +24,15 @@ extern "C" double vorna_trunc(double x) {
   using namespace vorna::math;
   return exports::call<exports::id::trunc, c_policies::trunc<double>>(x);
 }
+
+// The companions on their own bit patterns, as the double form: no mode
+// guard.
+extern "C" float vorna_truncf(float x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::truncf, c_policies::trunc<float>>(x);
+}
+
+extern "C" long double vorna_truncl(long double x) {
+  using namespace vorna::math;
+  return exports::call<exports::id::truncl, c_policies::trunc<long double>>(x);
+}
