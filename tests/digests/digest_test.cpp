@@ -177,7 +177,7 @@ double flushed_neighbour_by_bits(double x, bool upward) {
 // The same among floats, as the 32 bits the float companions' entries give.
 std::uint64_t flushed_float_neighbour_bits(float x, bool upward) {
   constexpr std::int32_t kSmallestNormalKey = std::int32_t(1) << 23;
-  const std::uint32_t b = vorna::math::tools::float_bits_of(x);
+  const std::uint32_t b = vorna::math::tools::bits_of(x);
   const std::int32_t magnitude = static_cast<std::int32_t>(b & 0x7fffffffu);
   const std::int32_t key = (b >> 31 ? -magnitude : magnitude) + (upward ? 1 : -1);
   std::uint32_t r;

@@ -95,7 +95,7 @@ inline long double long_double_argument(double v) {
 // The 64 bits an entry's call gives for a float result (its 32 bits) and a
 // long double one (its significand with the word of sign and exponent
 // folded in), and for the value of lgamma_r with the sign it wrote.
-inline std::uint64_t result_bits(float v) { return vorna::math::tools::float_bits_of(v); }
+inline std::uint64_t result_bits(float v) { return vorna::math::tools::bits_of(v); }
 inline std::uint64_t result_bits(double v) { return bits_of(v); }
 inline std::uint64_t result_bits(long double v) {
   const vorna::math::tools::extended_bits e = vorna::math::tools::bits_of(v);

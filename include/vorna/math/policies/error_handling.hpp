@@ -84,7 +84,7 @@ inline bool above_zero(const double& v) {
 // field and significand is a zero; the field all ones with anything but
 // 1.0 is a NaN).
 inline bool above_zero(const float& v) {
-  const std::uint32_t b = tools::float_bits_of(v);
+  const std::uint32_t b = tools::bits_of(v);
   return static_cast<std::int32_t>(b) > 0 && b <= 0x7f800000u;
 }
 inline bool above_zero(const long double& v) {

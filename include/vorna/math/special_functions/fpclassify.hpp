@@ -75,7 +75,7 @@ inline int fpclassify_imp(double x, native_tag) {
 }
 
 // float the same way, on its 32 bits with the sign shifted out.
-inline std::uint32_t magnitude_bits(float x) { return tools::float_bits_of(x) << 1; }
+inline std::uint32_t magnitude_bits(float x) { return tools::bits_of(x) << 1; }
 constexpr std::uint32_t float_infinity_magnitude = 0xff000000u;
 constexpr std::uint32_t float_smallest_normal_magnitude = 0x01000000u;
 inline bool isnan_impl(float x, native_tag) { return magnitude_bits(x) > float_infinity_magnitude; }
@@ -95,7 +95,7 @@ inline int fpclassify_imp(float x, native_tag) {
   if (m >= float_smallest_normal_magnitude) return FP_NORMAL;
   return m == 0 ? FP_ZERO : FP_SUBNORMAL;
 }
-inline bool signbit_impl(float x, native_tag) { return (tools::float_bits_of(x) >> 31) != 0; }
+inline bool signbit_impl(float x, native_tag) { return (tools::bits_of(x) >> 31) != 0; }
 
 // The x87 extended format by its fields, as the x87 unit itself reads
 // them: the exponent field all ones with the significand 1.0 is infinity

@@ -149,8 +149,8 @@ template <class Policy>
 inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
   static const char* const function = "vorna::math::hypot<%1%>(%1%,%1%)";
   constexpr std::uint32_t infinity = 0x7f800000u;
-  const std::uint32_t x = tools::float_bits_of(x_in) & 0x7fffffffu;
-  const std::uint32_t y = tools::float_bits_of(y_in) & 0x7fffffffu;
+  const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
+  const std::uint32_t y = tools::bits_of(y_in) & 0x7fffffffu;
   if (x == infinity || y == infinity)
     return policies::raise_overflow_error<float>(function, nullptr, pol);
   if (x > infinity || y > infinity) return tools::float_of((x > infinity ? x : y) | 0x00400000u);
@@ -160,7 +160,7 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
   const long double r = routines::sqrt(a * a + b * b);
   float f = static_cast<float>(r);
   // The midpoint beside f on r's side, and the floats on either side of it.
-  const std::uint32_t fb = tools::float_bits_of(f);
+  const std::uint32_t fb = tools::bits_of(f);
   const long double wide_f = tools::widened_on_x87(f);
   const bool above = r >= wide_f;
   const std::uint32_t lower = above ? fb : fb - 1, upper = above ? fb + 1 : fb;
@@ -176,7 +176,7 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
       f = tools::float_of(take_upper ? upper : lower);
     }
   }
-  if (tools::float_bits_of(f) == infinity)
+  if (tools::bits_of(f) == infinity)
     return policies::raise_overflow_error<float>(function, nullptr, pol);
   return f;
 }

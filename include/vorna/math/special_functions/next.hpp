@@ -309,7 +309,7 @@ inline direction direction_toward(double x, long double y) {
 template <class Policy>
 inline float float_step(float x, bool upward, const Policy& pol) {
   static const char* const function = "float_next<%1%>(%1%)";
-  const std::uint32_t b = tools::float_bits_of(x);
+  const std::uint32_t b = tools::bits_of(x);
   const std::uint32_t magnitude = b & 0x7fffffffu;
   const std::uint32_t sign = b & 0x80000000u;
   if (magnitude >= 0x7f800000u) {

@@ -135,7 +135,7 @@ inline int unbiased_exponent(std::uint32_t b) { return static_cast<int>((b >> 23
 
 template <class Policy>
 inline float round(const float& x, const Policy& pol, false_tag) {
-  const std::uint32_t b = tools::float_bits_of(x);
+  const std::uint32_t b = tools::bits_of(x);
   const int e = unbiased_exponent(b);
   if (e < 23) {
     if (e < 0) return e == -1 ? tools::float_of((b & float_sign_bit) | float_one) : 0.0f;
@@ -147,7 +147,7 @@ inline float round(const float& x, const Policy& pol, false_tag) {
 
 template <class Policy>
 inline float trunc(const float& x, const Policy& pol, const false_tag&) {
-  const std::uint32_t b = tools::float_bits_of(x);
+  const std::uint32_t b = tools::bits_of(x);
   const int e = unbiased_exponent(b);
   if (e < 0) return tools::float_of(b & float_sign_bit);
   if (e < 23) return tools::float_of(b & ~(float_fraction_bits >> e));
@@ -157,7 +157,7 @@ inline float trunc(const float& x, const Policy& pol, const false_tag&) {
 
 template <class I>
 inline bool round_to_integer(float x, I& result) {
-  const std::uint32_t b = tools::float_bits_of(x);
+  const std::uint32_t b = tools::bits_of(x);
   const int e = unbiased_exponent(b);
   const std::uint64_t m = (b & float_fraction_bits) | (float_fraction_bits + 1);
   std::uint64_t r;

@@ -127,24 +127,9 @@ inline std::int64_t ordered_key(double x) {
   return (b >> 63) ? -magnitude : magnitude;
 }
 
-// The bits of a float: sign in bit 31, 8 exponent bits (bias 127), 23
-// fraction bits. Named apart from bits_of, so that no call with a float that
-// meant the double's bits changes its overload.
-inline std::uint32_t float_bits_of(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-inline float float_of(std::uint32_t b) {
-  float x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
-
 // ordered_key for floats.
 inline std::int32_t ordered_key(float x) {
-  const std::uint32_t b = float_bits_of(x);
+  const std::uint32_t b = bits_of(x);
   const std::int32_t magnitude = static_cast<std::int32_t>(b & 0x7fffffffu);
   return (b >> 31) ? -magnitude : magnitude;
 }

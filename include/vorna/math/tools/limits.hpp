@@ -93,17 +93,7 @@ constexpr int digits<double>() {
   return std::numeric_limits<double>::digits;
 }
 
-// The float limits, for the narrowing of the float companions' results and
-// their bit forms: the largest float, 0x1.fffffep+127; the smallest normal
-// one, 2^-126.
-template <>
-constexpr float max_value<float>() {
-  return 0x1.fffffep+127f;
-}
-template <>
-constexpr float min_value<float>() {
-  return 0x1p-126f;
-}
+// The float epsilon and digits, for the float companions' bit forms.
 template <>
 constexpr float epsilon<float>() {
   return std::numeric_limits<float>::epsilon();

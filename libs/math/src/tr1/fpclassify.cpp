@@ -11,7 +11,7 @@ namespace math {
 namespace detail {
 // signbit as the predicate's bool; the classification's signbit gives 0 or 1.
 inline bool signbit_is_set(double x) { return math::signbit(x) != 0; }
-inline bool float_signbit_is_set(float x) { return (tools::float_bits_of(x) >> 31) != 0; }
+inline bool float_signbit_is_set(float x) { return (tools::bits_of(x) >> 31) != 0; }
 
 // The long double predicates, from the fields of the x87 format.
 inline bool signbit_of_fields(long double x) {
