@@ -147,7 +147,7 @@ inline TargetType raise_rounding_error(const char* function, const char* message
 
 namespace detail {
 
-// Whether a narrowed result is zero. A double is compared on the x87
+// Whether a narrowed result is zero. A double or a float is compared on the x87
 // stack: a comparison of doubles would run on the SSE unit, whose
 // denormals-are-zero mode reads a subnormal as zero, and the exports
 // guarded for the x87 control word alone leave MXCSR as their caller set it
@@ -159,6 +159,7 @@ inline bool narrowed_to_zero(const R& r) {
   return r == 0;
 }
 inline bool narrowed_to_zero(const double& r) { return tools::widened_on_x87(r) == 0; }
+inline bool narrowed_to_zero(const float& r) { return tools::widened_on_x87(r) == 0; }
 
 // Each check stores the result and returns true when it fires.
 template <class R, class T>

@@ -1,7 +1,8 @@
-// The bit patterns of a double and of an x87 extended long double, read and
+// The bit patterns of a float, a double and an x87 extended long double, read and
 // written without aliasing: the one place where the library takes a
 // floating-point value apart into its bits or puts one together from them.
 //
+// float: sign in bit 31, 8 exponent bits (bias 127), 23 fraction bits.
 // double: sign in bit 63, 11 exponent bits (bias 1023), 52 fraction bits.
 // long double: a 64-bit significand with its leading bit explicit, then a
 // 16-bit word of sign and 15 exponent bits (bias 16383), in the low ten
@@ -15,6 +16,18 @@
 namespace vorna {
 namespace math {
 namespace tools {
+
+inline std::uint32_t bits_of(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+inline float float_of(std::uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
 
 inline std::uint64_t bits_of(double x) {
   std::uint64_t b;

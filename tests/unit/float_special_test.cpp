@@ -1,0 +1,191 @@
+// The float overloads of erf and erfc (special_functions/float/): on the
+// ends of every binade, the thresholds where the method changes and a sweep
+// of every 2^16-th bit pattern, each result and errno must equal those of
+// the kernel route (the long double kernel with the 64-bit fits, narrowed
+// once), which the overloads reproduce wherever it is correctly rounded.
+// The values formed before the rounding test are held to the bound the
+// test assumes, against MPFR. All 2^32 floats are checked against MPFR by
+// devtools/vorna-exhaustive.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "errno_presets.hpp"
+#include "mpfr_number.hpp"
+#include "vorna/math/policies/error_handling.hpp"
+#include "vorna/math/policies/policy.hpp"
+#include "vorna/math/special_functions/erf.hpp"
+
+namespace {
+
+namespace vm = vorna::math;
+namespace fe = vorna::math::detail::float_erf;
+using vorna::testing::errno_presets;
+using vorna::testing::mpfr_number;
+
+float float_of(std::uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+std::uint32_t bits_of(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// The inputs on which the overloads meet the kernel route: the first two
+// and last two floats of every binade of both signs (zeros, the subnormal
+// binade, infinities and NaNs included), every float within 2 of each
+// threshold or piece boundary of the fits (bit patterns k << 20 from 2^-126
+// to 16), and every 2^16-th bit pattern.
+std::vector<std::uint32_t> comparison_inputs() {
+  std::vector<std::uint32_t> v;
+  for (std::uint32_t sign : {0u, 0x80000000u}) {
+    for (std::uint32_t e = 0; e <= 255; ++e)
+      for (std::uint32_t m : {0u, 1u, 0x7ffffeu, 0x7fffffu}) v.push_back(sign | e << 23 | m);
+    std::vector<std::uint32_t> edges = {fe::tiny_key, fe::small_limit, fe::erf_one_limit,
+                                        fe::erfc_normal_limit};
+    for (std::uint32_t key = 0x008; key <= 0x418; ++key) edges.push_back(key << 20);
+    for (std::uint32_t edge : edges)
+      for (std::uint32_t d = 0; d <= 4; ++d) v.push_back(sign | (edge - 2 + d));
+  }
+  for (std::uint64_t b = 0; b < (std::uint64_t(1) << 32); b += 1u << 16)
+    v.push_back(static_cast<std::uint32_t>(b) | 0x1234u);
+  return v;
+}
+
+struct Outcome {
+  std::uint32_t bits;
+  int error;
+};
+
+template <class F>
+Outcome outcome(F f, float x, int preset) {
+  errno = preset;
+  const float r = f(x);
+  const Outcome o{bits_of(r), errno};
+  errno = 0;
+  return o;
+}
+
+float erf_overload(float x) { return vm::erf(x, vm::c_call_policy()); }
+float erfc_overload(float x) { return vm::erfc(x, vm::c_call_policy()); }
+float erf_kernel_route(float x) {
+  return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
+      vm::erf(static_cast<long double>(x), vm::promoted_call_policy()), "erf");
+}
+float erfc_kernel_route(float x) {
+  return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
+      vm::erfc(static_cast<long double>(x), vm::promoted_call_policy()), "erfc");
+}
+
+TEST(FloatErf, OverloadsEqualTheKernelRoute) {
+  struct Pair {
+    const char* name;
+    float (*overload)(float);
+    float (*kernel_route)(float);
+  } pairs[] = {{"erf", erf_overload, erf_kernel_route}, {"erfc", erfc_overload, erfc_kernel_route}};
+  const std::vector<std::uint32_t> inputs = comparison_inputs();
+  for (const Pair& p : pairs) {
+    int differences = 0;
+    for (std::uint32_t b : inputs)
+      for (int preset : errno_presets) {
+        const Outcome fast = outcome(p.overload, float_of(b), preset);
+        const Outcome route = outcome(p.kernel_route, float_of(b), preset);
+        const bool both_nan =
+            (fast.bits & 0x7fffffffu) > 0x7f800000u && (route.bits & 0x7fffffffu) > 0x7f800000u;
+        if ((fast.bits == route.bits || both_nan) && fast.error == route.error) continue;
+        if (++differences <= 10)
+          ADD_FAILURE() << p.name << "(" << float_of(b) << " = 0x" << std::hex << b
+                        << "): overload 0x" << fast.bits << " errno " << std::dec << fast.error
+                        << ", kernel route 0x" << std::hex << route.bits << " errno " << std::dec
+                        << route.error << " (errno preset " << preset << ")";
+      }
+    EXPECT_EQ(differences, 0) << p.name << " over " << inputs.size() << " inputs";
+  }
+}
+
+// The value each path forms before its rounding test, against MPFR: the
+// test rounds y +- 2^-47 y, so y must lie within that of the function; the
+// header claims 2^-49, which is what is held here. The inputs are every
+// 2^11-th float of each path's range; the ends of the pieces come from
+// the comparison above.
+TEST(FloatErf, ValuesBeforeRoundingWithinTheirBound) {
+  enum class form {
+    erf_small,
+    erf_middle,
+    erfc_small,
+    erfc_small_negative,
+    erfc_tail,
+    erfc_tail_negative
+  };
+  struct Range {
+    form f;
+    std::uint32_t first, last;  // bit patterns of a = |x|
+  } ranges[] = {
+      {form::erf_small, 0x34000000u, fe::small_limit - 1},  // from 2^-23
+      {form::erf_small, fe::tiny_key, fe::tiny_key + (1u << 23)},
+      {form::erf_middle, fe::small_limit, fe::erf_one_limit - 1},
+      {form::erfc_small, 0x30000000u, fe::small_limit - 1},
+      {form::erfc_small_negative, 0x30000000u, fe::small_limit - 1},
+      {form::erfc_tail, fe::small_limit, fe::erfc_normal_limit - 1},
+      {form::erfc_tail_negative, fe::small_limit, fe::erf_one_limit - 1},
+  };
+  mpfr_number exact(vorna::testing::precision{160}), error(vorna::testing::precision{160});
+  for (const Range& r : ranges) {
+    double worst = 0;
+    std::uint32_t worst_bits = 0;
+    for (std::uint64_t b = r.first; b <= r.last; b += 1u << 11) {
+      const std::uint32_t ax = static_cast<std::uint32_t>(b);
+      const long double a = float_of(ax);
+      long double y = 0;
+      mpfr_set_flt(exact, float_of(ax), MPFR_RNDN);
+      switch (r.f) {
+        case form::erf_small:
+          y = fe::small_erf(a);
+          mpfr_erf(exact, exact, MPFR_RNDN);
+          break;
+        case form::erf_middle:
+          y = fe::middle_erf(ax, a);
+          mpfr_erf(exact, exact, MPFR_RNDN);
+          break;
+        case form::erfc_small:
+          y = 1 - fe::small_erf(a);
+          mpfr_erfc(exact, exact, MPFR_RNDN);
+          break;
+        case form::erfc_small_negative:
+          y = 1 + fe::small_erf(a);
+          mpfr_neg(exact, exact, MPFR_RNDN);
+          mpfr_erfc(exact, exact, MPFR_RNDN);
+          break;
+        case form::erfc_tail:
+          y = fe::erfc_tail(ax, a);
+          mpfr_erfc(exact, exact, MPFR_RNDN);
+          break;
+        case form::erfc_tail_negative:
+          y = 2 - fe::erfc_tail(ax, a);
+          mpfr_neg(exact, exact, MPFR_RNDN);
+          mpfr_erfc(exact, exact, MPFR_RNDN);
+          break;
+      }
+      mpfr_set_ld(error, y, MPFR_RNDN);
+      mpfr_sub(error, error, exact, MPFR_RNDN);
+      mpfr_div(error, error, exact, MPFR_RNDN);
+      const double e = std::abs(mpfr_get_d(error, MPFR_RNDN));
+      if (e > worst) {
+        worst = e;
+        worst_bits = ax;
+      }
+    }
+    EXPECT_LE(worst, 0x1p-49) << "form " << static_cast<int>(r.f)
+                              << ", worst at a = " << float_of(worst_bits);
+  }
+}
+
+}  // namespace
