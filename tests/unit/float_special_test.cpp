@@ -1,4 +1,4 @@
-// The float overloads of erf and erfc (special_functions/float/): on the
+// The float overloads of erf, erfc and tgamma (special_functions/float/): on the
 // ends of every binade, the thresholds where the method changes and a sweep
 // of every 2^16-th bit pattern, each result and errno must equal those of
 // the kernel route (the long double kernel with the 64-bit fits, narrowed
@@ -20,11 +20,13 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/erf.hpp"
+#include "vorna/math/special_functions/gamma.hpp"
 
 namespace {
 
 namespace vm = vorna::math;
 namespace fe = vorna::math::detail::float_erf;
+namespace fg = vorna::math::detail::float_gamma;
 using vorna::testing::errno_presets;
 using vorna::testing::mpfr_number;
 
@@ -41,23 +43,41 @@ std::uint32_t bits_of(float x) {
 
 // The inputs on which the overloads meet the kernel route: the first two
 // and last two floats of every binade of both signs (zeros, the subnormal
-// binade, infinities and NaNs included), every float within 2 of each
-// threshold or piece boundary of the fits (bit patterns k << 20 from 2^-126
-// to 16), and every 2^16-th bit pattern.
-std::vector<std::uint32_t> comparison_inputs() {
+// binade, infinities and NaNs included), every 2^16-th bit pattern, and
+// every float within 2 of each of the function's edges (thresholds and
+// boundaries of its fits, as bit patterns of |x|), of both signs.
+std::vector<std::uint32_t> comparison_inputs(const std::vector<std::uint32_t>& edges) {
   std::vector<std::uint32_t> v;
   for (std::uint32_t sign : {0u, 0x80000000u}) {
     for (std::uint32_t e = 0; e <= 255; ++e)
       for (std::uint32_t m : {0u, 1u, 0x7ffffeu, 0x7fffffu}) v.push_back(sign | e << 23 | m);
-    std::vector<std::uint32_t> edges = {fe::tiny_key, fe::small_limit, fe::erf_one_limit,
-                                        fe::erfc_normal_limit};
-    for (std::uint32_t key = 0x008; key <= 0x418; ++key) edges.push_back(key << 20);
     for (std::uint32_t edge : edges)
       for (std::uint32_t d = 0; d <= 4; ++d) v.push_back(sign | (edge - 2 + d));
   }
   for (std::uint64_t b = 0; b < (std::uint64_t(1) << 32); b += 1u << 16)
     v.push_back(static_cast<std::uint32_t>(b) | 0x1234u);
   return v;
+}
+
+// erf and erfc: their thresholds and the ends of the pieces (bit patterns
+// k << 20 from 2^-126 to 16).
+std::vector<std::uint32_t> erf_edges() {
+  std::vector<std::uint32_t> edges = {fe::tiny_key, fe::small_limit, fe::erf_one_limit,
+                                      fe::erfc_normal_limit};
+  for (std::uint32_t key = 0x008; key <= 0x418; ++key) edges.push_back(key << 20);
+  return edges;
+}
+
+// tgamma: its thresholds, the integers up to 45 (the poles, the ends of the
+// recurrence's steps, the factorials) and the floats where Gamma nears the
+// overflow limit and 2^-126.
+std::vector<std::uint32_t> gamma_edges() {
+  std::vector<std::uint32_t> edges = {fg::tiny_limit,      fg::overflow_limit,
+                                      fg::underflow_limit, 0x420c2000u /* 35.03 */,
+                                      0x3e800000u,         0x3f000000u};
+  for (int k = 1; k <= 45; ++k) edges.push_back(bits_of(static_cast<float>(k)));
+  for (int k = 1; k <= 45; ++k) edges.push_back(bits_of(k + 0.5f));
+  return edges;
 }
 
 struct Outcome {
@@ -84,15 +104,23 @@ float erfc_kernel_route(float x) {
   return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
       vm::erfc(static_cast<long double>(x), vm::promoted_call_policy()), "erfc");
 }
+float tgamma_overload(float x) { return vm::tgamma(x, vm::c_call_policy()); }
+float tgamma_kernel_route(float x) {
+  return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
+      vm::tgamma(static_cast<long double>(x), vm::promoted_call_policy()), "tgamma");
+}
 
-TEST(FloatErf, OverloadsEqualTheKernelRoute) {
+TEST(FloatSpecial, OverloadsEqualTheKernelRoute) {
   struct Pair {
     const char* name;
     float (*overload)(float);
     float (*kernel_route)(float);
-  } pairs[] = {{"erf", erf_overload, erf_kernel_route}, {"erfc", erfc_overload, erfc_kernel_route}};
-  const std::vector<std::uint32_t> inputs = comparison_inputs();
+    std::vector<std::uint32_t> edges;
+  } pairs[] = {{"erf", erf_overload, erf_kernel_route, erf_edges()},
+               {"erfc", erfc_overload, erfc_kernel_route, erf_edges()},
+               {"tgamma", tgamma_overload, tgamma_kernel_route, gamma_edges()}};
   for (const Pair& p : pairs) {
+    const std::vector<std::uint32_t> inputs = comparison_inputs(p.edges);
     int differences = 0;
     for (std::uint32_t b : inputs)
       for (int preset : errno_presets) {
@@ -111,12 +139,21 @@ TEST(FloatErf, OverloadsEqualTheKernelRoute) {
   }
 }
 
+// |y - exact| / |exact|.
+double relative_error(long double y, mpfr_number& exact) {
+  mpfr_number error(vorna::testing::precision{160});
+  mpfr_set_ld(error, y, MPFR_RNDN);
+  mpfr_sub(error, error, exact, MPFR_RNDN);
+  mpfr_div(error, error, exact, MPFR_RNDN);
+  return std::abs(mpfr_get_d(error, MPFR_RNDN));
+}
+
 // The value each path forms before its rounding test, against MPFR: the
 // test rounds y +- 2^-47 y, so y must lie within that of the function; the
 // header claims 2^-49, which is what is held here. The inputs are every
 // 2^11-th float of each path's range; the ends of the pieces come from
 // the comparison above.
-TEST(FloatErf, ValuesBeforeRoundingWithinTheirBound) {
+TEST(FloatSpecial, ErfValuesBeforeRoundingWithinTheirBound) {
   enum class form {
     erf_small,
     erf_middle,
@@ -137,7 +174,7 @@ TEST(FloatErf, ValuesBeforeRoundingWithinTheirBound) {
       {form::erfc_tail, fe::small_limit, fe::erfc_normal_limit - 1},
       {form::erfc_tail_negative, fe::small_limit, fe::erf_one_limit - 1},
   };
-  mpfr_number exact(vorna::testing::precision{160}), error(vorna::testing::precision{160});
+  mpfr_number exact(vorna::testing::precision{160});
   for (const Range& r : ranges) {
     double worst = 0;
     std::uint32_t worst_bits = 0;
@@ -174,10 +211,7 @@ TEST(FloatErf, ValuesBeforeRoundingWithinTheirBound) {
           mpfr_erfc(exact, exact, MPFR_RNDN);
           break;
       }
-      mpfr_set_ld(error, y, MPFR_RNDN);
-      mpfr_sub(error, error, exact, MPFR_RNDN);
-      mpfr_div(error, error, exact, MPFR_RNDN);
-      const double e = std::abs(mpfr_get_d(error, MPFR_RNDN));
+      const double e = relative_error(y, exact);
       if (e > worst) {
         worst = e;
         worst_bits = ax;
@@ -185,6 +219,30 @@ TEST(FloatErf, ValuesBeforeRoundingWithinTheirBound) {
     }
     EXPECT_LE(worst, 0x1p-49) << "form " << static_cast<int>(r.f)
                               << ", worst at a = " << float_of(worst_bits);
+  }
+}
+
+// The same for tgamma's value: every 2^13-th float with 2^-127 <= |x| < 42
+// (x < 35.0625), poles apart, against MPFR; the header claims 2^-50.
+TEST(FloatSpecial, GammaValueBeforeRoundingWithinItsBound) {
+  mpfr_number exact(vorna::testing::precision{160});
+  for (std::uint32_t sign : {0u, 0x80000000u}) {
+    double worst = 0;
+    float worst_x = 0;
+    const std::uint32_t last = sign ? fg::underflow_limit : fg::overflow_limit;
+    for (std::uint32_t ax = fg::tiny_limit; ax < last; ax += 1u << 13) {
+      const float x = float_of(sign | ax);
+      if (sign && ax >= fg::one_bits && !fg::has_fraction(ax)) continue;
+      const long double y = fg::gamma_value(x, ax, sign != 0);
+      mpfr_set_flt(exact, x, MPFR_RNDN);
+      mpfr_gamma(exact, exact, MPFR_RNDN);
+      const double e = relative_error(y, exact);
+      if (e > worst) {
+        worst = e;
+        worst_x = x;
+      }
+    }
+    EXPECT_LE(worst, 0x1p-50) << "worst at x = " << worst_x;
   }
 }
 

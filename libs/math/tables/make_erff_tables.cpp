@@ -167,13 +167,7 @@ int main() {
       "constexpr unsigned erf_last_key = 0x%x;\n",
       middle.worst, erf_last_key);
   print_pieces("erf_pieces", middle);
-  std::printf(
-      "\n"
-      "}  // namespace erff_tables\n"
-      "}  // namespace detail\n"
-      "}  // namespace math\n"
-      "}  // namespace vorna\n"
-      "\n"
-      "#endif\n");
+  std::printf("\n");
+  vorna_tables::print_special_header_end("erff_tables");
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <mpfr.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -139,6 +140,19 @@ inline std::string double_literal(double v) {
   mp m(53);
   mpfr_set_d(m, v, MPFR_RNDN);
   return d_literal(m);
+}
+
+// The end of a generated header of the float kernels: the table's own
+// namespace, the library's three around it, and the include guard.
+inline void print_special_header_end(const char* table_namespace) {
+  std::printf(
+      "}  // namespace %s\n"
+      "}  // namespace detail\n"
+      "}  // namespace math\n"
+      "}  // namespace vorna\n"
+      "\n"
+      "#endif\n",
+      table_namespace);
 }
 
 }  // namespace vorna_tables

@@ -693,4 +693,8 @@ void lgamma_initializer<T, Policy>::init::do_init() {
 }  // namespace math
 }  // namespace vorna
 
+// The float overload of tgamma, correctly rounded on every float:
+// math::tgamma(float, pol) picks it by partial ordering.
+#include "vorna/math/special_functions/float/tgammaf.hpp"
+
 #endif

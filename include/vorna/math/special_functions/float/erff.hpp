@@ -16,11 +16,12 @@
 // at 64 bits stay below 2^-60. Where erfc = 1 - erf (a < 3/4, erfc >=
 // 0.28) the error of erf weighs at most 2.5 times as much in the result,
 // so every value y formed here and in erfcf.hpp is within 2^-49 y of the
-// function. The rounding test takes the bound 2^-47 y: if
-// y - 2^-47 y and y + 2^-47 y round to the same float, so does the exact
-// value between them, and that float is returned. Otherwise (about one
-// float in four million) the result comes from the kernel route: the
-// long double kernel with the 64-bit fits, narrowed once.
+// function. The rounding test (float/rounding_test.hpp) takes the bound
+// 2^-47 y: if y - 2^-47 y and y + 2^-47 y round to the same float, that
+// float is returned. Otherwise (the interval meets a point halfway between
+// two floats: a chance of about 2^-22 per argument) the result comes from
+// the kernel route: the long double kernel with the 64-bit fits, narrowed
+// once.
 //
 // The kernel route also takes every input whose result or report is the
 // error contract's: NaN, the infinities, the zeros and |x| < 2^-125, whose
@@ -43,6 +44,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/erf.hpp"
 #include "vorna/math/special_functions/float/erff_tables.hpp"
+#include "vorna/math/special_functions/float/rounding_test.hpp"
 #include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/bits.hpp"
 
@@ -111,14 +113,8 @@ __attribute__((always_inline)) inline long double erfc_tail(std::uint32_t ax, lo
   return routines::exp(-(a * a)) * g;
 }
 
-// Whether every value within relative_bound y of y > 0 rounds to the same
-// float, that float in r.
 __attribute__((always_inline)) inline bool rounds_once(long double y, float& r) {
-  const long double e = y * relative_bound;
-  const float lo = static_cast<float>(y - e);
-  const float hi = static_cast<float>(y + e);
-  r = lo;
-  return bits_of(lo) == bits_of(hi);
+  return float_kernels::rounds_once(y, relative_bound, r);
 }
 
 // The kernel route: the long double kernel with the 64-bit fits (the
