@@ -1,4 +1,5 @@
-// The float overloads of erf, erfc and tgamma (special_functions/float/): on the
+// The float overloads of erf, erfc, tgamma and lgamma
+// (special_functions/float/): on the
 // ends of every binade, the thresholds where the method changes and a sweep
 // of every 2^16-th bit pattern, each result and errno must equal those of
 // the kernel route (the long double kernel with the 64-bit fits, narrowed
@@ -80,6 +81,19 @@ std::vector<std::uint32_t> gamma_edges() {
   return edges;
 }
 
+// lgamma: the ends of its methods (16, 2^121, 2^23 among the negative
+// arguments), the integers, the zeros 1 and 2, and the floats around the
+// zeros of ln |Gamma| on the negative axis.
+std::vector<std::uint32_t> lgamma_edges() {
+  std::vector<std::uint32_t> edges = gamma_edges();
+  for (std::uint32_t e : {0x41800000u, 0x7c000000u, 0x4b000000u, 0x3f000000u}) edges.push_back(e);
+  for (float zero : {2.4570247f, 2.7476826f, 3.1435809f, 3.9552943f, 4.0393618f, 4.9915446f,
+                     5.0082182f, 5.9986075f, 6.0013853f, 6.9998015f, 7.0001983f, 7.9999752f,
+                     8.0000248f, 8.9999972f, 9.0000028f})
+    edges.push_back(bits_of(zero));
+  return edges;
+}
+
 struct Outcome {
   std::uint32_t bits;
   int error;
@@ -105,6 +119,11 @@ float erfc_kernel_route(float x) {
       vm::erfc(static_cast<long double>(x), vm::promoted_call_policy()), "erfc");
 }
 float tgamma_overload(float x) { return vm::tgamma(x, vm::c_call_policy()); }
+float lgamma_overload(float x) { return vm::lgamma(x, vm::c_call_policy()); }
+float lgamma_kernel_route(float x) {
+  return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
+      vm::lgamma(static_cast<long double>(x), vm::promoted_call_policy()), "lgamma");
+}
 float tgamma_kernel_route(float x) {
   return vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
       vm::tgamma(static_cast<long double>(x), vm::promoted_call_policy()), "tgamma");
@@ -118,7 +137,8 @@ TEST(FloatSpecial, OverloadsEqualTheKernelRoute) {
     std::vector<std::uint32_t> edges;
   } pairs[] = {{"erf", erf_overload, erf_kernel_route, erf_edges()},
                {"erfc", erfc_overload, erfc_kernel_route, erf_edges()},
-               {"tgamma", tgamma_overload, tgamma_kernel_route, gamma_edges()}};
+               {"tgamma", tgamma_overload, tgamma_kernel_route, gamma_edges()},
+               {"lgamma", lgamma_overload, lgamma_kernel_route, lgamma_edges()}};
   for (const Pair& p : pairs) {
     const std::vector<std::uint32_t> inputs = comparison_inputs(p.edges);
     int differences = 0;
@@ -137,6 +157,24 @@ TEST(FloatSpecial, OverloadsEqualTheKernelRoute) {
       }
     EXPECT_EQ(differences, 0) << p.name << " over " << inputs.size() << " inputs";
   }
+}
+
+// The sign of Gamma that the overload with a sign stores, against the
+// kernel route's, on the same inputs (the kernel route leaves it alone at
+// a pole; both start from a value neither stores).
+TEST(FloatSpecial, LgammaSignEqualsTheKernelRoute) {
+  int differences = 0;
+  for (std::uint32_t b : comparison_inputs(lgamma_edges())) {
+    int fast = 7, route = 7;
+    (void)vm::lgamma(float_of(b), &fast, vm::c_call_policy());
+    (void)vm::policies::checked_narrowing_cast<float, vm::promoted_call_policy>(
+        vm::lgamma(static_cast<long double>(float_of(b)), &route, vm::promoted_call_policy()),
+        "lgamma");
+    if (fast != route && ++differences <= 10)
+      ADD_FAILURE() << "lgamma(" << float_of(b) << "): sign " << fast << ", kernel route " << route;
+  }
+  errno = 0;
+  EXPECT_EQ(differences, 0);
 }
 
 // |y - exact| / |exact|.
@@ -223,7 +261,8 @@ TEST(FloatSpecial, ErfValuesBeforeRoundingWithinTheirBound) {
 }
 
 // The same for tgamma's value: every 2^13-th float with 2^-127 <= |x| < 42
-// (x < 35.0625), poles apart, against MPFR; the header claims 2^-50.
+// (x < 35.0625), poles apart, against MPFR; the header claims 2^-53.5,
+// which the float log-gamma function relies on as well.
 TEST(FloatSpecial, GammaValueBeforeRoundingWithinItsBound) {
   mpfr_number exact(vorna::testing::precision{160});
   for (std::uint32_t sign : {0u, 0x80000000u}) {
@@ -242,7 +281,7 @@ TEST(FloatSpecial, GammaValueBeforeRoundingWithinItsBound) {
         worst_x = x;
       }
     }
-    EXPECT_LE(worst, 0x1p-50) << "worst at x = " << worst_x;
+    EXPECT_LE(worst, 0x1.6a09e6p-54) << "worst at x = " << worst_x;  // 2^-53.5
   }
 }
 

@@ -23,14 +23,21 @@ namespace math {
 namespace detail {
 namespace float_kernels {
 
-// Whether every value within bound |y| of y (of either sign) rounds to the
-// same float, that float in r.
-__attribute__((always_inline)) inline bool rounds_once(long double y, long double bound, float& r) {
-  const long double e = y * bound;
+// Whether every value within e of y rounds to the same float, that float
+// in r. A kernel whose error is partly absolute (a logarithm near its
+// zeros) states its bound so.
+__attribute__((always_inline)) inline bool rounds_once_within(long double y, long double e,
+                                                              float& r) {
   const float lo = static_cast<float>(y - e);
   const float hi = static_cast<float>(y + e);
   r = lo;
   return tools::bits_of(lo) == tools::bits_of(hi);
+}
+
+// Whether every value within bound |y| of y (of either sign) rounds to the
+// same float, that float in r.
+__attribute__((always_inline)) inline bool rounds_once(long double y, long double bound, float& r) {
+  return rounds_once_within(y, y * bound, r);
 }
 
 }  // namespace float_kernels

@@ -14,8 +14,9 @@
 // and 1/R(z) for x in [1, 2) itself. z and the factors are sums of a float
 // and an integer below 45, exact in long double (z = x + 1 for a tiny
 // positive x is rounded, by 2^-64, which moves R by less than that). Up to
-// 44 factors, each product and the division rounded at 2^-64: with the
-// fit, y is within 2^-50 of Gamma(x), relative. The rounding test
+// 44 factors, each product and the division rounded at 2^-64 (together
+// below 2^-57.5): with the fit, y is within 2^-53.5 of Gamma(x), relative
+// (the float log-gamma function relies on that too). The rounding test
 // (float/rounding_test.hpp) takes 2^-47.
 //
 // The float range: Gamma overflows float from 35.04 on, and below -42 every
@@ -109,7 +110,7 @@ __attribute__((always_inline)) inline long double reciprocal_gamma(long double z
   return (r0 + r1 * t4) + (r2 + r3 * t4) * t8;
 }
 
-// Gamma(x) within 2^-50 relative, for x of bits ax (sign apart) with
+// Gamma(x) within 2^-53.5 relative, for x of bits ax (sign apart) with
 // 2^-127 <= |x| < 42, no pole, and x < 35.0625.
 __attribute__((always_inline)) inline long double gamma_value(float x, std::uint32_t ax,
                                                               bool negative) {
