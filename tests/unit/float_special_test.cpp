@@ -28,6 +28,7 @@ namespace {
 namespace vm = vorna::math;
 namespace fe = vorna::math::detail::float_erf;
 namespace fg = vorna::math::detail::float_gamma;
+namespace fl = vorna::math::detail::float_lgamma;
 using vorna::testing::errno_presets;
 using vorna::testing::mpfr_number;
 
@@ -282,6 +283,52 @@ TEST(FloatSpecial, GammaValueBeforeRoundingWithinItsBound) {
       }
     }
     EXPECT_LE(worst, 0x1.6a09e6p-54) << "worst at x = " << worst_x;  // 2^-53.5
+  }
+}
+
+// lgamma's values before rounding, against MPFR: on the positive axis
+// within 2^-51 relative (the header claims 2^-52; the rounding test takes
+// 2^-49), on every 2^10-th float of the pieces' range [1/2, 16) and every
+// 2^16-th from 2^-126 to 2^121; on the negative axis within 2^-53.5 + 2^-60 |y|
+// (the test takes 2^-53 + 2^-58 |y|), on every 2^14-th float from -16 to
+// -2^-126 and every 2^15-th from -2^23 to -16, poles apart.
+TEST(FloatSpecial, LgammaValuesBeforeRoundingWithinTheirBounds) {
+  struct Range {
+    std::uint32_t first, last, step;
+    bool negative;
+  } ranges[] = {
+      {fl::half_bits, fl::stirling_limit, 1u << 10, false},
+      {fl::normal_limit, fl::overflow_limit, 1u << 16, false},
+      {fl::normal_limit, fl::stirling_limit, 1u << 14, true},
+      {fl::stirling_limit, fg::integer_bits, 1u << 15, true},
+  };
+  mpfr_number exact(vorna::testing::precision{160}), error(vorna::testing::precision{160});
+  for (const Range& r : ranges) {
+    double worst = 0;  // relative, or the absolute error's share of the bound
+    float worst_x = 0;
+    for (std::uint32_t ax = r.first; ax < r.last; ax += r.step) {
+      if (r.negative && ax >= fg::one_bits && !fg::has_fraction(ax)) continue;
+      const float x = float_of(ax | (r.negative ? 0x80000000u : 0u));
+      const long double y = r.negative ? fl::negative_value(x, ax) : fl::positive_value(x, ax);
+      int sign;
+      mpfr_set_flt(exact, x, MPFR_RNDN);
+      mpfr_lgamma(exact, &sign, exact, MPFR_RNDN);
+      double e;
+      if (r.negative) {
+        mpfr_set_ld(error, y, MPFR_RNDN);
+        mpfr_sub(error, error, exact, MPFR_RNDN);
+        const long double size = y < 0 ? -y : y;
+        e = std::abs(mpfr_get_d(error, MPFR_RNDN)) /
+            static_cast<double>(0x1.6a09e6p-54L + 0x1p-60L * size);
+      } else {
+        e = relative_error(y, exact) / 0x1p-51;
+      }
+      if (e > worst) {
+        worst = e;
+        worst_x = x;
+      }
+    }
+    EXPECT_LE(worst, 1.0) << "share of the bound, worst at x = " << worst_x;
   }
 }
 
