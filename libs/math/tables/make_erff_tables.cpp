@@ -29,7 +29,9 @@ namespace {
 using vorna_tables::chebyshev_fit;
 using vorna_tables::double_literal;
 using vorna_tables::fit_error;
+using vorna_tables::float_of_bits;
 using vorna_tables::mp;
+using vorna_tables::print_coefficients;
 
 constexpr int small_degree = 9;  // P, in powers of x^2
 constexpr int piece_degree = 9;  // each piece of G
@@ -39,13 +41,6 @@ constexpr unsigned first_key = 0x3f4;
 constexpr unsigned last_key = 0x411;
 constexpr unsigned erf_last_key = 0x407;  // [0.75, 4)
 constexpr int measure_points = 2000;
-
-double float_of_bits(unsigned b) {
-  float f;
-  static_assert(sizeof f == sizeof b, "32-bit floats");
-  __builtin_memcpy(&f, &b, sizeof f);
-  return f;
-}
 
 // erf(sqrt(s))/sqrt(s), and 2/sqrt(pi) at s = 0.
 void erf_ratio(mpfr_ptr y, mpfr_ptr s) {
@@ -71,10 +66,6 @@ void scaled_erfc(mpfr_ptr y, mpfr_ptr a) {
 }
 
 void erf_of(mpfr_ptr y, mpfr_ptr a) { mpfr_erf(y, a, MPFR_RNDN); }
-
-void print_coefficients(const std::vector<double>& c, const char* indent) {
-  for (double v : c) std::printf("%s%s,\n", indent, double_literal(v).c_str());
-}
 
 }  // namespace
 

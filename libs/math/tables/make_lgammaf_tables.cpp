@@ -35,8 +35,10 @@ namespace {
 using vorna_tables::chebyshev_fit;
 using vorna_tables::double_literal;
 using vorna_tables::fit_error;
+using vorna_tables::float_of_bits;
 using vorna_tables::ld_literal;
 using vorna_tables::mp;
+using vorna_tables::print_coefficients;
 
 constexpr int degree = 6;
 constexpr int measure_points = 2000;
@@ -46,13 +48,6 @@ constexpr int small_degree = 15;
 constexpr unsigned first_key = 0x3f0;  // 1/2
 constexpr unsigned last_key = 0x417;   // [15, 16)
 constexpr int log_points = 128;
-
-double float_of_bits(unsigned b) {
-  float f;
-  static_assert(sizeof f == sizeof b, "32-bit floats");
-  __builtin_memcpy(&f, &b, sizeof f);
-  return f;
-}
 
 // ln Gamma(x) / ((x - 1)(x - 2)), and its limits at 1 (euler's constant) and
 // 2 (1 - euler's constant): ln Gamma(1 + t) = -euler t + ..., ln Gamma(2 + t)
@@ -84,10 +79,6 @@ void shifted_log_gamma(mpfr_ptr y, mpfr_ptr x) {
   mpfr_add_ui(a, x, 1, MPFR_RNDN);
   mpfr_lgamma(y, &sign, a, MPFR_RNDN);
   mpfr_div(y, y, x, MPFR_RNDN);
-}
-
-void print_coefficients(const std::vector<double>& c, const char* indent) {
-  for (double v : c) std::printf("%s%s,\n", indent, double_literal(v).c_str());
 }
 
 // T(s) = S(w)/w with w = sqrt(s), and 1/12 at s = 0.

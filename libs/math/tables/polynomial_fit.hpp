@@ -142,6 +142,19 @@ inline std::string double_literal(double v) {
   return d_literal(m);
 }
 
+// The float of a bit pattern, as a double (exact).
+inline double float_of_bits(unsigned b) {
+  float f;
+  static_assert(sizeof f == sizeof b, "32-bit floats");
+  __builtin_memcpy(&f, &b, sizeof f);
+  return f;
+}
+
+// Coefficients as double literals, one a line.
+inline void print_coefficients(const std::vector<double>& c, const char* indent) {
+  for (double v : c) std::printf("%s%s,\n", indent, double_literal(v).c_str());
+}
+
 // The end of a generated header of the float kernels: the table's own
 // namespace, the library's three around it, and the include guard.
 inline void print_special_header_end(const char* table_namespace) {
