@@ -34,7 +34,7 @@
 // than half a float spacing of the tiny result for the floats closest to
 // the zeros, and those go to the kernel route, with NaN, the infinities,
 // the zeros, the poles (the negative integers, and every float from 2^23
-// on in magnitude among the negative ones), the subnormal arguments and
+// on in magnitude among the negative ones), the positive subnormals and
 // x >= 2^121, where the result nears float's overflow limit (ln Gamma
 // overflows float from 4.08e36 on).
 //
