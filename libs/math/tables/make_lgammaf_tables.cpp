@@ -48,6 +48,7 @@ constexpr int small_degree = 15;
 constexpr unsigned first_key = 0x3f0;  // 1/2
 constexpr unsigned last_key = 0x417;   // [15, 16)
 constexpr int log_points = 128;
+constexpr int sine_terms = 11;  // sin(pi r) to r^21
 
 // ln Gamma(x) / ((x - 1)(x - 2)), and its limits at 1 (euler's constant) and
 // 2 (1 - euler's constant): ln Gamma(1 + t) = -euler t + ..., ln Gamma(2 + t)
@@ -158,6 +159,24 @@ int main() {
     log_rows += "    {" + vorna_tables::d_literal(inv) + ", " + vorna_tables::d_literal(l_hi) +
                 ", " + vorna_tables::d_literal(l_lo) + "},\n";
   }
+  // sin(pi r) = r (c[0] + c[1] r^2 + ...), c[k] = (-1)^k pi^(2k+1)/(2k+1)!,
+  // the Taylor polynomial; the first term left out bounds its error.
+  std::vector<double> sine;
+  mp term, left_out;
+  for (int k = 0; k <= sine_terms; ++k) {
+    mpfr_pow_ui(term, pi, 2 * k + 1, MPFR_RNDN);
+    mp f;
+    mpfr_fac_ui(f, 2 * k + 1, MPFR_RNDN);
+    mpfr_div(term, term, f, MPFR_RNDN);
+    if (k % 2) mpfr_neg(term, term, MPFR_RNDN);
+    if (k < sine_terms) sine.push_back(mpfr_get_d(term, MPFR_RNDN));
+  }
+  // Relative to sin(pi r) >= 2 r on |r| <= 1/2: |c[n]| 2^-2n / 2.
+  mpfr_abs(left_out, term, MPFR_RNDN);
+  mpfr_div_2ui(left_out, left_out, 2 * sine_terms + 1, MPFR_RNDN);
+  const double sine_error = vorna_tables::log2_of(left_out);
+  std::string sine_text;
+  for (double v : sine) sine_text += "    " + double_literal(v) + ",\n";
   mp ln2, ln2_hi(40), ln2_lo(53);
   mpfr_const_log2(ln2, MPFR_RNDN);
   mpfr_set(ln2_hi, ln2, MPFR_RNDN);
@@ -231,11 +250,17 @@ int main() {
       "};\n"
       "constexpr int log_points = %d;\n"
       "constexpr log_point logs[%d] = {\n%s};\n"
+      "// sin(pi r) = r (sine[0] + sine[1] r^2 + ...) on |r| <= 1/2, the Taylor\n"
+      "// polynomial to r^%d rounded to doubles: the terms left out are below\n"
+      "// 2^%.1f of the sine, relative.\n"
+      "constexpr int sine_terms = %d;\n"
+      "constexpr double sine[%d] = {\n%s};\n"
       "// ln 2 = ln2_hi + ln2_lo, ln2_hi of 40 bits.\n"
       "constexpr double ln2_hi = %s;\n"
       "constexpr double ln2_lo = %s;\n"
       "\n",
-      log_points, log_points, log_points, log_points + 1, log_rows.c_str(),
+      log_points, log_points, log_points, log_points + 1, log_rows.c_str(), 2 * sine_terms - 1,
+      sine_error, sine_terms, sine_terms, sine_text.c_str(),
       vorna_tables::d_literal(ln2_hi).c_str(), vorna_tables::d_literal(ln2_lo).c_str());
   vorna_tables::print_special_header_end("lgammaf_tables");
   return 0;

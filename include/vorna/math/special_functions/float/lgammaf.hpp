@@ -24,8 +24,10 @@
 // The logarithm of a positive float x = 2^k m (1 <= m < 2) is
 // k ln 2 - ln i_j + ln(1 + r) with i_j a 24-bit approximation of 1/m from
 // the table, r = m i_j - 1 exact (|r| < 2^-7.9) and the Taylor polynomial
-// of ln(1 + r) to r^7 (2^-67 absolute); the logarithms of long doubles
-// (of |G| and in the reflection) are the library's routine.
+// of ln(1 + r) to r^7 (2^-67 absolute). The logarithms of long doubles
+// (of |G| and in the reflection) take the same steps on the long double's
+// bits, m i_j then rounded at 2^-64. |G| and pi / (|x| |sin(pi r)|) are
+// normal long doubles: between about 2^-210 and 2^152 here.
 //
 // The rounding test (float/rounding_test.hpp) takes 2^-49 relative on the
 // positive axis and, on the negative one, the half-width
@@ -38,6 +40,8 @@
 // x >= 2^121, where the result nears float's overflow limit (ln Gamma
 // overflows float from 4.08e36 on).
 //
+// sin(pi r) is the Taylor polynomial to r^21 (within 2^-59.5 relative).
+//
 // No SSE instruction that reads MXCSR is executed: the tests on x are of
 // its bits, the arithmetic, the logarithm, the sine and the rounding are
 // the x87 unit's.
@@ -47,7 +51,6 @@
 #include <cstdint>
 
 #include "vorna/math/elementary/nearest_integer.hpp"
-#include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/float/lgammaf_tables.hpp"
@@ -79,13 +82,13 @@ static_assert(lgammaf_tables::first_key == (half_bits >> 20) &&
 static_assert(lgammaf_tables::piece_degree == 9 && lgammaf_tables::small_degree == 15,
               "the fits are evaluated as polynomials of degree 9 and 15");
 
-// ln x for a normal positive float x of bits ax (see above).
-__attribute__((always_inline)) inline long double float_log(std::uint32_t ax) {
-  const int k = static_cast<int>(ax >> 23) - 127;
-  const std::uint32_t f = ax & 0x7fffffu;
-  const lgammaf_tables::log_point& p = lgammaf_tables::logs[(f + (1u << 15)) >> 16];
-  const long double m = tools::widened_on_x87(tools::float_of(f | 0x3f800000u));
-  const long double r = m * p.inverse - 1;  // exact: 48 bits, within 2^-7.9 of 0
+// k ln 2 + ln m for 1 <= m < 2 and j the nearest integer to 128 (m - 1):
+// k ln 2 - ln i_j + ln(1 + r), r = m i_j - 1 (|r| < 2^-7.9), exact when m
+// has at most 40 bits.
+__attribute__((always_inline)) inline long double scaled_log(int k, std::uint32_t j,
+                                                             long double m) {
+  const lgammaf_tables::log_point& p = lgammaf_tables::logs[j];
+  const long double r = m * p.inverse - 1;
   const long double r2 = r * r;
   // ln(1 + r) - r = r^2 (-1/2 + r/3 + r^2 (-1/4 + r/5) + r^4 (-1/6 + r/7))
   const long double higher =
@@ -95,6 +98,23 @@ __attribute__((always_inline)) inline long double float_log(std::uint32_t ax) {
   const long double kd = static_cast<long double>(k);
   return (kd * lgammaf_tables::ln2_hi + p.hi) +
          (r + (higher + (kd * lgammaf_tables::ln2_lo + p.lo)));
+}
+
+// ln x for a normal positive float x of bits ax: r is exact (24 + 24 bits).
+__attribute__((always_inline)) inline long double float_log(std::uint32_t ax) {
+  const std::uint32_t f = ax & 0x7fffffu;
+  const long double m = tools::widened_on_x87(tools::float_of(f | 0x3f800000u));
+  return scaled_log(static_cast<int>(ax >> 23) - 127, (f + (1u << 15)) >> 16, m);
+}
+
+// ln v for a positive normal long double v: m i_j is rounded once, which
+// adds 2^-64 absolute.
+__attribute__((always_inline)) inline long double extended_log(long double v) {
+  const tools::extended_bits b = tools::bits_of(v);
+  const std::uint64_t fraction = b.significand << 1;  // the bits after the leading one
+  const long double m = tools::long_double_of({b.significand, 16383});
+  return scaled_log(static_cast<int>(b.sign_exponent & 0x7fff) - 16383,
+                    static_cast<std::uint32_t>(((fraction >> 56) + 1) >> 1), m);
 }
 
 // c[0] + c[1] t + ... + c[9] t^9 in Estrin's form.
@@ -140,6 +160,19 @@ __attribute__((always_inline)) inline long double stirling(long double z, long d
   return main + (lgammaf_tables::half_log_2pi + w * t);
 }
 
+// sin(pi r) for |r| <= 1/2, by the Taylor polynomial of the table.
+__attribute__((always_inline)) inline long double sin_pi(long double r) {
+  static_assert(lgammaf_tables::sine_terms == 11, "the sine is evaluated to r^21");
+  const double* c = lgammaf_tables::sine;
+  const long double s = r * r;
+  const long double s2 = s * s;
+  const long double s4 = s2 * s2;
+  const long double r0 = (c[0] + c[1] * s) + (c[2] + c[3] * s) * s2;
+  const long double r1 = (c[4] + c[5] * s) + (c[6] + c[7] * s) * s2;
+  const long double r2 = (c[8] + c[9] * s) + c[10] * s2;
+  return r * ((r0 + r1 * s4) + r2 * (s4 * s4));
+}
+
 // ln |Gamma(x)| for -2^23 < x <= -16, x not an integer, from
 // Gamma(x) Gamma(1 - x) = pi / sin(pi x) and Gamma(1 - x) = |x| Gamma(|x|):
 // ln |Gamma(x)| = ln(pi / (|x| |sin(pi r)|)) - ln Gamma(|x|), ax the bits of
@@ -147,9 +180,9 @@ __attribute__((always_inline)) inline long double stirling(long double z, long d
 __attribute__((always_inline)) inline long double reflected(std::uint32_t ax, long double a) {
   const long double nearest = (a + elementary::integer_shifter) - elementary::integer_shifter;
   const long double r = a - nearest;  // exact, |r| <= 1/2; |sin(pi r)| = |sin(pi x)|
-  long double s = routines::sin(lgammaf_tables::pi * r);
+  long double s = sin_pi(r);
   if (s < 0) s = -s;
-  return routines::log(lgammaf_tables::pi / (a * s)) - stirling(a, float_log(ax));
+  return extended_log(lgammaf_tables::pi / (a * s)) - stirling(a, float_log(ax));
 }
 
 // ln Gamma(x) for a normal float 0 < x < 2^121 of bits ax.
@@ -165,7 +198,7 @@ __attribute__((always_inline)) inline long double negative_value(float x, std::u
   if (ax < stirling_limit) {
     long double g = float_gamma::gamma_value(x, ax, true);
     if (g < 0) g = -g;
-    return routines::log(g);
+    return extended_log(g);
   }
   return reflected(ax, tools::widened_on_x87(tools::float_of(ax)));
 }

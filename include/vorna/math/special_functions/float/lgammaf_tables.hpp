@@ -761,6 +761,23 @@ constexpr log_point logs[129] = {
     {0x1.010102p-1, 0x1.60e32d48788e9p-1, -0x1.d50e04447bfb2p-55},
     {0x1p-1, 0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56},
 };
+// sin(pi r) = r (sine[0] + sine[1] r^2 + ...) on |r| <= 1/2, the Taylor
+// polynomial to r^21 rounded to doubles: the terms left out are below
+// 2^-59.5 of the sine, relative.
+constexpr int sine_terms = 11;
+constexpr double sine[11] = {
+    0x1.921fb54442d18p+1,
+    -0x1.4abbce625be53p+2,
+    0x1.466bc6775aae2p+1,
+    -0x1.32d2cce62bd86p-1,
+    0x1.50783487ee782p-4,
+    -0x1.e3074fde8871fp-8,
+    0x1.e8f434d018d63p-12,
+    -0x1.6fadb9f155744p-16,
+    0x1.aaec32af93359p-21,
+    -0x1.8a404211f9547p-26,
+    0x1.2877020d52cfp-31,
+};
 // ln 2 = ln2_hi + ln2_lo, ln2_hi of 40 bits.
 constexpr double ln2_hi = 0x1.62e42fefa4p-1;
 constexpr double ln2_lo = -0x1.8432a1b0e2634p-43;
