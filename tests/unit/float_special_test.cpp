@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/erf.hpp"
 #include "vorna/math/special_functions/gamma.hpp"
+#include "vorna/math/tools/bits.hpp"
 
 namespace {
 
@@ -32,16 +32,8 @@ namespace fl = vorna::math::detail::float_lgamma;
 using vorna::testing::errno_presets;
 using vorna::testing::mpfr_number;
 
-float float_of(std::uint32_t b) {
-  float x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
-std::uint32_t bits_of(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
+using vorna::math::tools::bits_of;
+using vorna::math::tools::float_of;
 
 // The inputs on which the overloads meet the kernel route: the first two
 // and last two floats of every binade of both signs (zeros, the subnormal
