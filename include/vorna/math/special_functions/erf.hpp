@@ -661,4 +661,9 @@ inline typename tools::promote_args<T>::type erfc(T z, const Policy&) {
 }  // namespace math
 }  // namespace vorna
 
+// The float overloads, correctly rounded on every float: math::erf(float,
+// pol) and math::erfc(float, pol) pick them by partial ordering.
+#include "vorna/math/special_functions/float/erfcf.hpp"
+#include "vorna/math/special_functions/float/erff.hpp"
+
 #endif

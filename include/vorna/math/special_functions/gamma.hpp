@@ -1041,4 +1041,10 @@ void lgamma_initializer<T, Policy>::init::do_init() {
 }  // namespace math
 }  // namespace vorna
 
+// The float overloads of tgamma and lgamma, correctly rounded on every
+// float: math::tgamma(float, pol) and math::lgamma(float, [sign,] pol) pick
+// them by partial ordering.
+#include "vorna/math/special_functions/float/lgammaf.hpp"
+#include "vorna/math/special_functions/float/tgammaf.hpp"
+
 #endif

@@ -2,6 +2,7 @@
 // written without aliasing: the one place where the library takes a
 // floating-point value apart into its bits or puts one together from them.
 //
+// float: sign in bit 31, 8 exponent bits (bias 127), 23 fraction bits.
 // double: sign in bit 63, 11 exponent bits (bias 1023), 52 fraction bits.
 // long double: a 64-bit significand with its leading bit explicit, then a
 // 16-bit word of sign and 15 exponent bits (bias 16383), in the low ten

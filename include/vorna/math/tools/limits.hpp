@@ -27,6 +27,16 @@ constexpr T log_max_value();
 template <class T>
 constexpr int digits();
 
+// Largest finite float, 3.40282347e38.
+template <>
+constexpr float max_value<float>() {
+  return 0x1.fffffep+127f;
+}
+// Smallest normal float, 2^-126 (not the smallest denormal).
+template <>
+constexpr float min_value<float>() {
+  return 0x1p-126f;
+}
 // Largest finite double, 1.7976931348623157e308.
 template <>
 constexpr double max_value<double>() {

@@ -1,0 +1,55 @@
+// The float erfc: correctly rounded on every float, on the x87 unit alone.
+//
+// The same fits and bounds as the float erf (float/erff.hpp), with a = |x|:
+//
+//   x >= 3/4:   erfc(x) = e^(-a^2) G(a), relative to the result itself;
+//   |x| < 3/4:  erfc(x) = 1 - erf(x) = 1 -+ a P(a^2), at least 0.28;
+//   x <= -3/4:  erfc(x) = 2 - erfc(a), at least 1.
+//
+// From 9.1875 on erfc(x) < 2^-125.8 nears the subnormal range, where the
+// narrowing reports ERANGE, and the kernel route takes it; so it does NaN,
+// the infinities and the zeros. For x <= -4, 2 - erfc(4) is within 1.6e-8
+// of 2, under a quarter of the float spacing below 2, so the result is 2.
+#ifndef VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ERFCF_HPP
+#define VORNA_MATH_SPECIAL_FUNCTIONS_FLOAT_ERFCF_HPP
+
+#include "vorna/math/special_functions/float/erff.hpp"
+
+namespace vorna {
+namespace math {
+namespace detail {
+namespace float_erf {
+
+// Bit pattern of 9.1875.
+constexpr std::uint32_t erfc_normal_limit = 0x41130000u;
+
+}  // namespace float_erf
+}  // namespace detail
+
+template <class Policy>
+inline float erfc(float x, const Policy&) {
+  namespace fe = detail::float_erf;
+  const std::uint32_t b = fe::bits_of(x);
+  const std::uint32_t ax = b & 0x7fffffffu;
+  const bool negative = b != ax;
+  if (ax - 1 >= fe::infinity_bits - 1) return fe::kernel_route(x, true);
+  if (negative ? ax >= fe::erf_one_limit : ax >= fe::erfc_normal_limit)
+    return negative ? 2.0f : fe::kernel_route(x, true);
+  const long double a = fe::widened_magnitude(ax);
+  long double y;
+  if (ax < fe::small_limit) {
+    const long double p = fe::small_erf(a);
+    y = negative ? 1 + p : 1 - p;
+  } else {
+    const long double q = fe::erfc_tail(ax, a);
+    y = negative ? 2 - q : q;
+  }
+  float r;
+  if (!fe::rounds_once(y, r)) return fe::kernel_route(x, true);
+  return r;
+}
+
+}  // namespace math
+}  // namespace vorna
+
+#endif
