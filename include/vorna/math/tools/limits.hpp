@@ -47,16 +47,6 @@ template <>
 constexpr double min_value<double>() {
   return 0x1p-1022;
 }
-// Largest finite float, 0x1.fffffep+127, about 3.4028235e38.
-template <>
-constexpr float max_value<float>() {
-  return 0x1.fffffep+127f;
-}
-// Smallest normal float, 2^-126.
-template <>
-constexpr float min_value<float>() {
-  return 0x1p-126f;
-}
 // Largest finite long double: all 64 significand bits set, biased exponent
 // 32766; about 1.189731495357231765e4932.
 template <>
