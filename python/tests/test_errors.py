@@ -36,6 +36,14 @@ CASES = [
     ("erfc", (27.0,), "underflow", None),               # ERANGE, subnormal result
     ("expm1", (1e-310,), "underflow", 1e-310),
     ("tgamma", (-180.5,), "underflow", None),
+    # The float32 and long double loops, with their own type's limits.
+    ("tgamma", (np.float32(36.0),), "overflow", math.inf),
+    ("erfc", (np.float32(11.0),), "underflow", 0.0),
+    ("lround", (np.float32(1e19),), "invalid", I64_MAX),
+    ("acosh", (np.float32(0.5),), "invalid", math.nan),
+    ("expm1", (np.longdouble(12000),), "overflow", math.inf),
+    ("tgamma", (np.longdouble(-3.0),), "invalid", math.nan),
+    ("erfc", (np.longdouble(120),), "underflow", 0.0),
 ]
 IDS = ["%s%r-%s" % (n, a, k) for n, a, k, _ in CASES]
 KEYWORD = {"invalid": "invalid", "overflow": "over", "underflow": "under"}

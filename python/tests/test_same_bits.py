@@ -1,39 +1,53 @@
-"""Every element of every ufunc has the bits of the C export's result on the
-same input, and reports the NumPy error that the export's errno maps to.
+"""Every element of every loop of every ufunc has the bits of the C export's
+result on the same input, and reports the NumPy error that the export's
+errno maps to.
 
 The reference is the shared library of the same tree called through ctypes,
-one element at a time (conftest.CExports), on 2^20 inputs per ufunc: special
-values, the kernels' thresholds and their neighbours, every power of two with
-its neighbours, and random doubles in the working range, near the subnormals
-and as raw bit patterns (for nexttoward also long double directions between a
-double and its neighbour, and raw 80-bit patterns).
+one element at a time (conftest.CExports), on 2^20 inputs per ufunc and loop
+type: special values, the kernels' thresholds and their neighbours, every
+power of two with its neighbours, and random values in the working range,
+near the subnormals and as raw bit patterns (for the long double loops also
+values between two doubles and raw 80-bit patterns; for nexttoward long
+double directions between a value and its neighbour).
 """
 import numpy as np
 import pytest
 
 import vorna_math as vm
-from conftest import (ALL, N_INPUTS, ONE_ARG, TWO_ARG, bits, expected_kind, recorded_errors)
+from conftest import (ALL, DTYPE_IDS, DTYPES, N_INPUTS, TWO_ARG, bits, expected_kind,
+                      recorded_errors)
 
 
 def arguments(name, one, two):
-    if name in ONE_ARG:
+    if name not in TWO_ARG:
         return (one,)
     x, y, d = two
     return (x, d) if name == "nexttoward" else (x, y)
 
 
+def first_difference(got, expected):
+    """Indices where two result arrays differ in their bits."""
+    return np.flatnonzero(bits(got) != bits(expected))
+
+
+@pytest.mark.parametrize("dtype", DTYPES, ids=DTYPE_IDS)
 @pytest.mark.parametrize("name", ALL)
-def test_every_element_has_the_exports_bits_and_error(name, c_exports, one_arg_inputs,
-                                                      two_arg_inputs):
-    args = arguments(name, one_arg_inputs, two_arg_inputs)
-    assert len(args[0]) >= 10**6
+def test_every_element_has_the_exports_bits_and_error(name, dtype, c_exports, inputs_by_type):
+    args = arguments(name, *inputs_by_type(dtype))
+    assert len(args[0]) >= 10**6 and args[0].dtype == dtype
     ufunc = getattr(vm, name)
-    expected, errs = c_exports.call(name, *args)
+    expected, errs = c_exports.call(name, *args, dtype=dtype)
 
     with recorded_errors() as whole:
         got = ufunc(*args)
+    if name == "lgamma_r":
+        (got, got_sign), (expected, expected_sign) = got, expected
+        assert got_sign.dtype == np.int32
+        differ = np.flatnonzero(got_sign != expected_sign)
+        assert differ.size == 0, "%d signs differ, first at %r: %r against the C %r" % (
+            differ.size, args[0][differ[0]], got_sign[differ[0]], expected_sign[differ[0]])
     assert got.dtype == expected.dtype
-    differ = np.flatnonzero(bits(got) != bits(expected))
+    differ = first_difference(got, expected)
     assert differ.size == 0, "%d of %d differ, first at %r: %r against the C %r" % (
         differ.size, len(got), [a[differ[0]] for a in args], got[differ[0]],
         expected[differ[0]])
@@ -41,7 +55,7 @@ def test_every_element_has_the_exports_bits_and_error(name, c_exports, one_arg_i
     # The kinds the whole array reports are those of its elements' errno;
     # then each element that set errno alone, and every other element
     # together, which must report nothing.
-    kinds = {i: expected_kind(name, e, expected[i]) for i, e in errs.items()}
+    kinds = {i: expected_kind(name, e, expected[i], dtype) for i, e in errs.items()}
     assert whole == set(kinds.values())
     wrong = []
     with recorded_errors() as seen:

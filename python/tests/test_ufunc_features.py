@@ -11,7 +11,10 @@ from hypothesis import strategies as st
 from hypothesis.extra import numpy as hnp
 
 import vorna_math as vm
-from conftest import ALL, INTEGER_RESULT, ONE_ARG, TWO_ARG, bits
+from conftest import ALL, DTYPE_IDS, DTYPES, INTEGER_RESULT, ONE_ARG, TWO_ARG, TWO_OUTPUTS, bits
+
+# The ufuncs of one output; lgamma_r, with two, has tests of its own below.
+SINGLE = [n for n in ALL if n not in TWO_OUTPUTS]
 
 
 def ufunc(name):
@@ -36,17 +39,55 @@ def one_by_one(name, *args):
 
 
 @pytest.mark.parametrize("name", ALL)
-def test_is_a_numpy_ufunc_with_float64_loops(name):
+def test_is_a_numpy_ufunc_with_a_loop_per_type(name):
+    """float32, float64 and long double loops, in that order, so that each
+    input type finds its own loop first."""
     f = ufunc(name)
     assert isinstance(f, np.ufunc) and f.__name__ == name
-    assert (f.nin, f.nout) == ((1, 1) if name in ONE_ARG else (2, 1))
-    loop = {"nexttoward": "dg->d", "lround": "d->l", "llround": "d->l"}.get(
-        name, "dd->d" if name in TWO_ARG else "d->d")
-    assert f.types == [loop]
-    assert ("vorna_" + name) in f.__doc__ and "Errors" in f.__doc__
+    shape = {"lgamma_r": (1, 2)}.get(name, (1, 1) if name in ONE_ARG else (2, 1))
+    assert (f.nin, f.nout) == shape
+    if name == "nexttoward":
+        loops = ["fg->f", "dg->d", "gg->g"]
+    elif name in ("lround", "llround"):
+        loops = ["f->l", "d->l", "g->l"]
+    elif name == "lgamma_r":
+        loops = ["f->fi", "d->di", "g->gi"]
+    else:
+        loops = [t + t + "->" + t if name in TWO_ARG else t + "->" + t for t in "fdg"]
+    assert f.types == loops
+    base = "lgamma" if name == "lgamma_r" else name
+    suffix = "_r" if name == "lgamma_r" else ""
+    for export in (base + "f" + suffix, base + suffix, base + "l" + suffix):
+        assert ("vorna_" + export) in f.__doc__
+    assert "Errors" in f.__doc__
 
 
+@pytest.mark.parametrize("dtype", DTYPES, ids=DTYPE_IDS)
 @pytest.mark.parametrize("name", ALL)
+def test_each_type_keeps_its_own_loop(name, dtype):
+    """An input of each type runs its own loop: the result has its type (the
+    rounding functions' an int64), and equals a call of that loop asked for
+    by signature."""
+    f = ufunc(name)
+    x = np.array([0.25, 1.5, 3.0, -0.75], dtype)
+    args = (x,) if name not in TWO_ARG else (x, np.array([2.0, -1.0, 0.5, 4.0],
+                                                         np.longdouble if name == "nexttoward"
+                                                         else dtype))
+    np.seterr(all="ignore")  # acosh and atanh are outside their domain here; conftest restores
+    r = f(*args)
+    t = np.dtype(dtype).char
+    if name == "lgamma_r":
+        assert r[0].dtype == dtype and r[1].dtype == np.int32
+        assert bits(r[0]).tolist() == bits(f(*args, signature=(t, t, "i"))[0]).tolist()
+        return
+    assert r.dtype == (np.int64 if name in INTEGER_RESULT else dtype)
+    sig = {"nexttoward": (t, "g", t)}.get(name, (t, t, t) if name in TWO_ARG else (t, t))
+    if name in INTEGER_RESULT:
+        sig = (t, "l")
+    assert bits(r).tolist() == bits(f(*args, signature=sig)).tolist()
+
+
+@pytest.mark.parametrize("name", SINGLE)
 def test_arrays_scalars_and_strides_give_the_same_bits(name):
     """Contiguous, strided (every third element, reversed, a transpose),
     0-d and Python-scalar calls of the same values agree bit for bit."""
@@ -66,13 +107,36 @@ def test_arrays_scalars_and_strides_give_the_same_bits(name):
     assert bits(py) == bits(whole[2, 5])
 
 
-@pytest.mark.parametrize("name", ALL)
+@pytest.mark.parametrize("name", SINGLE)
 def test_empty_arrays(name):
     f = ufunc(name)
     for shape in [(0,), (3, 0)]:
         r = f(*sample_args(name, shape))
         assert r.shape == shape
         assert r.dtype == (np.int64 if name in INTEGER_RESULT else np.float64)
+
+
+@pytest.mark.parametrize("dtype", DTYPES, ids=DTYPE_IDS)
+def test_lgamma_r_gives_lgamma_and_the_sign_of_gamma(dtype):
+    """The first output has lgamma's bits; the second is the sign of gamma
+    (-1 on (-1, 0), (-3, -2), ...; +1 elsewhere, the poles and NaN among
+    them, as the C lgamma_r stores it), as int32; out= takes both arrays, a
+    0-d call gives two scalars and an empty array two empty arrays."""
+    x = np.array([0.5, 3.0, -0.5, -1.5, -2.5, -3.5, 1e-3, -1e-3, 40.0, np.inf, np.nan], dtype)
+    np.seterr(all="ignore")  # conftest restores
+    value, sign = vm.lgamma_r(x)
+    assert bits(value).tolist() == bits(vm.lgamma(x)).tolist()
+    assert sign.dtype == np.int32
+    assert sign.tolist() == [1, 1, -1, 1, -1, 1, 1, -1, 1, 1, 1]
+    outs = (np.empty(len(x), dtype), np.empty(len(x), np.int32))
+    r = vm.lgamma_r(x, out=outs)
+    assert r[0] is outs[0] and r[1] is outs[1] and outs[1].tolist() == sign.tolist()
+    v0, s0 = vm.lgamma_r(x[2])
+    assert np.isscalar(v0) and np.isscalar(s0) and s0 == -1 and bits(v0) == bits(value[2])
+    e = vm.lgamma_r(np.empty(0, dtype))
+    assert e[0].shape == (0,) and e[1].shape == (0,)
+    # Strided and reversed views give the same pairs.
+    assert sign[::-2].tolist() == vm.lgamma_r(x[::-2])[1].tolist()
 
 
 def test_broadcasting():
@@ -119,13 +183,23 @@ def test_dtype_and_casting():
     ints = np.arange(1, 6)
     assert bits(vm.tgamma(ints)).tolist() == bits(vm.tgamma(ints.astype(float))).tolist()
     f32 = np.array([0.5, 1.5], np.float32)
-    assert vm.erf(f32).dtype == np.float64
-    assert vm.erf(f32).tolist() == vm.erf(f32.astype(float)).tolist()
+    assert vm.erf(f32).dtype == np.float32
+    # float32 asked to run the float64 loop is the double export's result.
     assert vm.erf(f32, dtype=np.float64).dtype == np.float64
-    with pytest.raises(TypeError):  # no float32 loop yet
-        vm.erf(f32, dtype=np.float32)
+    assert vm.erf(f32, dtype=np.float64).tolist() == vm.erf(f32.astype(float)).tolist()
+    # The small integers, which float32 holds exactly, take the float32 loop
+    # as in NumPy's own ufuncs; int32 and int64 take the float64 one.
+    assert vm.erf(np.array([1, 2], np.int16)).dtype == np.float32
+    assert vm.erf(np.array([1, 2], np.int32)).dtype == np.float64
+    # dtype= picks a loop: float64 asked for float32 is cast first (a
+    # same_kind cast), and gets the float export's result.
+    x64 = np.array([0.5, 1.5, 3.0])
+    assert bits(vm.erf(x64, dtype=np.float32)).tolist() == bits(
+        vm.erf(x64.astype(np.float32))).tolist()
     with pytest.raises(TypeError):
-        vm.erf(f32, casting="no")
+        vm.erf(x64, dtype=np.float32, casting="safe")
+    with pytest.raises(TypeError):
+        vm.erf(f32.astype(np.float16), casting="no")
     with pytest.raises(TypeError):  # uint64 to float64 is no "equiv" cast
         vm.erf(np.array([2**63], np.uint64), casting="equiv")
     assert vm.lround(2.5) == 3 and vm.llround(-2.5) == -3
@@ -209,7 +283,7 @@ def test_bad_input_is_numpys_type_error(name, bad):
 
 
 @settings(max_examples=60, deadline=None)
-@given(st.sampled_from(ALL), hnp.arrays(np.float64, hnp.array_shapes(max_dims=3, max_side=5),
+@given(st.sampled_from(SINGLE), hnp.arrays(np.float64, hnp.array_shapes(max_dims=3, max_side=5),
                                         elements=st.floats(allow_nan=True, allow_infinity=True)))
 def test_property_array_call_equals_scalar_calls(name, x):
     """On any array of any shape, special values included, the array call

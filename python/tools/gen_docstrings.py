@@ -18,6 +18,9 @@ import textwrap
 # is the largest value of the result type, not an overflowed infinity.
 NAMES = ("acosh asinh atanh cbrt copysign erf erfc expm1 fmax fmin hypot lgamma "
          "llround log1p lround nextafter nexttoward round tgamma trunc").split()
+# lgamma_r is lgamma with the sign of gamma as a second output: its text is
+# lgamma's section with the sign's paragraph of the reference.
+SIGNED = {"lgamma_r": "lgamma"}
 ROUNDING = {"round", "trunc", "lround", "llround"}
 
 
@@ -54,8 +57,17 @@ def docstring(name, body):
     lines = []
     lines += textwrap.wrap(plain(result.group(1)), 76) if result else []
     lines.append("")
-    lines.append("Calls vorna_%s on each element (float64 loops; the result's bits are the" % name)
-    lines.append("C export's). Errors set NumPy's floating-point status, which np.errstate")
+    base = SIGNED.get(name, name)
+    suffix = "_r" if name in SIGNED else ""
+    lines += textwrap.wrap(
+        "Calls vorna_%sf%s, vorna_%s%s and vorna_%sl%s on each float32, float64 and long "
+        "double element (the result's bits are the C export's)." % (
+            base, suffix, base, suffix, base, suffix), 76)
+    if name in SIGNED:
+        lines += textwrap.wrap(
+            "Returns two arrays: log|gamma(x)| and the sign of gamma(x) as int32, +1 or -1, "
+            "as the C lgamma_r stores it.", 76)
+    lines.append("Errors set NumPy's floating-point status, which np.errstate")
     lines.append("and np.seterr handle as for NumPy's own ufuncs; the element keeps the")
     lines.append("library's fallback value.")
     lines.append("")
@@ -74,7 +86,7 @@ def docstring(name, body):
         lines.append("Errors: none; the ufunc never reports a floating-point error.")
     lines.append("")
     exact = re.search(r"^\*\*Accuracy:\*\* (.*)$", body, re.M)
-    measured = re.search(r"^\| %s +\| ([0-9.]+) \|" % name, body, re.M)
+    measured = re.search(r"^\| %s +\| ([0-9.]+) \|" % SIGNED.get(name, name), body, re.M)
     if exact:
         lines += textwrap.wrap("Accuracy: " + plain(exact.group(1)), 76)
     elif measured:
@@ -99,8 +111,9 @@ def main(reference, output):
         sys.exit("gen_docstrings: no section for %s in %s" % (", ".join(missing), reference))
     with open(output, "w", encoding="utf-8") as f:
         f.write("/* Written by python/tools/gen_docstrings.py from docs/reference.md. */\n")
-        for n in NAMES:
-            f.write("static const char vorna_doc_%s[] =\n%s;\n" % (n, c_string(docstring(n, secs[n]))))
+        for n in NAMES + list(SIGNED):
+            body = secs[SIGNED.get(n, n)]
+            f.write("static const char vorna_doc_%s[] =\n%s;\n" % (n, c_string(docstring(n, body))))
 
 
 if __name__ == "__main__":

@@ -11,15 +11,18 @@ np.seterr handle as for NumPy's own ufuncs:
     ERANGE, any other result (a NaN, the
     rounding functions' ±max fallback)     invalid
 
-The element keeps the library's fallback value. docs/python.md in the
+Each ufunc has a float32, a float64 and a long double loop, calling the
+float, double and long double export; lgamma_r gives the sign of the
+gamma function as a second output. The element keeps the library's
+fallback value. docs/python.md in the
 repository has the whole table, the installation and the use with dask.
 """
 from ._ufuncs import (acosh, asinh, atanh, cbrt, copysign, erf, erfc, expm1, fmax, fmin, hypot,
-                      lgamma, library_version, llround, log1p, lround, nextafter, nexttoward,
+                      lgamma, lgamma_r, library_version, llround, log1p, lround, nextafter, nexttoward,
                       round, tgamma, trunc)
 
 __version__ = "0.1.0"
 
 __all__ = ["acosh", "asinh", "atanh", "cbrt", "copysign", "erf", "erfc", "expm1", "fmax", "fmin",
-           "hypot", "lgamma", "llround", "log1p", "lround", "nextafter", "nexttoward", "round",
+           "hypot", "lgamma", "lgamma_r", "llround", "log1p", "lround", "nextafter", "nexttoward", "round",
            "tgamma", "trunc"]
