@@ -43,7 +43,7 @@ CASES = [
     ("acosh", (np.float32(0.5),), "invalid", math.nan),
     ("expm1", (np.longdouble(12000),), "overflow", math.inf),
     ("tgamma", (np.longdouble(-3.0),), "invalid", math.nan),
-    ("erfc", (np.longdouble(120),), "underflow", 0.0),
+    ("erfc", (np.longdouble(108),), "underflow", 0.0),
 ]
 IDS = ["%s%r-%s" % (n, a, k) for n, a, k, _ in CASES]
 KEYWORD = {"invalid": "invalid", "overflow": "over", "underflow": "under"}

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "vorna/math/elementary/erf_tables.hpp"
 #include "vorna/math/elementary/extended.hpp"
@@ -641,8 +642,18 @@ inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, con
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
   erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  const long double r =
-      erf_imp(tools::widened_on_x87(z), complement, promoted_call_policy(), tag_type());
+  const long double w = tools::widened_on_x87(z);
+  const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
+  if constexpr (std::is_same<result_type, long double>::value) {
+    // A long double result needs no narrowing to tell its underflow: below
+    // the kernel's limit, where erfc is not taken as exactly 0, a zero is an
+    // erfc that fell below the smallest subnormal long double (from about
+    // 106.8 on), reported as the double erfc reports one that rounds to
+    // zero below its own limit of 28.
+    if (complement && r == 0 && w < erf_fits<long double, 64>::erfc_limit)
+      return policies::raise_underflow_error<long double>(function, nullptr,
+                                                          promoted_call_policy());
+  }
   return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
 }
 
