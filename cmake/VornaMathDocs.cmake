@@ -56,6 +56,20 @@ if(TARGET vorna_exhaustive_fixture)
     COMMAND bash ${PROJECT_SOURCE_DIR}/devtools/vorna-exhaustive/exhaustive_test.sh
             $<TARGET_FILE:vorna-exhaustive> $<TARGET_FILE:vorna_exhaustive_fixture>)
 endif()
+# The float exports correctly rounded on a fixed sample of every float (the
+# full runs are in docs/accuracy.md); vorna-exhaustive loads the shared
+# library.
+if(TARGET vorna-exhaustive AND VORNA_MATH_BUILD_TESTS)
+  get_target_property(vorna_library_type vorna_math_c99 TYPE)
+  if(vorna_library_type STREQUAL "SHARED_LIBRARY")
+    add_test(NAME float_exports.correctly_rounded_sample
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/float/correctly_rounded_sample.sh
+              $<TARGET_FILE:vorna-exhaustive> $<TARGET_FILE:vorna_math_c99>
+              ${PROJECT_SOURCE_DIR}/tests/float/thresholds.txt
+              ${PROJECT_SOURCE_DIR}/libs/math/exports.def)
+    set_tests_properties(float_exports.correctly_rounded_sample PROPERTIES LABELS accuracy)
+  endif()
+endif()
 # The comparison of two builds' exports, shown able to fail (where the
 # library is shared, for the changed build to forward to).
 if(TARGET vorna_compare_exports_fixture)
