@@ -901,6 +901,72 @@ __attribute__((noinline)) T lgamma_negative_extended(T x) {
   return b.hi + lo;
 }
 
+// log gamma(x) for x >= 15 (+infinity and NaN too) and a long double
+// result, by Stirling's series
+//
+//   log gamma(x) = (x - 1/2) ln x - x + ln(2 pi)/2 + S(x),
+//   S(x) = sum_{k=1..10} B_2k / (2k (2k - 1) x^(2k - 1)),
+//
+// where the first omitted term (k = 11, 854513/63756 x^-21) bounds the
+// truncation, as the series alternates: at most 2^-78 at x = 15, falling
+// fast above. The coefficients are the exact rationals of the Bernoulli
+// numbers, rounded once (below), and S is at most 1/180, so they and the
+// rounding of 1/x and of the polynomial leave about 2^-71 absolute. With
+//
+//   (x - 1/2) ln x - x = x (ln x - 1) - (ln x)/2,
+//
+// ln x is taken as hi + lo from the fixed sum of log before its rounding
+// (about 2^-76 relative, which x (ln x - 1) keeps), hi - 1 is exact (hi is
+// a multiple of 2^-48 between ln 15 and 2^14), the product x (hi - 1) is an
+// exact product, and what is left (the product's low part, x lo, -(ln x)/2,
+// the constant ln(2 pi)/2 in two parts and S) is at most a tenth of
+// the product for x >= 15 and joins it in one last rounding. The result is
+// within about 0.52 ulp. Near the top of the range the product would
+// overflow in the exact product's splitting: x is scaled by 2^-64 there
+// (exactly), the
+// terms other than x (ln x - 1) are far below its last bit and dropped, and
+// the sum is scaled back, which overflows exactly where the result does.
+// Where the Lanczos sum took the logarithm of a long double gamma up to 100
+// and two logarithms and the scaled sum above, this is one logarithm, one
+// division and a short polynomial.
+template <class T>
+T lgamma_stirling_extended(T x) {
+  if (!(x - x == 0)) return x + x;  // +infinity and NaN
+  const elementary::extended l = routines::log_parts(x);
+  const T lm1 = l.hi - 1;
+  if (l.hi > 11000) {  // x above e^11000, about 2^15870
+    const T xs = x * 0x1p-64L;
+    const elementary::extended p = elementary::two_product(xs, lm1);
+    return (p.hi + (p.lo + xs * l.lo)) * 0x1p64L;
+  }
+  // B_2k / (2k (2k - 1)), k = 1 ... 10: the first as the long double
+  // nearest 1/12 in two doubles, the others (their terms at most 2^-20 of
+  // the result) rounded to double. Doubles load as one instruction where
+  // 80-bit constants take several.
+  static constexpr tools::exact_double_pair c1 = tools::split_exactly(1.0L / 12);
+  constexpr double c2 = -1.0 / 360, c3 = 1.0 / 1260, c4 = -1.0 / 1680, c5 = 1.0 / 1188,
+                   c6 = -691.0 / 360360, c7 = 1.0 / 156, c8 = -3617.0 / 122400,
+                   c9 = 43867.0 / 244188, c10 = -174611.0 / 125400;
+  // ln(2 pi)/2 in three parts: the long double nearest it as two doubles,
+  // and the rest.
+  static constexpr tools::exact_double_pair half_log_two_pi =
+      tools::split_exactly(0xe.b3f8e4325f5a535p-4L);
+  constexpr double half_log_two_pi_rest = -0xd.686dffd77cdbfb8p-69;
+  const T w = 1 / x;
+  const T u = w * w;
+  const T u2 = u * u;
+  // S / w = A(u^2) + u B(u^2), the two halves of the polynomial in u side
+  // by side.
+  const T a = (c1.hi + (c1.lo + u2 * (c3 + u2 * (c5 + u2 * (c7 + u2 * c9)))));
+  const T b = c2 + u2 * (c4 + u2 * (c6 + u2 * (c8 + u2 * c10)));
+  const T series = w * (a + u * b);
+  const elementary::extended p = elementary::two_product(x, lm1);
+  const T constant = static_cast<T>(half_log_two_pi.hi) + half_log_two_pi.lo;  // exact
+  const T rest =
+      ((constant - l.hi / 2) + (series + half_log_two_pi_rest)) + (p.lo + (x * l.lo - l.lo / 2));
+  return p.hi + rest;
+}
+
 // log |gamma(z)|; the sign of gamma(z) is stored through `sign` unless it
 // is null or the call ends at a pole. The precision tag is the result
 // type's, as for gamma_imp: 64 takes lgamma_negative_extended next to the
@@ -958,6 +1024,8 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precisio
     }
     if (!taken)
       result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
+  } else if (Bits == 64) {
+    result = detail::lgamma_stirling_extended(z);
   } else if (z < 100) {
     result = routines::log(detail::gamma_imp(z, pol, l));
   } else {
