@@ -88,6 +88,7 @@ TEST(LongDoubleResults, EachExtendedPathKeepsItsMeasuredBound) {
       {function::tgamma, -1755.0L, -1700.0L, 5.0, "reflection below -1700, scaled by 2^-16384"},
       {function::tgamma, -1765.0L, -1755.0L, 3.3, "reflection, normal to subnormal results"},
       {function::lgamma, -20.0L, -2.0L, 3.5, "recurrence next to the zeros"},
+      {function::lgamma, 3.0L, 15.0L, 0.95, "one product, its logarithm in two parts"},
       {function::lgamma, 15.0L, 100.0L, 0.55, "Stirling's series, ln x in two parts"},
       {function::lgamma, 100.0L, 1e6L, 0.55, "Stirling's series, ln x in two parts"},
       {function::lgamma, 1e4780L, 1.04e4928L, 0.55,

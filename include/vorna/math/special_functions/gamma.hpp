@@ -848,21 +848,29 @@ __attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_t
 
 // log gamma(z) for 3 <= z < 15 and a long double result: the recurrence of
 // lgamma_small_imp down into [2, 3) with its factors z - 1, z - 2, ...
-// multiplied into one product carried as hi + lo (each factor is exact, a
-// multiple of z's ulp; the products are exact products), and one logarithm
-// of it, hi with lo / hi added, where the recurrence took a logarithm per
-// step: up to 12 of them, the most of its time.
+// (each exact, a multiple of z's ulp) multiplied into one product and one
+// logarithm of it, where the recurrence took a logarithm per step: up to 12
+// of them. The product is rounded at each step (at most 11 roundings of
+// 2^-64 relative, an absolute error of at most 11 2^-64 in its logarithm,
+// which is at least 2^-5 ulp of the result per rounding where there are
+// several: the result is at least ln 6 from 4 up and ln 5040 from 8 up);
+// carried as an exact product in two parts instead, each step waited for
+// the one before through about 40 cycles of dependent x87 operations,
+// where one rounded multiplication takes 5. The logarithm is taken as
+// hi + lo (log_parts) and added to the fit with its low part, so that only
+// the last sum rounds.
 template <class T>
 T lgamma_down_extended(T z) {
   z -= 1;
-  elementary::extended product{z, 0};
+  T product = z;
   while (z >= 3) {
     z -= 1;
-    const elementary::extended p = elementary::two_product(product.hi, z);
-    product = elementary::fast_two_sum(p.hi, p.lo + product.lo * z);
+    product *= z;
   }
-  const T logarithm = routines::log(product.hi) + product.lo / product.hi;
-  return detail::lgamma_fit_2_to_3(z, T(z - 2)) + logarithm;
+  const T fit = detail::lgamma_fit_2_to_3(z, T(z - 2));
+  const elementary::extended logarithm = routines::log_parts(product);
+  const elementary::extended s = elementary::two_sum(logarithm.hi, fit);
+  return s.hi + (s.lo + logarithm.lo);
 }
 
 // log |gamma(x)| for -20 < x < -2, x not an integer, for a long double
