@@ -990,6 +990,21 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
 template <class T, class Policy, class Lanczos, int Bits>
 T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precision_tag<Bits>&) {
   static const char* const function = "vorna::math::lgamma<%1%>(%1%)";
+  if constexpr (Bits == 64) {
+    // The positive paths from 1 up first, each told from the next by one
+    // compare with a short constant, where the chain below compares with
+    // -root_epsilon and root_epsilon first, 80-bit loads both. The paths
+    // and their operations are those the chain reaches.
+    if (z > 1) {
+      if (sign) *sign = 1;
+      if (z >= 15) return detail::lgamma_stirling_extended(z);
+      if (z >= 3) return detail::lgamma_down_extended(z);
+      if (z > 2) return detail::lgamma_fit_2_to_3(z, T(z + (-2)));
+      if (z == 2) return 0;
+      if (z <= 1.5) return detail::lgamma_fit_1_to_1_5(T(z + (-1)), T(z + (-2)));
+      return detail::lgamma_fit_1_5_to_2(T(z + (-1)), T(z + (-2)));
+    }
+  }
   T result = 0;
   int sresult = 1;
   if (z <= -tools::root_epsilon<T>()) {
