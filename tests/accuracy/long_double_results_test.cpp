@@ -99,6 +99,8 @@ TEST(LongDoubleResults, EachExtendedPathKeepsItsMeasuredBound) {
       {function::erfc, 0.5L, 1.5L, 2.9, "exp(-z^2) once, quotient with remainder"},
       {function::erfc, 1.5L, 106.0L, 1.6, "exp(-z^2) once, quotient with remainder"},
       {function::cbrt, -1000.0L, 1000.0L, 0.51, "residual series"},
+      {function::cbrt, 1e310L, 1e600L, 0.51, "residual series, two exact scalings"},
+      {function::cbrt, -1e-600L, -1e-320L, 0.51, "residual series, two exact scalings, odd"},
       {function::cbrt, 1e4930L, LDBL_MAX, 0.51, "residual series at the top of the range"},
       {function::cbrt, 0x1p-16440L, 0x1p-16300L, 0.51, "residual series, subnormal arguments"},
       {function::asinh, 0x1.4p-16L, 4.0L, 1.35, "log1p of an exact sum"},
