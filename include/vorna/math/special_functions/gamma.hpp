@@ -850,23 +850,30 @@ __attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_t
 // lgamma_small_imp down into [2, 3) with its factors z - 1, z - 2, ...
 // (each exact, a multiple of z's ulp) multiplied into one product and one
 // logarithm of it, where the recurrence took a logarithm per step: up to 12
-// of them. The product is rounded at each step (at most 11 roundings of
-// 2^-64 relative, an absolute error of at most 11 2^-64 in its logarithm,
-// which is at least 2^-5 ulp of the result per rounding where there are
-// several: the result is at least ln 6 from 4 up and ln 5040 from 8 up);
-// carried as an exact product in two parts instead, each step waited for
-// the one before through about 40 cycles of dependent x87 operations,
-// where one rounded multiplication takes 5. The logarithm is taken as
-// hi + lo (log_parts) and added to the fit with its low part, so that only
-// the last sum rounds.
+// of them. The factors go alternately into two products, joined at the
+// end, so that two multiplications run at a time. Each product rounds (at
+// most 12 roundings of 2^-64 relative, each an error of at most 2^-64 in
+// the logarithm, against a result of at least ln 2 with one factor, ln 6
+// with two and ln 5040 with six or more: at most about half an ulp in all,
+// and far less in the mean); carried as an exact product in two parts
+// instead, each step waited for the one before through about 40 cycles of
+// dependent x87 operations, where one rounded multiplication takes 5. The
+// logarithm is taken as hi + lo (log_parts) and added to the fit with its
+// low part, so that only the last sum rounds.
 template <class T>
 T lgamma_down_extended(T z) {
   z -= 1;
-  T product = z;
-  while (z >= 3) {
-    z -= 1;
-    product *= z;
+  T odd = z, even = 1;
+  while (z >= 4) {
+    even *= z - 1;
+    z -= 2;
+    odd *= z;
   }
+  if (z >= 3) {
+    z -= 1;
+    even *= z;
+  }
+  const T product = odd * even;
   const T fit = detail::lgamma_fit_2_to_3(z, T(z - 2));
   const elementary::extended logarithm = routines::log_parts(product);
   const elementary::extended s = elementary::two_sum(logarithm.hi, fit);
