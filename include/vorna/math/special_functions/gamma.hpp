@@ -968,13 +968,20 @@ T lgamma_stirling_extended(T x) {
       tools::split_exactly(0xe.b3f8e4325f5a535p-4L);
   constexpr double half_log_two_pi_rest = -0xd.686dffd77cdbfb8p-69;
   const T w = 1 / x;
-  const T u = w * w;
-  const T u2 = u * u;
-  // S / w = A(u^2) + u B(u^2), the two halves of the polynomial in u side
-  // by side.
-  const T a = (c1.hi + (c1.lo + u2 * (c3 + u2 * (c5 + u2 * (c7 + u2 * c9)))));
-  const T b = c2 + u2 * (c4 + u2 * (c6 + u2 * (c8 + u2 * c10)));
-  const T series = w * (a + u * b);
+  T series;
+  if (x < 0x1p32L) {
+    const T u = w * w;
+    const T u2 = u * u;
+    // S / w = A(u^2) + u B(u^2), the two halves of the polynomial in u side
+    // by side.
+    const T a = (c1.hi + (c1.lo + u2 * (c3 + u2 * (c5 + u2 * (c7 + u2 * c9)))));
+    const T b = c2 + u2 * (c4 + u2 * (c6 + u2 * (c8 + u2 * c10)));
+    series = w * (a + u * b);
+  } else {
+    // From 2^32 on the terms after the first are below 2^-104 of it, and
+    // it is itself below 2^-66 of the result.
+    series = w * (c1.hi + c1.lo);
+  }
   const elementary::extended p = elementary::two_product(x, lm1);
   const T constant = static_cast<T>(half_log_two_pi.hi) + half_log_two_pi.lo;  // exact
   const T rest =
