@@ -31,7 +31,7 @@ inline long double log(long double x) {
 // most 64 significant bits). For a kernel that multiplies a logarithm by a
 // large factor and needs its bits beyond the 64th, at the cost of log
 // itself; what log_extended carries further (2^-87) it does not.
-inline extended log_parts(long double x) {
+__attribute__((always_inline)) inline extended log_parts(long double x) {
   using namespace log_detail;
   std::uint64_t significand;
   int field;

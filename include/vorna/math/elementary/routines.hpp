@@ -169,7 +169,9 @@ inline long double exp_extended(long double hi, long double lo) {
   return elementary::exp_extended(hi, lo);
 }
 // ln x as hi + lo within about 2^-76 relative, at the cost of log.
-inline elementary::extended log_parts(long double x) { return elementary::log_parts(x); }
+__attribute__((always_inline)) inline elementary::extended log_parts(long double x) {
+  return elementary::log_parts(x);
+}
 
 inline long double floor(long double x) { return tools::exact_floor(x); }
 inline long double ceil(long double x) { return tools::exact_ceil(x); }
