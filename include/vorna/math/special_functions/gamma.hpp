@@ -12,7 +12,9 @@
 // lgamma: the same reflection for negative arguments, the expansion at zero,
 // rational fits on three intervals between 1 and 3 (the recurrence brings
 // every argument below 15 there), log(tgamma) up to 100 and the logarithmic
-// form of the Lanczos approximation beyond.
+// form of the Lanczos approximation beyond. A long double result takes
+// Stirling's series with ln x in two parts from 15 on, and on [3, 15) one
+// logarithm of the recurrence's factors multiplied together.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
 
