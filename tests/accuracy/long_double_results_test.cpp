@@ -1,7 +1,8 @@
 // The long double results as the long double companions compute them: the
 // policy templates with a long double argument and the C policy, which take
 // the paths of precision 64 (the extended Lanczos path and the scaled
-// reflection of tgamma, lgamma's recurrence next to its zeros, erf's Taylor
+// reflection of tgamma, lgamma's recurrence next to its zeros and Stirling's
+// series, erf's Taylor
 // table, the exact erfc steps, cbrt's residual series, asinh's log1p form,
 // expm1 up to ln of the largest long double). Each row samples an interval
 // where one of those paths decides the result, with a fixed seed, and
@@ -87,12 +88,19 @@ TEST(LongDoubleResults, EachExtendedPathKeepsItsMeasuredBound) {
       {function::tgamma, -1755.0L, -1700.0L, 5.0, "reflection below -1700, scaled by 2^-16384"},
       {function::tgamma, -1765.0L, -1755.0L, 3.3, "reflection, normal to subnormal results"},
       {function::lgamma, -20.0L, -2.0L, 3.5, "recurrence next to the zeros"},
+      {function::lgamma, 3.0L, 15.0L, 0.95, "one product, its logarithm in two parts"},
+      {function::lgamma, 15.0L, 100.0L, 0.55, "Stirling's series, ln x in two parts"},
+      {function::lgamma, 100.0L, 1e6L, 0.55, "Stirling's series, ln x in two parts"},
+      {function::lgamma, 1e4780L, 1.04e4928L, 0.55,
+       "Stirling's series scaled by 2^-64, at the top"},
       {function::erf, 0.5L, 1.5L, 0.65, "Taylor table"},
       {function::erf, -1.5L, -0.5L, 0.65, "Taylor table, odd"},
       {function::erf, 0x1p-40L, 0.5L, 0.75, "z (Y + R) as an exact product"},
       {function::erfc, 0.5L, 1.5L, 2.9, "exp(-z^2) once, quotient with remainder"},
       {function::erfc, 1.5L, 106.0L, 1.6, "exp(-z^2) once, quotient with remainder"},
       {function::cbrt, -1000.0L, 1000.0L, 0.51, "residual series"},
+      {function::cbrt, 1e310L, 1e600L, 0.51, "residual series, two exact scalings"},
+      {function::cbrt, -1e-600L, -1e-320L, 0.51, "residual series, two exact scalings, odd"},
       {function::cbrt, 1e4930L, LDBL_MAX, 0.51, "residual series at the top of the range"},
       {function::cbrt, 0x1p-16440L, 0x1p-16300L, 0.51, "residual series, subnormal arguments"},
       {function::asinh, 0x1.4p-16L, 4.0L, 1.35, "log1p of an exact sum"},
@@ -158,11 +166,12 @@ TEST(LongDoubleResults, TheEndsOfTheLongDoubleRange) {
     function f;
     long double x;
   } ends[] = {
-      {function::expm1, 11356.5L},   // e^x near 2^16383.9, finite
-      {function::tgamma, 1755.5L},   // 8.3e4931, below the largest long double
-      {function::tgamma, -1755.5L},  // about 1e-4935, subnormal
-      {function::tgamma, -1758.5L},  // about 1e-4942, subnormal
-      {function::cbrt, LDBL_MAX},    // g^3 + 2y would overflow in Halley's step
+      {function::expm1, 11356.5L},     // e^x near 2^16383.9, finite
+      {function::tgamma, 1755.5L},     // 8.3e4931, below the largest long double
+      {function::tgamma, -1755.5L},    // about 1e-4935, subnormal
+      {function::tgamma, -1758.5L},    // about 1e-4942, subnormal
+      {function::lgamma, 1.04e4928L},  // 1.18e4932, next to the largest long double
+      {function::cbrt, LDBL_MAX},      // g^3 + 2y would overflow in Halley's step
       {function::cbrt, -LDBL_MAX},
       {function::cbrt, LDBL_TRUE_MIN},  // 2^-16445: its root 2^-5481.67
   };
@@ -177,6 +186,9 @@ TEST(LongDoubleResults, TheEndsOfTheLongDoubleRange) {
   EXPECT_EQ(errno, ERANGE);
   errno = 0;
   EXPECT_EQ(result_of(function::tgamma, 1755.6L), HUGE_VALL);
+  EXPECT_EQ(errno, ERANGE);
+  errno = 0;
+  EXPECT_EQ(result_of(function::lgamma, 1.05e4928L), HUGE_VALL);
   EXPECT_EQ(errno, ERANGE);
   errno = 0;
   EXPECT_EQ(result_of(function::tgamma, -1780.5L), 0.0L);

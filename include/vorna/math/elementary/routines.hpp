@@ -104,6 +104,7 @@ inline long double ceil(long double x) { return ::ceill(x); }
 // The platform has no logarithm as an unevaluated sum, nor an exponential
 // of one: its logl, and its expl of the sum rounded.
 inline elementary::extended log_extended(long double x) { return {log(x), 0.0L}; }
+inline elementary::extended log_parts(long double x) { return {log(x), 0.0L}; }
 inline long double exp_extended(long double hi, long double lo) { return exp(hi + lo); }
 
 // The bit form where argument and result are normal, the platform's
@@ -147,6 +148,7 @@ using platform::ldexp;
 using platform::log;
 using platform::log1p;
 using platform::log_extended;
+using platform::log_parts;
 using platform::pow;
 using platform::sin;
 
@@ -165,6 +167,10 @@ inline long double sin(long double x) { return elementary::sin(x); }
 inline elementary::extended log_extended(long double x) { return elementary::log_extended(x); }
 inline long double exp_extended(long double hi, long double lo) {
   return elementary::exp_extended(hi, lo);
+}
+// ln x as hi + lo within about 2^-76 relative, at the cost of log.
+__attribute__((always_inline)) inline elementary::extended log_parts(long double x) {
+  return elementary::log_parts(x);
 }
 
 inline long double floor(long double x) { return tools::exact_floor(x); }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/tools/bits.hpp"
@@ -179,7 +180,15 @@ inline bool narrowed_to_zero(const float& r) { return tools::widened_on_x87(r) =
 template <class R, class T>
 inline bool check_overflow(T val, R* result, const char* function,
                            const overflow_error<errno_and_fallback>& sel) {
-  if (std::fabs(val) > tools::max_value<R>()) {
+  // For a long double result only an infinity lies beyond the largest
+  // value: compared with infinity, a constant that loads as a float, where
+  // the largest long double is an 80-bit load of several micro-operations.
+  bool beyond;
+  if constexpr (std::is_same<R, long double>::value && std::is_same<T, long double>::value)
+    beyond = std::fabs(val) == std::numeric_limits<long double>::infinity();
+  else
+    beyond = std::fabs(val) > tools::max_value<R>();
+  if (beyond) {
     detail::raise_overflow_error<R>(function, nullptr, sel);
     *result = static_cast<R>(val);  // +-infinity, or +-max where it rounds down
     return true;
@@ -200,7 +209,14 @@ inline bool check_underflow(T val, R* result, const char* function,
 template <class R, class T>
 inline bool check_denorm(T val, R* result, const char* function,
                          const denorm_error<errno_and_fallback>& sel) {
-  if (std::fabs(val) < tools::min_value<R>() && !detail::narrowed_to_zero(static_cast<R>(val))) {
+  // For a long double result, |val| is first compared with 2^-1000, a
+  // double: the exact test with the smallest normal long double, an 80-bit
+  // load, is reached only below it.
+  bool small = true;
+  if constexpr (std::is_same<R, long double>::value && std::is_same<T, long double>::value)
+    small = std::fabs(val) < 0x1p-1000;
+  if (small && std::fabs(val) < tools::min_value<R>() &&
+      !detail::narrowed_to_zero(static_cast<R>(val))) {
     *result = detail::raise_denorm_error<R>(function, nullptr, static_cast<R>(val), sel);
     return true;
   }

@@ -27,6 +27,8 @@
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/policies/tolerance.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/barriers.hpp"
+#include "vorna/math/tools/bits.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
 
@@ -195,6 +197,57 @@ T cbrt_extended(T z, const Policy& pol) {
   return negative ? -root : root;
 }
 
+// cbrt_extended for a long double argument, told apart by its bits as the
+// caller passed it in memory, where the tests of cbrt_extended compare the
+// value with 80-bit constants on the x87 unit and read its exponent back
+// from a store of the register: a normal argument between 2^-2044 and
+// 2^2043 in magnitude (the double subnormals widened among them) takes the
+// same values through the same operations here (m and y, exact, from one
+// or two exact scalings),
+// the sign put back with the scale 2^q (a negative scale rounds the
+// product as the negation of the positive one), so the results are
+// cbrt_extended's; every other argument (zeros, subnormals, the far
+// binades, infinities, NaNs and the encodings that are no numbers) is
+// handed to cbrt_extended itself.
+template <class Policy>
+long double cbrt_of_long_double(long double x, const Policy& pol) {
+  std::uint64_t significand;
+  int sign_exponent;
+  tools::stored_bits(x, significand, sign_exponent);
+  const int e = (sign_exponent & 0x7fff) - 16382;
+  const long double z = tools::widened_on_x87(x);
+  if (!(e > -2044 && e < 2044 && (significand >> 63) != 0)) return detail::cbrt_extended(z, pol);
+  const long double a = std::fabs(z);
+  const int q = e / 3;
+  const int r = e % 3;
+  long double m, y;
+  if (e > -1022 && e < 1022) {
+    m = a * static_cast<long double>(power_of_two_double(-e));
+    y = a * static_cast<long double>(power_of_two_double(-3 * q));
+  } else {
+    // 2^-e and 2^-3q as two normal doubles each; every product is exact.
+    m = (a * static_cast<long double>(power_of_two_double(-(e / 2)))) *
+        static_cast<long double>(power_of_two_double(e / 2 - e));
+    y = (a * static_cast<long double>(power_of_two_double(-(3 * q / 2)))) *
+        static_cast<long double>(power_of_two_double(3 * q / 2 - 3 * q));
+  }
+  const long double guess =
+      static_cast<long double>(cbrt_correction[r + 2]) * tools::evaluate_polynomial(cbrt_guess, m);
+  constexpr long double splitter = 0x1.00000000008p+43L;
+  const long double c = guess * splitter;
+  const long double g = c - (c - guess);
+  const long double g3 = g * (g * g);
+  const long double d = (y - g3) / g3;
+  static constexpr double c1 = 1.0 / 3, c2 = -1.0 / 9, c3 = 5.0 / 81, c4 = -10.0 / 243;
+  const long double root = g + g * (d * (c1 + d * (c2 + d * (c3 + d * c4))));
+  // +-2^q, the sign bit of the argument on it.
+  const std::uint64_t scale_bits = (static_cast<std::uint64_t>(q + 1023) << 52) |
+                                   (static_cast<std::uint64_t>(sign_exponent >> 15) << 63);
+  double scale;
+  std::memcpy(&scale, &scale_bits, sizeof scale);
+  return root * static_cast<long double>(scale);
+}
+
 // The double road of cbrt_imp, on the argument's bits. Where the long
 // double kernel stores its argument in ten bytes and reads the sign and
 // exponent back in pieces (a load the processor cannot serve from the
@@ -269,6 +322,8 @@ inline typename tools::promote_args<T>::type cbrt(T z, const Policy& pol) {
   using result_type = typename tools::promote_args<T>::type;
   if constexpr (std::is_same<T, double>::value)
     return detail::cbrt_of_double(z, pol);
+  else if constexpr (std::is_same<T, long double>::value)
+    return detail::cbrt_of_long_double(z, pol);
   else
     return static_cast<result_type>(detail::cbrt_extended(tools::widened_on_x87(z), pol));
 }

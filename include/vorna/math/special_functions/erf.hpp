@@ -29,7 +29,9 @@
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
+#include "vorna/math/tools/barriers.hpp"
 #include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/promotion.hpp"
 #include "vorna/math/tools/rational.hpp"
@@ -112,8 +114,8 @@ struct erf_offset_sum {
   T R;
   operator T() const { return Y + R; }
 };
-template <class T, int NP, int NQ>
-inline erf_offset_sum<T> erf_offset_parts(T Y, const T (&P)[NP], const T (&Q)[NQ], T t) {
+template <class T, class C, int NP, int NQ>
+inline erf_offset_sum<T> erf_offset_parts(T Y, const C (&P)[NP], const C (&Q)[NQ], T t) {
   return {Y, tools::evaluate_polynomial(P, t) / tools::evaluate_polynomial(Q, t)};
 }
 
@@ -296,135 +298,135 @@ struct erf_fits<T, 64> {
   static erf_offset_sum<T> fit1(T t) {
     constexpr T Y = 1.044948577880859375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
-    static const T P[] = {
-        VORNA_MATH_BIG_CONSTANT(0.0834305892146531988966),
-        VORNA_MATH_BIG_CONSTANT(-0.338097283075565413695),
-        VORNA_MATH_BIG_CONSTANT(-0.0509602734406067204596),
-        VORNA_MATH_BIG_CONSTANT(-0.00904906346158537794396),
-        VORNA_MATH_BIG_CONSTANT(-0.000489468651464798669181),
-        VORNA_MATH_BIG_CONSTANT(-0.200305626366151877759e-4),
+    static constexpr tools::exact_double_pair P[] = {
+        tools::split_exactly(0.0834305892146531988966L),
+        tools::split_exactly(-0.338097283075565413695L),
+        tools::split_exactly(-0.0509602734406067204596L),
+        tools::split_exactly(-0.00904906346158537794396L),
+        tools::split_exactly(-0.000489468651464798669181L),
+        tools::split_exactly(-0.200305626366151877759e-4L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.P1");
-    static const T Q[] = {
-        VORNA_MATH_BIG_CONSTANT(1.0),
-        VORNA_MATH_BIG_CONSTANT(0.455817300515875172439),
-        VORNA_MATH_BIG_CONSTANT(0.0916537354356241792007),
-        VORNA_MATH_BIG_CONSTANT(0.0102722652675910031202),
-        VORNA_MATH_BIG_CONSTANT(0.000650511752687851548735),
-        VORNA_MATH_BIG_CONSTANT(0.189532519105655496778e-4),
+    static constexpr tools::exact_double_pair Q[] = {
+        tools::split_exactly(1.0L),
+        tools::split_exactly(0.455817300515875172439L),
+        tools::split_exactly(0.0916537354356241792007L),
+        tools::split_exactly(0.0102722652675910031202L),
+        tools::split_exactly(0.000650511752687851548735L),
+        tools::split_exactly(0.189532519105655496778e-4L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q1");
-    return erf_offset_parts(Y, P, Q, t);
+    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
   }
   // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
   static erf_offset_sum<T> fit2(T t) {
     constexpr T Y = 0.405935764312744140625L;
     static_assert(erf_is_single(Y), "the offset is a float value");
-    static const T P[] = {
-        VORNA_MATH_BIG_CONSTANT(-0.0980905922162812031672),
-        VORNA_MATH_BIG_CONSTANT(0.159989089922969141329),
-        VORNA_MATH_BIG_CONSTANT(0.222359821619935712378),
-        VORNA_MATH_BIG_CONSTANT(0.127303921703577362312),
-        VORNA_MATH_BIG_CONSTANT(0.0384057530342762400273),
-        VORNA_MATH_BIG_CONSTANT(0.00628431160851156719325),
-        VORNA_MATH_BIG_CONSTANT(0.000441266654514391746428),
-        VORNA_MATH_BIG_CONSTANT(0.266689068336295642561e-7),
+    static constexpr tools::exact_double_pair P[] = {
+        tools::split_exactly(-0.0980905922162812031672L),
+        tools::split_exactly(0.159989089922969141329L),
+        tools::split_exactly(0.222359821619935712378L),
+        tools::split_exactly(0.127303921703577362312L),
+        tools::split_exactly(0.0384057530342762400273L),
+        tools::split_exactly(0.00628431160851156719325L),
+        tools::split_exactly(0.000441266654514391746428L),
+        tools::split_exactly(0.266689068336295642561e-7L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.P2");
-    static const T Q[] = {
-        VORNA_MATH_BIG_CONSTANT(1.0),
-        VORNA_MATH_BIG_CONSTANT(2.03237474985469469291),
-        VORNA_MATH_BIG_CONSTANT(1.78355454954969405222),
-        VORNA_MATH_BIG_CONSTANT(0.867940326293760578231),
-        VORNA_MATH_BIG_CONSTANT(0.248025606990021698392),
-        VORNA_MATH_BIG_CONSTANT(0.0396649631833002269861),
-        VORNA_MATH_BIG_CONSTANT(0.00279220237309449026796),
+    static constexpr tools::exact_double_pair Q[] = {
+        tools::split_exactly(1.0L),
+        tools::split_exactly(2.03237474985469469291L),
+        tools::split_exactly(1.78355454954969405222L),
+        tools::split_exactly(0.867940326293760578231L),
+        tools::split_exactly(0.248025606990021698392L),
+        tools::split_exactly(0.0396649631833002269861L),
+        tools::split_exactly(0.00279220237309449026796L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q2");
-    return erf_offset_parts(Y, P, Q, t);
+    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
   }
   // The same on [1.5, 2.5), in t = z - 1.5.
   static erf_offset_sum<T> fit3(T t) {
     constexpr T Y = 0.50672817230224609375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
-    static const T P[] = {
-        VORNA_MATH_BIG_CONSTANT(-0.024350047620769840217),
-        VORNA_MATH_BIG_CONSTANT(0.0343522687935671451309),
-        VORNA_MATH_BIG_CONSTANT(0.0505420824305544949541),
-        VORNA_MATH_BIG_CONSTANT(0.0257479325917757388209),
-        VORNA_MATH_BIG_CONSTANT(0.00669349844190354356118),
-        VORNA_MATH_BIG_CONSTANT(0.00090807914416099524444),
-        VORNA_MATH_BIG_CONSTANT(0.515917266698050027934e-4),
+    static constexpr tools::exact_double_pair P[] = {
+        tools::split_exactly(-0.024350047620769840217L),
+        tools::split_exactly(0.0343522687935671451309L),
+        tools::split_exactly(0.0505420824305544949541L),
+        tools::split_exactly(0.0257479325917757388209L),
+        tools::split_exactly(0.00669349844190354356118L),
+        tools::split_exactly(0.00090807914416099524444L),
+        tools::split_exactly(0.515917266698050027934e-4L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.P3");
-    static const T Q[] = {
-        VORNA_MATH_BIG_CONSTANT(1.0),
-        VORNA_MATH_BIG_CONSTANT(1.71657861671930336344),
-        VORNA_MATH_BIG_CONSTANT(1.26409634824280366218),
-        VORNA_MATH_BIG_CONSTANT(0.512371437838969015941),
-        VORNA_MATH_BIG_CONSTANT(0.120902623051120950935),
-        VORNA_MATH_BIG_CONSTANT(0.0158027197831887485261),
-        VORNA_MATH_BIG_CONSTANT(0.000897871370778031611439),
+    static constexpr tools::exact_double_pair Q[] = {
+        tools::split_exactly(1.0L),
+        tools::split_exactly(1.71657861671930336344L),
+        tools::split_exactly(1.26409634824280366218L),
+        tools::split_exactly(0.512371437838969015941L),
+        tools::split_exactly(0.120902623051120950935L),
+        tools::split_exactly(0.0158027197831887485261L),
+        tools::split_exactly(0.000897871370778031611439L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q3");
-    return erf_offset_parts(Y, P, Q, t);
+    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
   }
   // The same on [2.5, 4.5), expanded about its middle: t = z - 3.5.
   static erf_offset_sum<T> fit4(T t) {
     constexpr T Y = 0.5405750274658203125L;
     static_assert(erf_is_single(Y), "the offset is a float value");
-    static const T P[] = {
-        VORNA_MATH_BIG_CONSTANT(0.0029527671653097284033),
-        VORNA_MATH_BIG_CONSTANT(0.0141853245895495604051),
-        VORNA_MATH_BIG_CONSTANT(0.0104959584626432293901),
-        VORNA_MATH_BIG_CONSTANT(0.00343963795976100077626),
-        VORNA_MATH_BIG_CONSTANT(0.00059065441194877637899),
-        VORNA_MATH_BIG_CONSTANT(0.523435380636174008685e-4),
-        VORNA_MATH_BIG_CONSTANT(0.189896043050331257262e-5),
+    static constexpr tools::exact_double_pair P[] = {
+        tools::split_exactly(0.0029527671653097284033L),
+        tools::split_exactly(0.0141853245895495604051L),
+        tools::split_exactly(0.0104959584626432293901L),
+        tools::split_exactly(0.00343963795976100077626L),
+        tools::split_exactly(0.00059065441194877637899L),
+        tools::split_exactly(0.523435380636174008685e-4L),
+        tools::split_exactly(0.189896043050331257262e-5L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.P4");
-    static const T Q[] = {
-        VORNA_MATH_BIG_CONSTANT(1.0),
-        VORNA_MATH_BIG_CONSTANT(1.19352160185285642574),
-        VORNA_MATH_BIG_CONSTANT(0.603256964363454392857),
-        VORNA_MATH_BIG_CONSTANT(0.165411142458540585835),
-        VORNA_MATH_BIG_CONSTANT(0.0259729870946203166468),
-        VORNA_MATH_BIG_CONSTANT(0.00221657568292893699158),
-        VORNA_MATH_BIG_CONSTANT(0.804149464190309799804e-4),
+    static constexpr tools::exact_double_pair Q[] = {
+        tools::split_exactly(1.0L),
+        tools::split_exactly(1.19352160185285642574L),
+        tools::split_exactly(0.603256964363454392857L),
+        tools::split_exactly(0.165411142458540585835L),
+        tools::split_exactly(0.0259729870946203166468L),
+        tools::split_exactly(0.00221657568292893699158L),
+        tools::split_exactly(0.804149464190309799804e-4L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q4");
-    return erf_offset_parts(Y, P, Q, t);
+    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
   }
   // The same from 4.5 to the limit, in t = 1/z: the asymptotic series of
   // erfc(z) * z * exp(z^2) runs in powers of 1/z^2 towards 1/sqrt(pi).
   static erf_offset_sum<T> fit5(T t) {
     constexpr T Y = 0.55825519561767578125L;
     static_assert(erf_is_single(Y), "the offset is a float value");
-    static const T P[] = {
-        VORNA_MATH_BIG_CONSTANT(0.00593438793008050214106),
-        VORNA_MATH_BIG_CONSTANT(0.0280666231009089713937),
-        VORNA_MATH_BIG_CONSTANT(-0.141597835204583050043),
-        VORNA_MATH_BIG_CONSTANT(-0.978088201154300548842),
-        VORNA_MATH_BIG_CONSTANT(-5.47351527796012049443),
-        VORNA_MATH_BIG_CONSTANT(-13.8677304660245326627),
-        VORNA_MATH_BIG_CONSTANT(-27.1274948720539821722),
-        VORNA_MATH_BIG_CONSTANT(-29.2545152747009461519),
-        VORNA_MATH_BIG_CONSTANT(-16.8865774499799676937),
+    static constexpr tools::exact_double_pair P[] = {
+        tools::split_exactly(0.00593438793008050214106L),
+        tools::split_exactly(0.0280666231009089713937L),
+        tools::split_exactly(-0.141597835204583050043L),
+        tools::split_exactly(-0.978088201154300548842L),
+        tools::split_exactly(-5.47351527796012049443L),
+        tools::split_exactly(-13.8677304660245326627L),
+        tools::split_exactly(-27.1274948720539821722L),
+        tools::split_exactly(-29.2545152747009461519L),
+        tools::split_exactly(-16.8865774499799676937L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.P5");
-    static const T Q[] = {
-        VORNA_MATH_BIG_CONSTANT(1.0),
-        VORNA_MATH_BIG_CONSTANT(4.72948911186645394541),
-        VORNA_MATH_BIG_CONSTANT(23.6750543147695749212),
-        VORNA_MATH_BIG_CONSTANT(60.0021517335693186785),
-        VORNA_MATH_BIG_CONSTANT(131.766251645149522868),
-        VORNA_MATH_BIG_CONSTANT(178.167924971283482513),
-        VORNA_MATH_BIG_CONSTANT(182.499390505915222699),
-        VORNA_MATH_BIG_CONSTANT(104.365251479578577989),
-        VORNA_MATH_BIG_CONSTANT(30.8365511891224291717),
+    static constexpr tools::exact_double_pair Q[] = {
+        tools::split_exactly(1.0L),
+        tools::split_exactly(4.72948911186645394541L),
+        tools::split_exactly(23.6750543147695749212L),
+        tools::split_exactly(60.0021517335693186785L),
+        tools::split_exactly(131.766251645149522868L),
+        tools::split_exactly(178.167924971283482513L),
+        tools::split_exactly(182.499390505915222699L),
+        tools::split_exactly(104.365251479578577989L),
+        tools::split_exactly(30.8365511891224291717L),
     };
     VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q5");
-    return erf_offset_parts(Y, P, Q, t);
+    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
   }
 };
 

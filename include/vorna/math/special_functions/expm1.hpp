@@ -21,7 +21,8 @@
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
-#include "vorna/math/tools/big_constant.hpp"
+#include "vorna/math/tools/barriers.hpp"
+#include "vorna/math/tools/exact_double_pair.hpp"
 #include "vorna/math/tools/first_use.hpp"
 #include "vorna/math/tools/limits.hpp"
 #include "vorna/math/tools/promotion.hpp"
@@ -57,33 +58,36 @@ inline T expm1_rational(T x, const precision_tag<53>&) {
   return xy + (x * tools::evaluate_polynomial(n, x)) / tools::evaluate_polynomial(d, x);
 }
 
-// The 64-bit fit. The coefficients are given as decimal text, each held
-// as the nearest long double; the tables are filled on the first call
-// that needs them.
+// The 64-bit fit. Each coefficient is the long double nearest its decimal
+// text, held exactly as a pair of doubles: two 8-byte loads and a sum where
+// a ten-byte constant is a load of several micro-operations, and the same
+// value. Behind opaque_table, so that the compiler cannot fold the pairs
+// back into ten-byte constants.
 template <class T>
 inline T expm1_rational_64(T x) {
-  static const T n[7] = {
-      VORNA_MATH_BIG_CONSTANT(-0.281276702880859375e-1),
-      VORNA_MATH_BIG_CONSTANT(0.512980290285154286358e0),
-      VORNA_MATH_BIG_CONSTANT(-0.667758794592881019644e-1),
-      VORNA_MATH_BIG_CONSTANT(0.131432469658444745835e-1),
-      VORNA_MATH_BIG_CONSTANT(-0.72303795326880286965e-3),
-      VORNA_MATH_BIG_CONSTANT(0.447441185192951335042e-4),
-      VORNA_MATH_BIG_CONSTANT(-0.714539134024984593011e-6),
+  static constexpr tools::exact_double_pair n[7] = {
+      tools::split_exactly(-0.281276702880859375e-1L),
+      tools::split_exactly(0.512980290285154286358e0L),
+      tools::split_exactly(-0.667758794592881019644e-1L),
+      tools::split_exactly(0.131432469658444745835e-1L),
+      tools::split_exactly(-0.72303795326880286965e-3L),
+      tools::split_exactly(0.447441185192951335042e-4L),
+      tools::split_exactly(-0.714539134024984593011e-6L),
   };
   VORNA_MATH_NOTE_TABLE_FILLED("expm1_64.n");
-  static const T d[7] = {
-      VORNA_MATH_BIG_CONSTANT(1.0),
-      VORNA_MATH_BIG_CONSTANT(-0.461477618025562520389e0),
-      VORNA_MATH_BIG_CONSTANT(0.961237488025708540713e-1),
-      VORNA_MATH_BIG_CONSTANT(-0.116483957658204450739e-1),
-      VORNA_MATH_BIG_CONSTANT(0.873308008461557544458e-3),
-      VORNA_MATH_BIG_CONSTANT(-0.387922804997682392562e-4),
-      VORNA_MATH_BIG_CONSTANT(0.807473180049193557294e-6),
+  static constexpr tools::exact_double_pair d[7] = {
+      tools::split_exactly(1.0L),
+      tools::split_exactly(-0.461477618025562520389e0L),
+      tools::split_exactly(0.961237488025708540713e-1L),
+      tools::split_exactly(-0.116483957658204450739e-1L),
+      tools::split_exactly(0.873308008461557544458e-3L),
+      tools::split_exactly(-0.387922804997682392562e-4L),
+      tools::split_exactly(0.807473180049193557294e-6L),
   };
   VORNA_MATH_NOTE_TABLE_FILLED("expm1_64.d");
   const T xy = x * expm1_offset_y;
-  return xy + (x * tools::evaluate_polynomial(n, x)) / tools::evaluate_polynomial(d, x);
+  return xy + (x * tools::evaluate_polynomial(tools::opaque_table(n), x)) /
+                  tools::evaluate_polynomial(tools::opaque_table(d), x);
 }
 
 // Reached through the gate of its tables, so that threads waiting for

@@ -12,7 +12,9 @@
 // lgamma: the same reflection for negative arguments, the expansion at zero,
 // rational fits on three intervals between 1 and 3 (the recurrence brings
 // every argument below 15 there), log(tgamma) up to 100 and the logarithmic
-// form of the Lanczos approximation beyond.
+// form of the Lanczos approximation beyond. A long double result takes
+// Stirling's series with ln x in two parts from 15 on, and on [3, 15) one
+// logarithm of the recurrence's factors multiplied together.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_GAMMA_HPP
 
@@ -848,21 +850,36 @@ __attribute__((flatten)) T lgamma_small_imp(T z, T zm1, T zm2, const precision_t
 
 // log gamma(z) for 3 <= z < 15 and a long double result: the recurrence of
 // lgamma_small_imp down into [2, 3) with its factors z - 1, z - 2, ...
-// multiplied into one product carried as hi + lo (each factor is exact, a
-// multiple of z's ulp; the products are exact products), and one logarithm
-// of it, hi with lo / hi added, where the recurrence took a logarithm per
-// step: up to 12 of them, the most of its time.
+// (each exact, a multiple of z's ulp) multiplied into one product and one
+// logarithm of it, where the recurrence took a logarithm per step: up to 12
+// of them. The factors go alternately into two products, joined at the
+// end, so that two multiplications run at a time. Each product rounds (at
+// most 12 roundings of 2^-64 relative, each an error of at most 2^-64 in
+// the logarithm, against a result of at least ln 2 with one factor, ln 6
+// with two and ln 5040 with six or more: at most about half an ulp in all,
+// and far less in the mean); carried as an exact product in two parts
+// instead, each step waited for the one before through about 40 cycles of
+// dependent x87 operations, where one rounded multiplication takes 5. The
+// logarithm is taken as hi + lo (log_parts) and added to the fit with its
+// low part, so that only the last sum rounds.
 template <class T>
 T lgamma_down_extended(T z) {
   z -= 1;
-  elementary::extended product{z, 0};
-  while (z >= 3) {
-    z -= 1;
-    const elementary::extended p = elementary::two_product(product.hi, z);
-    product = elementary::fast_two_sum(p.hi, p.lo + product.lo * z);
+  T odd = z, even = 1;
+  while (z >= 4) {
+    even *= z - 1;
+    z -= 2;
+    odd *= z;
   }
-  const T logarithm = routines::log(product.hi) + product.lo / product.hi;
-  return detail::lgamma_fit_2_to_3(z, T(z - 2)) + logarithm;
+  if (z >= 3) {
+    z -= 1;
+    even *= z;
+  }
+  const T product = odd * even;
+  const T fit = detail::lgamma_fit_2_to_3(z, T(z - 2));
+  const elementary::extended logarithm = routines::log_parts(product);
+  const elementary::extended s = elementary::two_sum(logarithm.hi, fit);
+  return s.hi + (s.lo + logarithm.lo);
 }
 
 // log |gamma(x)| for -20 < x < -2, x not an integer, for a long double
@@ -901,6 +918,79 @@ __attribute__((noinline)) T lgamma_negative_extended(T x) {
   return b.hi + lo;
 }
 
+// log gamma(x) for x >= 15 (+infinity and NaN too) and a long double
+// result, by Stirling's series
+//
+//   log gamma(x) = (x - 1/2) ln x - x + ln(2 pi)/2 + S(x),
+//   S(x) = sum_{k=1..10} B_2k / (2k (2k - 1) x^(2k - 1)),
+//
+// where the first omitted term (k = 11, 854513/63756 x^-21) bounds the
+// truncation, as the series alternates: at most 2^-78 at x = 15, falling
+// fast above. The coefficients are the exact rationals of the Bernoulli
+// numbers, rounded once (below), and S is at most 1/180, so they and the
+// rounding of 1/x and of the polynomial leave about 2^-71 absolute. With
+//
+//   (x - 1/2) ln x - x = x (ln x - 1) - (ln x)/2,
+//
+// ln x is taken as hi + lo from the fixed sum of log before its rounding
+// (about 2^-76 relative, which x (ln x - 1) keeps), hi - 1 is exact (hi is
+// a multiple of 2^-48 between ln 15 and 2^14), the product x (hi - 1) is an
+// exact product, and what is left (the product's low part, x lo, -(ln x)/2,
+// the constant ln(2 pi)/2 in two parts and S) is at most a tenth of
+// the product for x >= 15 and joins it in one last rounding. The result is
+// within about 0.52 ulp. Near the top of the range the product would
+// overflow in the exact product's splitting: x is scaled by 2^-64 there
+// (exactly), the
+// terms other than x (ln x - 1) are far below its last bit and dropped, and
+// the sum is scaled back, which overflows exactly where the result does.
+// Where the Lanczos sum took the logarithm of a long double gamma up to 100
+// and two logarithms and the scaled sum above, this is one logarithm, one
+// division and a short polynomial.
+template <class T>
+T lgamma_stirling_extended(T x) {
+  if (!(x - x == 0)) return x + x;  // +infinity and NaN
+  const elementary::extended l = routines::log_parts(x);
+  const T lm1 = l.hi - 1;
+  if (l.hi > 11000) {  // x above e^11000, about 2^15870
+    const T xs = x * 0x1p-64L;
+    const elementary::extended p = elementary::two_product(xs, lm1);
+    return (p.hi + (p.lo + xs * l.lo)) * 0x1p64L;
+  }
+  // B_2k / (2k (2k - 1)), k = 1 ... 10: the first as the long double
+  // nearest 1/12 in two doubles, the others (their terms at most 2^-20 of
+  // the result) rounded to double. Doubles load as one instruction where
+  // 80-bit constants take several.
+  static constexpr tools::exact_double_pair c1 = tools::split_exactly(1.0L / 12);
+  constexpr double c2 = -1.0 / 360, c3 = 1.0 / 1260, c4 = -1.0 / 1680, c5 = 1.0 / 1188,
+                   c6 = -691.0 / 360360, c7 = 1.0 / 156, c8 = -3617.0 / 122400,
+                   c9 = 43867.0 / 244188, c10 = -174611.0 / 125400;
+  // ln(2 pi)/2 in three parts: the long double nearest it as two doubles,
+  // and the rest.
+  static constexpr tools::exact_double_pair half_log_two_pi =
+      tools::split_exactly(0xe.b3f8e4325f5a535p-4L);
+  constexpr double half_log_two_pi_rest = -0xd.686dffd77cdbfb8p-69;
+  const T w = 1 / x;
+  T series;
+  if (x < 0x1p32L) {
+    const T u = w * w;
+    const T u2 = u * u;
+    // S / w = A(u^2) + u B(u^2), the two halves of the polynomial in u side
+    // by side.
+    const T a = (c1.hi + (c1.lo + u2 * (c3 + u2 * (c5 + u2 * (c7 + u2 * c9)))));
+    const T b = c2 + u2 * (c4 + u2 * (c6 + u2 * (c8 + u2 * c10)));
+    series = w * (a + u * b);
+  } else {
+    // From 2^32 on the terms after the first are below 2^-104 of it, and
+    // it is itself below 2^-66 of the result.
+    series = w * (c1.hi + c1.lo);
+  }
+  const elementary::extended p = elementary::two_product(x, lm1);
+  const T constant = static_cast<T>(half_log_two_pi.hi) + half_log_two_pi.lo;  // exact
+  const T rest =
+      ((constant - l.hi / 2) + (series + half_log_two_pi_rest)) + (p.lo + (x * l.lo - l.lo / 2));
+  return p.hi + rest;
+}
+
 // log |gamma(z)|; the sign of gamma(z) is stored through `sign` unless it
 // is null or the call ends at a pole. The precision tag is the result
 // type's, as for gamma_imp: 64 takes lgamma_negative_extended next to the
@@ -916,6 +1006,21 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
 template <class T, class Policy, class Lanczos, int Bits>
 T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precision_tag<Bits>&) {
   static const char* const function = "vorna::math::lgamma<%1%>(%1%)";
+  if constexpr (Bits == 64) {
+    // The positive paths from 1 up first, each told from the next by one
+    // compare with a short constant, where the chain below compares with
+    // -root_epsilon and root_epsilon first, 80-bit loads both. The paths
+    // and their operations are those the chain reaches.
+    if (z > 1) {
+      if (sign) *sign = 1;
+      if (z >= 15) return detail::lgamma_stirling_extended(z);
+      if (z >= 3) return detail::lgamma_down_extended(z);
+      if (z > 2) return detail::lgamma_fit_2_to_3(z, T(z + (-2)));
+      if (z == 2) return 0;
+      if (z <= 1.5) return detail::lgamma_fit_1_to_1_5(T(z + (-1)), T(z + (-2)));
+      return detail::lgamma_fit_1_5_to_2(T(z + (-1)), T(z + (-2)));
+    }
+  }
   T result = 0;
   int sresult = 1;
   if (z <= -tools::root_epsilon<T>()) {
@@ -958,6 +1063,8 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign, const precisio
     }
     if (!taken)
       result = detail::lgamma_small_imp(z, T(z + (-1)), T(z + (-2)), precision_tag<64>(), pol, l);
+  } else if (Bits == 64) {
+    result = detail::lgamma_stirling_extended(z);
   } else if (z < 100) {
     result = routines::log(detail::gamma_imp(z, pol, l));
   } else {
