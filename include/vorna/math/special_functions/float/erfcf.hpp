@@ -22,6 +22,8 @@ namespace float_erf {
 
 // Bit pattern of 9.1875.
 constexpr std::uint32_t erfc_normal_limit = 0x41130000u;
+constexpr std::uint32_t erfc_underflows_from = 0x41300000u;  // 11
+constexpr std::uint32_t erfc_exact_zero_from = 0x42dc0000u;  // 110
 
 }  // namespace float_erf
 }  // namespace detail
@@ -33,8 +35,18 @@ inline float erfc(float x, const Policy&) {
   const std::uint32_t ax = b & 0x7fffffffu;
   const bool negative = b != ax;
   if (ax - 1 >= fe::infinity_bits - 1) return fe::kernel_route(x, true);
-  if (negative ? ax >= fe::erf_one_limit : ax >= fe::erfc_normal_limit)
-    return negative ? 2.0f : fe::kernel_route(x, true);
+  if (negative ? ax >= fe::erf_one_limit : ax >= fe::erfc_normal_limit) {
+    if (negative) return 2.0f;
+    // From 11 on erfc(x) < 1.5e-54 lies below half the least subnormal
+    // float, and from the long double kernel's limit of 110 on erfc is
+    // taken as exactly 0: the kernel route's underflow report, and then
+    // its plain zero, without its long double erfc.
+    if (ax >= fe::erfc_exact_zero_from) return 0.0f;
+    if (ax >= fe::erfc_underflows_from)
+      return policies::raise_underflow_error<float>("vorna::math::erfc<%1%>(%1%, %1%)", nullptr,
+                                                    promoted_call_policy());
+    return fe::kernel_route(x, true);
+  }
   const long double a = fe::widened_magnitude(ax);
   long double y;
   if (ax < fe::small_limit) {

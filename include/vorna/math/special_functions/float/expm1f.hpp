@@ -72,6 +72,7 @@ constexpr std::uint32_t expm1_minus_one_from = 0xc18c0000u;  // -17.5
 constexpr std::uint32_t expm1_fast_from = 0x01000000u;       // 2^-125
 constexpr std::uint32_t expm1_identity_below = 0x33000000u;  // 2^-25
 constexpr std::uint32_t expm1_fast_below = 0x42b00000u;      // 88
+constexpr std::uint32_t expm1_overflows_from = 0x42b20000u;  // 89
 constexpr long double expm1_error_bound = 0x1p-58L;
 
 // Inlined into the export, whatever else its source holds: the call and
@@ -88,7 +89,15 @@ __attribute__((always_inline)) inline float expm1(float x) {
     if (a < expm1_fast_from) return expm1_kernel_route(x);
     return x;
   }
-  if (a >= expm1_fast_below) return expm1_kernel_route(x);
+  if (a >= expm1_fast_below) {
+    // From 89 on (and below +infinity) e^x - 1 > e^89 = 4.5e38 is beyond the
+    // largest float: the kernel route's overflow report, without its
+    // long double exponential.
+    if (u >= expm1_overflows_from && u < infinity_bits)
+      return policies::raise_overflow_error<float>("vorna::math::expm1<%1%>(%1%)", nullptr,
+                                                   promoted_call_policy());
+    return expm1_kernel_route(x);
+  }
 
   namespace et = elementary::exp_tables;
   const long double t = tools::widened_on_x87(x);

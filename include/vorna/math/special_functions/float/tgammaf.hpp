@@ -56,6 +56,9 @@ constexpr std::uint32_t one_bits = 0x3f800000u;
 constexpr std::uint32_t integer_bits = 0x4b000000u;
 constexpr std::uint32_t overflow_limit = 0x420c4000u;
 constexpr std::uint32_t underflow_limit = 0x42280000u;
+constexpr std::uint32_t certain_overflow = 0x42100000u;   // 36
+constexpr std::uint32_t certain_underflow = 0x422c0000u;  // 43
+constexpr std::uint32_t integers_from = 0x4b000000u;      // 2^23
 constexpr std::uint32_t infinity_bits = 0x7f800000u;
 
 constexpr long double relative_bound = 0x1p-47L;
@@ -146,7 +149,20 @@ inline float tgamma(float x, const Policy&) {
   const std::uint32_t ax = b & 0x7fffffffu;
   const bool negative = b != ax;
   if (ax - fg::tiny_limit >= fg::infinity_bits - fg::tiny_limit) return fg::kernel_route(x);
-  if (negative ? ax >= fg::underflow_limit : ax >= fg::overflow_limit) return fg::kernel_route(x);
+  if (negative ? ax >= fg::underflow_limit : ax >= fg::overflow_limit) {
+    // Gamma(36) = 1.03e40 is beyond the largest float, and below -43, off
+    // the poles (every float from 2^23 on is an integer), |Gamma(x)| <
+    // 1/(43! 2^-18), below half the least subnormal float: the kernel
+    // route's overflow and underflow reports (+infinity, and the fallback
+    // +0 whatever the sign), without its long double gamma.
+    if (!negative && ax >= fg::certain_overflow)
+      return policies::raise_overflow_error<float>("vorna::math::tgamma<%1%>(%1%)", nullptr,
+                                                   promoted_call_policy());
+    if (negative && ax >= fg::certain_underflow && ax < fg::integers_from && fg::has_fraction(ax))
+      return policies::raise_underflow_error<float>("vorna::math::tgamma<%1%>(%1%)", nullptr,
+                                                    promoted_call_policy());
+    return fg::kernel_route(x);
+  }
   if (negative && ax >= fg::one_bits && !fg::has_fraction(ax)) return fg::kernel_route(x);
   const long double y = fg::gamma_value(x, ax, negative);
   const long double size = y < 0 ? -y : y;
