@@ -276,34 +276,6 @@ const char* name(routine f) {
   return "?";
 }
 
-const char* name(function f) {
-  switch (f) {
-    case function::acosh:
-      return "acosh";
-    case function::asinh:
-      return "asinh";
-    case function::atanh:
-      return "atanh";
-    case function::cbrt:
-      return "cbrt";
-    case function::erf:
-      return "erf";
-    case function::erfc:
-      return "erfc";
-    case function::expm1:
-      return "expm1";
-    case function::log1p:
-      return "log1p";
-    case function::hypot:
-      return "hypot";
-    case function::tgamma:
-      return "tgamma";
-    case function::lgamma:
-      return "lgamma";
-  }
-  return "?";
-}
-
 double correctly_rounded(function f, double x, double y) { return rounded_in_format(f, x, y); }
 
 long double correctly_rounded_long(function f, long double x) {

@@ -17,8 +17,36 @@ enum class function { acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p, hypot,
 // log1p_of_double is ln(1 + x) for a double x, rounded to double.
 enum class routine { exp, exp_of_sum, expm1, sin, log, log_extended, log1p, log1p_of_double, pow };
 
-// The name of a function as the C library spells it ("acosh", ..., "lgamma").
-const char* name(function f);
+// The name of a function as the C library spells it ("acosh", ..., "lgamma"),
+// in the header, so that code which only names functions (the fuzz target's
+// tolerances) needs no MPFR.
+inline const char* name(function f) {
+  switch (f) {
+    case function::acosh:
+      return "acosh";
+    case function::asinh:
+      return "asinh";
+    case function::atanh:
+      return "atanh";
+    case function::cbrt:
+      return "cbrt";
+    case function::erf:
+      return "erf";
+    case function::erfc:
+      return "erfc";
+    case function::expm1:
+      return "expm1";
+    case function::log1p:
+      return "log1p";
+    case function::hypot:
+      return "hypot";
+    case function::tgamma:
+      return "tgamma";
+    case function::lgamma:
+      return "lgamma";
+  }
+  return "?";
+}
 // The name of a routine ("exp", "exp_extended", ..., "pow").
 const char* name(routine f);
 

@@ -398,6 +398,11 @@ class checker {
           fail("gives %llu, the bit pattern says %llu", u(o.bits), u(expected));
         return;
       }
+      default:
+        // The float and long double companions, called on the input
+        // converted to their type: no properties of theirs are written here
+        // yet, so the sanitizers alone watch their calls.
+        return;
     }
   }
 
