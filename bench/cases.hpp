@@ -13,36 +13,13 @@
 #include <vector>
 
 #include "export_catalogue.hpp"
+#include "export_list.hpp"
 
 namespace vorna_bench {
 
-// Signatures of the exports (and of their platform counterparts).
-enum class signature {
-  d_d,    // double f(double)
-  d_dd,   // double f(double, double)
-  d_dld,  // double f(double, long double)
-  l_d,    // long f(double)
-  ll_d,   // long long f(double)
-  b_d,    // bool f(double): the library's classification
-  i_d,    // int f(double): fpclassify, and glibc's out-of-line predicates
-  // The float and long double companions, as exports.def names them.
-  f_f,
-  f_ff,
-  f_fld,
-  l_f,
-  ll_f,
-  b_f,
-  i_f,
-  ld_ld,
-  ld_ldld,
-  l_ld,
-  ll_ld,
-  b_ld,
-  i_ld,
-  d_dpi,
-  f_fpi,
-  ld_ldpi,
-};
+// Signatures of the exports (and of their platform counterparts): the
+// list's own (exports.def names them).
+using signature = vorna::math::exports::signature;
 
 using any_function = void (*)();
 
