@@ -7,8 +7,7 @@
 //                     [--intervals]
 //
 // For each function (acosh, asinh, atanh, cbrt, erf, erfc, expm1, log1p,
-// tgamma, lgamma, and hypot, for which only the C library's hypotl is
-// measured until the library has a long double hypot) it draws a
+// tgamma, lgamma and hypot) it draws a
 // reproducible sample of N long double arguments: half uniform over the bit
 // patterns of the long double domain (every binade of the x87 format), half
 // uniform in value over the working intervals of the long double kernel,
@@ -16,11 +15,11 @@
 // files are for double, and every double is a long double input; both
 // signs where the function is odd). The library's result is the policy
 // template with a long double argument and the C policy in the library's
-// modes (templates.hpp), the C library's is acoshl, ..., lgammal_r and
-// hypotl. Each error is |result - f(x)| in ulps of the exact value in the
-// x87 format (support/mpfr_reference.hpp, the exact value with 256 bits);
-// an input at which the library reports a domain or pole error (EDOM) is
-// the error contract's and is passed over.
+// modes (templates.hpp), and for hypot the library's export vorna_hypotl;
+// the C library's is acoshl, ..., lgammal_r and hypotl. Each error is |result - f(x)| in ulps of
+// the exact value in the x87 format (support/mpfr_reference.hpp, the exact value with 256 bits); an
+// input at which the library reports a domain or pole error (EDOM) is the error contract's and is
+// passed over.
 //
 // The table gives, for each function and each library, the largest error
 // on the sample, on the hard cases and on both, with the input of the
@@ -49,6 +48,7 @@
 #include "accuracy_catalogue.hpp"
 #include "mpfr_reference.hpp"
 #include "templates.hpp"
+#include "vorna/math_c99.h"
 
 namespace {
 
@@ -72,6 +72,10 @@ struct ld_function {
   bool (*reported_error)(long double x);
   long double domain_lo, domain_hi;
   std::vector<interval> intervals;
+  // The library's function of two arguments (hypot's export).
+  long double (*ours2)(long double, long double) = nullptr;
+
+  bool measured() const { return ours || ours2; }
 };
 
 bool no_error(long double) { return false; }
@@ -200,7 +204,8 @@ std::vector<ld_function> functions() {
        {{"both in [0, 1]", 0, 1},
         {"mixed signs, [-1e3, 1e3]", -1e3L, 1e3L},
         {"near overflow, [1e4931, 1.18e4932]", 1e4931L, 1.18e4932L},
-        {"subnormal, [0, 2^-16382]", 0, 0x1p-16382L}}},
+        {"subnormal, [0, 2^-16382]", 0, 0x1p-16382L}},
+       vorna_hypotl},
       {function::tgamma,
        vorna_ld_template_tgamma,
        ::tgammal,
@@ -362,7 +367,12 @@ error_lists measure(const ld_function& e, const std::vector<input>& inputs, unsi
   vorna::testing::parallel_for(inputs.size(), threads, [&](std::size_t i) {
     const input& in = inputs[i];
     if (e.glibc2) {
-      glibc[i] = vorna::testing::ulps_long(e.f, e.glibc2(in.x, in.y), in.x, in.y);
+      const long double g = e.glibc2(in.x, in.y);
+      glibc[i] = vorna::testing::ulps_long(e.f, g, in.x, in.y);
+      if (!e.ours2) return;
+      const long double r = e.ours2(in.x, in.y);
+      ours[i] =
+          std::memcmp(&r, &g, 10) == 0 ? glibc[i] : vorna::testing::ulps_long(e.f, r, in.x, in.y);
       return;
     }
     const long double g = e.glibc(in.x);
@@ -507,23 +517,23 @@ int main(int argc, char** argv) {
     largest ours = s.ours, glibc = s.glibc;
     if (h.ours.error > ours.error) ours = h.ours;
     if (h.glibc.error > glibc.error) glibc = h.glibc;
-    if (e.ours && ours.error > glibc.error) no_worse = false;
+    if (e.measured() && ours.error > glibc.error) no_worse = false;
     const char* f = vorna::testing::name(e.f);
     if (o.tsv) {
       auto line = [&](const char* set, const char* lib, const largest& m) {
         std::printf("%s\t%s\t%s\t%.6g\t%s\n", f, set, lib, m.error, text(m.at, two).c_str());
       };
-      if (e.ours) line("sample", "vorna", s.ours);
+      if (e.measured()) line("sample", "vorna", s.ours);
       line("sample", "glibc", s.glibc);
       if (found) {
-        if (e.ours) line("hard", "vorna", h.ours);
+        if (e.measured()) line("hard", "vorna", h.ours);
         line("hard", "glibc", h.glibc);
       }
     } else {
       std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", f,
                   figure(s.ours.error).c_str(), figure(s.glibc.error).c_str(),
                   figure(h.ours.error).c_str(), figure(h.glibc.error).c_str(),
-                  figure(ours.error).c_str(), e.ours ? text(ours.at, two).c_str() : "-",
+                  figure(ours.error).c_str(), e.measured() ? text(ours.at, two).c_str() : "-",
                   figure(glibc.error).c_str(), text(glibc.at, two).c_str());
     }
     if (o.intervals) {
@@ -539,7 +549,7 @@ int main(int argc, char** argv) {
         else
           std::printf("| %s: %s | %s | %s | | | | %s | | %s |\n", f, label,
                       figure(part.ours.error).c_str(), figure(part.glibc.error).c_str(),
-                      e.ours ? text(part.ours.at, two).c_str() : "-",
+                      e.measured() ? text(part.ours.at, two).c_str() : "-",
                       text(part.glibc.at, two).c_str());
       }
     }
