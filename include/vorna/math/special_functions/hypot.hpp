@@ -28,10 +28,75 @@ namespace math {
 
 namespace detail {
 
+// A power of two in long double, 2^k for -16382 <= k <= 16383.
+inline long double power_of_two_long(int k) {
+  return tools::long_double_of({0x8000000000000000ull, static_cast<std::uint16_t>(16383 + k)});
+}
+
+// v = hi + lo with hi of 32 significant bits (Veltkamp's split for the
+// 64-bit significand), so that products of the halves are exact.
+inline void split_long(long double v, long double& hi, long double& lo) {
+  const long double t = v * 4294967297.0L;  // 2^32 + 1
+  hi = t - (t - v);
+  lo = v - hi;
+}
+
+// v^2 = square + error exactly (Dekker's product of v with itself).
+inline long double square_error_long(long double v, long double square) {
+  long double hi, lo;
+  split_long(v, hi, lo);
+  return ((hi * hi - square) + (hi + hi) * lo) + lo * lo;
+}
+
+// The long double hypotenuse of finite x >= y > x 2^-63 (or a NaN side):
+// both sides scaled by a power of two that brings x into [1, 2), the sum of
+// their squares carried exactly as sh + sl, its root r corrected once by
+// (sh + sl - r^2)/(2r), with r^2 exact, then scaled back. The correction
+// leaves an error far below the final rounding: about half an ulp in all,
+// where the five roundings of x sqrt(1 + (y/x)^2) reach two.
+template <class Policy>
+long double hypot_of_ordered_long(long double x, long double y, const Policy& pol) {
+  if (math::isnan(x) || math::isnan(y)) {
+    const long double rat = y / x;
+    return x * routines::sqrt(1 + rat * rat);
+  }
+  // The scaling is exact: y > x 2^-63 stays normal, and the two steps keep
+  // every factor a normal power of two.
+  int e = (tools::bits_of(x).sign_exponent & 0x7fff) - 16383;
+  long double pre = 1;
+  if (e > 8000) {
+    pre = power_of_two_long(8000);
+    x *= power_of_two_long(-8000);
+    y *= power_of_two_long(-8000);
+    e -= 8000;
+  } else if (e < -8000) {
+    pre = power_of_two_long(-8000);
+    x *= power_of_two_long(8000);
+    y *= power_of_two_long(8000);
+    e = (tools::bits_of(x).sign_exponent & 0x7fff) - 16383;
+  }
+  const long double a = x * power_of_two_long(-e);
+  const long double b = y * power_of_two_long(-e);
+  const long double p = a * a;
+  const long double q = b * b;
+  const long double sh = p + q;  // p >= q: the sum's error is exact below
+  const long double sl = (q - (sh - p)) + (square_error_long(a, p) + square_error_long(b, q));
+  const long double r0 = routines::sqrt(sh);
+  const long double rr = r0 * r0;
+  const long double d = ((sh - rr) - square_error_long(r0, rr)) + sl;
+  const long double r = r0 + d / (r0 + r0);
+  const long double result = (r * power_of_two_long(e)) * pre;
+  if (math::isinf(result))
+    return policies::raise_overflow_error<long double>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
+                                                       pol);
+  return result;
+}
+
 // x * sqrt(1 + (y/x)^2) for finite x >= y > x * epsilon, which y/x cannot
 // underflow nor the sum overflow.
 template <class T, class Policy>
 T hypot_of_ordered(T x, T y, const Policy& pol) {
+  if constexpr (std::is_same<T, long double>::value) return hypot_of_ordered_long(x, y, pol);
   const T rat = y / x;
   const T result = x * routines::sqrt(1 + rat * rat);
   // x is finite, so a result at the top of the range comes from the final

@@ -19,7 +19,8 @@ inline double hypot_past_the_bit_tests(double x, double y) {
 // The companions. Float: the squares and their sum on the x87 unit, with
 // the midpoint decided exactly where the root lies next to one
 // (detail::hypot_of_floats), integer tests and x87 arithmetic only. Long
-// double: the double form's steps in long double, on the x87 unit.
+// double: the sum of the squares carried exactly and its root corrected
+// once (detail::hypot_of_ordered_long), on the x87 unit.
 inline float hypotf(float x, float y) { return detail::hypot_of_floats(x, y, c_call_policy()); }
 inline long double hypotl(long double x, long double y) {
   return math::hypot(x, y, c_call_policy());
