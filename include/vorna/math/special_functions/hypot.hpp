@@ -49,47 +49,42 @@ inline long double square_error_long(long double v, long double square) {
 }
 
 // The long double hypotenuse of finite x >= y > x 2^-63 (or a NaN side):
-// both sides scaled by a power of two that brings x into [1, 2), the sum of
-// their squares carried exactly as sh + sl, its root r corrected once by
-// (sh + sl - r^2)/(2r), with r^2 exact, then scaled back. The correction
-// leaves an error far below the final rounding: about half an ulp in all,
-// where the five roundings of x sqrt(1 + (y/x)^2) reach two.
+// the sum of the squares carried exactly as sh + sl, its root r corrected
+// once by (sh + sl - r^2)/(2r), with r^2 exact. The correction leaves an
+// error far below the final rounding: about half an ulp in all, where the
+// five roundings of x sqrt(1 + (y/x)^2) reach two. Where x lies beyond
+// 2^+-8000 both sides are first scaled by powers of two that bring x into
+// [1, 2) (exactly: y > x 2^-63 stays normal), so that no square, split or
+// error term overflows or underflows, and the root is scaled back.
 template <class Policy>
 long double hypot_of_ordered_long(long double x, long double y, const Policy& pol) {
   if (math::isnan(x) || math::isnan(y)) {
     const long double rat = y / x;
     return x * routines::sqrt(1 + rat * rat);
   }
-  // The scaling is exact: y > x 2^-63 stays normal, and the two steps keep
-  // every factor a normal power of two.
-  int e = (tools::bits_of(x).sign_exponent & 0x7fff) - 16383;
-  long double pre = 1;
-  if (e > 8000) {
-    pre = power_of_two_long(8000);
-    x *= power_of_two_long(-8000);
-    y *= power_of_two_long(-8000);
-    e -= 8000;
-  } else if (e < -8000) {
-    pre = power_of_two_long(-8000);
-    x *= power_of_two_long(8000);
-    y *= power_of_two_long(8000);
+  // Beyond 2^+-8000 the sides are brought to x in [1, 2) (in two factors,
+  // each a normal power of two), and the root taken back the same way.
+  int e = 0;
+  if (!(x < 0x1p+8000L && x > 0x1p-8000L)) {
     e = (tools::bits_of(x).sign_exponent & 0x7fff) - 16383;
+    const long double down = power_of_two_long(-(e / 2));
+    const long double rest = power_of_two_long(-(e - e / 2));
+    x = (x * down) * rest;
+    y = (y * down) * rest;
   }
-  const long double a = x * power_of_two_long(-e);
-  const long double b = y * power_of_two_long(-e);
-  const long double p = a * a;
-  const long double q = b * b;
+  const long double p = x * x;
+  const long double q = y * y;
   const long double sh = p + q;  // p >= q: the sum's error is exact below
-  const long double sl = (q - (sh - p)) + (square_error_long(a, p) + square_error_long(b, q));
+  const long double sl = (q - (sh - p)) + (square_error_long(x, p) + square_error_long(y, q));
   const long double r0 = routines::sqrt(sh);
   const long double rr = r0 * r0;
   const long double d = ((sh - rr) - square_error_long(r0, rr)) + sl;
-  const long double r = r0 + d / (r0 + r0);
-  const long double result = (r * power_of_two_long(e)) * pre;
-  if (math::isinf(result))
+  long double r = r0 + d / (r0 + r0);
+  if (e != 0) r = (r * power_of_two_long(e / 2)) * power_of_two_long(e - e / 2);
+  if (math::isinf(r))
     return policies::raise_overflow_error<long double>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
                                                        pol);
-  return result;
+  return r;
 }
 
 // x * sqrt(1 + (y/x)^2) for finite x >= y > x * epsilon, which y/x cannot
