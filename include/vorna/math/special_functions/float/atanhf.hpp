@@ -3,7 +3,7 @@
 // This kernel computes on the SSE unit, so its export takes the full mode
 // guard (tools::in_library_modes, the `library` handling): on the x87
 // unit, where the two logarithms' table indices and scales cross to the
-// integer unit and back through memory, it took 20 ns against 10.5.
+// integer unit and back through memory, it was about twice as slow.
 //
 // By the argument's bits:
 // - 2^-125 <= |x| < 2^-12: atanh x = x + x^3/3 + ..., and |x|^3/3 is below

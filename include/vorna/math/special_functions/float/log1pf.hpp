@@ -3,7 +3,7 @@
 // This kernel computes on the SSE unit, so its export takes the full mode
 // guard (tools::in_library_modes, the `library` handling): on the x87
 // unit, where the table index and the scale cross to the integer unit and
-// back through memory, it took 10.7 ns on (-0.5, 0.5) against 8.8.
+// back through memory, it was slower on (-0.5, 0.5).
 //
 // Three roads, by the argument's bits:
 // - 2^-125 <= |x| < 2^-25: ln(1 + x) = x - x^2/2 + ..., and x^2/2 is below
