@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "vorna/math/elementary/extended.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/special_functions/fpclassify.hpp"
@@ -27,26 +28,6 @@ namespace vorna {
 namespace math {
 
 namespace detail {
-
-// A power of two in long double, 2^k for -16382 <= k <= 16383.
-inline long double power_of_two_long(int k) {
-  return tools::long_double_of({0x8000000000000000ull, static_cast<std::uint16_t>(16383 + k)});
-}
-
-// v = hi + lo with hi of 32 significant bits (Veltkamp's split for the
-// 64-bit significand), so that products of the halves are exact.
-inline void split_long(long double v, long double& hi, long double& lo) {
-  const long double t = v * 4294967297.0L;  // 2^32 + 1
-  hi = t - (t - v);
-  lo = v - hi;
-}
-
-// v^2 = square + error exactly (Dekker's product of v with itself).
-inline long double square_error_long(long double v, long double square) {
-  long double hi, lo;
-  split_long(v, hi, lo);
-  return ((hi * hi - square) + (hi + hi) * lo) + lo * lo;
-}
 
 // The long double hypotenuse of finite x >= y > x 2^-63 (or a NaN side):
 // the sum of the squares carried exactly as sh + sl, its root r corrected
@@ -62,25 +43,23 @@ long double hypot_of_ordered_long(long double x, long double y, const Policy& po
     const long double rat = y / x;
     return x * routines::sqrt(1 + rat * rat);
   }
-  // Beyond 2^+-8000 the sides are brought to x in [1, 2) (in two factors,
-  // each a normal power of two), and the root taken back the same way.
+  // Beyond 2^+-8000 the sides are brought to x in [1, 2), exactly, and the
+  // root taken back the same way (rounded once where it is subnormal).
   int e = 0;
   if (!(x < 0x1p+8000L && x > 0x1p-8000L)) {
     e = (tools::bits_of(x).sign_exponent & 0x7fff) - 16383;
-    const long double down = power_of_two_long(-(e / 2));
-    const long double rest = power_of_two_long(-(e - e / 2));
-    x = (x * down) * rest;
-    y = (y * down) * rest;
+    x = tools::exact_ldexp(x, -e);
+    y = tools::exact_ldexp(y, -e);
   }
-  const long double p = x * x;
-  const long double q = y * y;
-  const long double sh = p + q;  // p >= q: the sum's error is exact below
-  const long double sl = (q - (sh - p)) + (square_error_long(x, p) + square_error_long(y, q));
+  const elementary::extended p = elementary::two_product(x, x);
+  const elementary::extended q = elementary::two_product(y, y);
+  const elementary::extended s = elementary::fast_two_sum(p.hi, q.hi);  // p >= q
+  const long double sh = s.hi, sl = s.lo + (p.lo + q.lo);
   const long double r0 = routines::sqrt(sh);
-  const long double rr = r0 * r0;
-  const long double d = ((sh - rr) - square_error_long(r0, rr)) + sl;
+  const elementary::extended rr = elementary::two_product(r0, r0);
+  const long double d = ((sh - rr.hi) - rr.lo) + sl;
   long double r = r0 + d / (r0 + r0);
-  if (e != 0) r = (r * power_of_two_long(e / 2)) * power_of_two_long(e - e / 2);
+  if (e != 0) r = tools::exact_ldexp(r, e);
   if (math::isinf(r))
     return policies::raise_overflow_error<long double>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
                                                        pol);
