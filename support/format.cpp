@@ -84,16 +84,17 @@ bool parse_arguments(const function_entry& f, const std::string* texts, argument
                      std::string& error, std::vector<std::string>* range_notes) {
   for (int i = 0; i < f.arity; ++i) {
     // The note of the type the function reads the argument in: the
-    // direction of nexttoward is a long double, every other one a double.
+    // arguments of a long double companion and the direction of
+    // nexttoward are long doubles, every other one a double.
     std::string note_double, note_long;
-    const bool ok = i == 0 ? parse_double(texts[0], a.x, &note_double)
-                           : parse_double(texts[1], a.y, &note_double) &&
-                                 parse_long_double(texts[1], a.y_long, &note_long);
+    const bool ok = parse_double(texts[i], i == 0 ? a.x : a.y, &note_double) &&
+                    parse_long_double(texts[i], i == 0 ? a.x_long : a.y_long, &note_long);
     if (!ok) {
       error = "not a number: '" + texts[i] + "'";
       return false;
     }
-    const std::string& note = i == 1 && f.long_double_y ? note_long : note_double;
+    const bool long_double = i == 0 ? f.long_double_x : f.long_double_y;
+    const std::string& note = long_double ? note_long : note_double;
     if (range_notes && !note.empty()) range_notes->push_back(note);
   }
   return true;

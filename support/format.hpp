@@ -29,7 +29,7 @@ bool parse_long_double(const std::string& text, long double& out,
                        std::string* range_note = nullptr);
 
 // The arguments of a call of f from the texts of its arity arguments:
-// x, y, and y once more as a long double (the direction of nexttoward).
+// x and y as doubles and once more as long doubles.
 // `range_notes`, when given, receives a note for each argument that
 // overflowed or underflowed in the type the function takes it in.
 bool parse_arguments(const function_entry& f, const std::string* texts, arguments& a,
