@@ -107,6 +107,7 @@ struct type_words {
   real_type type;
   const char* name;    // "float"
   const char* suffix;  // "f", "", "L"
+  int digits;          // of the significand
   long double true_min, min, max;
 
   // The value rounded to this type.
@@ -163,9 +164,10 @@ struct type_words {
 };
 
 const type_words types[] = {
-    {real_type::double_type, "double", "", DBL_TRUE_MIN, DBL_MIN, DBL_MAX},
-    {real_type::float_type, "float", "f", FLT_TRUE_MIN, FLT_MIN, FLT_MAX},
-    {real_type::long_double_type, "long double", "L", LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX},
+    {real_type::double_type, "double", "", DBL_MANT_DIG, DBL_TRUE_MIN, DBL_MIN, DBL_MAX},
+    {real_type::float_type, "float", "f", FLT_MANT_DIG, FLT_TRUE_MIN, FLT_MIN, FLT_MAX},
+    {real_type::long_double_type, "long double", "L", LDBL_MANT_DIG, LDBL_TRUE_MIN, LDBL_MIN,
+     LDBL_MAX},
 };
 const type_words& double_words = types[0];
 
@@ -191,11 +193,12 @@ std::vector<function_doc> docs(const type_words& t) {
   };
   const std::string below_one = t.hex(t.down(1)), above_one = t.hex(t.up(1));
   const std::string below_half = t.arg(t.down(0.5L)), above_half = t.arg(t.up(0.5L));
-  // A normal value far below 1 and a subnormal one far below it.
+  // A normal value far below 1.
   const std::string small = t.pick("1e-300", "1e-30", "1e-4000");
   const std::string below_minus_2_63 = t.hex(t.down(-0x1p63L));
-  const std::string above_2_52 =
-      t.hex(t.up(std::ldexp(1.0L, std::numeric_limits<double>::digits - 1)));
+  // The least value above 2^(p-1), from which every value of a p-bit type
+  // is an integer: 2^52 + 1 for double.
+  const std::string above_integral = t.hex(t.up(std::ldexp(1.0L, t.digits - 1)));
   return {
       {"acosh",
        "x ≥ 1.",
@@ -353,7 +356,7 @@ std::vector<function_doc> docs(const type_words& t) {
        "x rounded to the nearest integral value, halfway cases away from zero; a result of "
        "zero is +0, also for negative x.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
-       {"0.5", "-0.5", "2.5", "-2.5", below_half, "-0.3", above_2_52}},
+       {"0.5", "-0.5", "2.5", "-2.5", below_half, "-0.3", above_integral}},
       {"tgamma",
        "every x except 0, the negative integers and NaN.",
        "Γ(x).",
