@@ -654,9 +654,14 @@ std::pair<std::string, std::string> contract_outcome(const function_doc& d, cons
 // (0, ±1, ±inf).
 std::string edge_class(const outcome& o, const type_words& t) {
   const long double v = o.value.full_value;
-  std::string c = std::to_string(t.is_subnormal(v) ? FP_SUBNORMAL : std::fpclassify(v)) + " " +
-                  errno_name(o.error);
-  if (v == 0 || std::fabs(v) == 1 || std::isinf(v)) c += " " + result_text(o.value);
+  const int kind = t.is_subnormal(v) ? FP_SUBNORMAL : std::fpclassify(v);
+  std::string c = kind == FP_NAN         ? "NaN"
+                  : kind == FP_INFINITE  ? "infinite"
+                  : kind == FP_ZERO      ? "zero"
+                  : kind == FP_SUBNORMAL ? "subnormal"
+                                         : "normal";
+  c += std::string(", errno ") + errno_name(o.error);
+  if (v == 0 || std::fabs(v) == 1 || std::isinf(v)) c += ", " + result_text(o.value);
   return c;
 }
 
@@ -675,10 +680,23 @@ void check_edges() {
         return e.diagonal ? a + " " + a : a;
       };
       const outcome in = run(f, call(at)), out = run(f, call(beyond));
-      if (edge_class(in, t) == edge_class(out, t))
-        die("the " + std::string(e.name) + " edge of " + e.function + " is not " + t.hex(at) +
-            " in " + t.name + ": " + call_text(f, call(beyond), t) + " behaves as " +
-            call_text(f, call(at), t) + " does (" + edge_class(in, t) + ")");
+      if (edge_class(in, t) != edge_class(out, t)) continue;
+      // Where the behaviour changes within 256 values either way, for the
+      // catalogue's new edge (a changed kernel may move an edge by a few).
+      std::string near;
+      long double x = at;
+      for (int i = 0; i < 256; ++i) x = t.down(x);
+      std::string before = edge_class(run(f, call(x)), t);
+      for (int i = 0; i < 512; ++i) {
+        x = t.up(x);
+        const std::string now = edge_class(run(f, call(x)), t);
+        if (now != before) near += " " + t.hex(x) + " (" + before + " to " + now + ")";
+        before = now;
+      }
+      die("the " + std::string(e.name) + " edge of " + e.function + " is not " + t.hex(at) +
+          " in " + t.name + ": " + call_text(f, call(beyond), t) + " behaves as " +
+          call_text(f, call(at), t) + " does (" + edge_class(in, t) + "); the behaviour " +
+          (near.empty() ? "does not change within 256 values of it" : "changes at" + near));
     }
 }
 
