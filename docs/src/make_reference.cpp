@@ -191,6 +191,10 @@ std::vector<function_doc> docs(const type_words& t) {
   auto above = [&](const char* function, const char* what) {
     return t.arg(t.up(t.edge(function, what)));
   };
+  // The calls of a case that the float function alone has (none: no case).
+  auto only_float = [&](std::vector<std::string> calls) {
+    return t.type == real_type::float_type ? calls : std::vector<std::string>{};
+  };
   const std::string below_one = t.hex(t.down(1)), above_one = t.hex(t.up(1));
   const std::string below_half = t.arg(t.down(0.5L)), above_half = t.arg(t.up(0.5L));
   // A normal value far below 1.
@@ -199,7 +203,7 @@ std::vector<function_doc> docs(const type_words& t) {
   // The least value above 2^(p-1), from which every value of a p-bit type
   // is an integer: 2^52 + 1 for double.
   const std::string above_integral = t.hex(t.up(std::ldexp(1.0L, t.digits - 1)));
-  return {
+  std::vector<function_doc> all = {
       {"acosh",
        "x ≥ 1.",
        "The inverse hyperbolic cosine, ≥ 0.",
@@ -316,7 +320,11 @@ std::vector<function_doc> docs(const type_words& t) {
        "x > −1.",
        "ln(1 + x), accurate near 0, computed in double by the platform's log1p once the "
        "arguments it should not see are reported.",
-       {{"x = −1", {"-1"}}, {"x < −1, −inf", {"-1.5", "-inf"}}, {"NaN", {"nan"}}},
+       {{"x = −1", {"-1"}},
+        {"x < −1, −inf", {"-1.5", "-inf"}},
+        {"NaN", {"nan"}},
+        // The float one alone narrows the long double routine's result.
+        {"subnormal x", only_float({tiny, "-" + subnormal}), same::x}},
        {"-" + below_one, "1", small}},
       {"lround",
        "−2^63 − 0.5 < x < 2^63.",
@@ -397,6 +405,11 @@ std::vector<function_doc> docs(const type_words& t) {
        {},
        {"1", "-1", "-nan"}},
   };
+  for (function_doc& d : all)
+    d.contract.erase(std::remove_if(d.contract.begin(), d.contract.end(),
+                                    [](const contract_case& c) { return c.calls.empty(); }),
+                     d.contract.end());
+  return all;
 }
 
 // Inputs every one-argument table shows, after the function's own.
