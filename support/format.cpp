@@ -26,9 +26,31 @@ std::string shortest_decimal(double v) {
   return buf;
 }
 
+std::string shortest_decimal(float v) {
+  if (std::isnan(v) || std::isinf(v)) return shortest_decimal(static_cast<double>(v));
+  char buf[64];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+std::string shortest_decimal(long double v) {
+  if (std::isnan(v) || std::isinf(v)) return shortest_decimal(static_cast<double>(v));
+  char buf[64];
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*Lg", digits, v);
+    if (std::strtold(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
 std::string value_text(const result& r) {
   switch (r.kind) {
     case result::real:
+      if (r.type == result::float_type) return shortest_decimal(static_cast<float>(r.full_value));
+      if (r.type == result::long_double_type) return shortest_decimal(r.full_value);
       return shortest_decimal(r.real_value);
     case result::integer:
       return std::to_string(r.integer_value);

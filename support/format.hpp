@@ -14,10 +14,13 @@ namespace vorna_math_tool {
 const char* errno_name(int e);
 
 // The shortest decimal that reads back to the same double; inf, -inf, nan
-// and -nan for the others.
+// and -nan for the others. The same for a float and a long double.
 std::string shortest_decimal(double v);
+std::string shortest_decimal(float v);
+std::string shortest_decimal(long double v);
 
-// A result as text: the shortest decimal, the integer, or true / false.
+// A result as text: the shortest decimal of the type the export returns,
+// the integer, or true / false.
 std::string value_text(const result& r);
 
 // Reads a decimal, a hex float, inf, -inf or nan; white space may surround
