@@ -7,6 +7,8 @@
 //   make_reference contract                  the error-contract table
 //   make_reference man                       the names of the manual pages
 //   make_reference man PAGE                  one manual page (roff, section 3)
+//   make_reference edges TYPE                the catalogue's edges in TYPE (float,
+//                                            double, "long double"), one a line
 //
 // The manual pages say what the reference says, from the same tables: one
 // page per C function (vorna_erf.3, ...) and one for the six classification
@@ -713,6 +715,15 @@ void check_edges() {
     }
 }
 
+// The edges of the catalogue in type t, one a line in hexadecimal, each
+// after a comment that names it: the points the float exports' sample
+// test takes with their neighbours.
+void print_edges(const type_words& t) {
+  for (const vorna::catalogue::range_edge& e : vorna::catalogue::range_edges())
+    std::printf("# %s%s: %s\n%s\n", e.function, t.suffix, e.name,
+                t.hex(t.edge(e.function, e.name)).c_str());
+}
+
 // Text for a table cell: a | would end the cell.
 std::string cell(const std::string& text) {
   std::string out;
@@ -1282,6 +1293,16 @@ int main(int argc, char** argv) {
     if (!print_man_page(argv[2])) die(std::string("no manual page '") + argv[2] + "'");
     return 0;
   }
-  std::fprintf(stderr, "usage: make_reference reference [ACCURACY.md] | contract | man [PAGE]\n");
+  if (argc == 3 && std::strcmp(argv[1], "edges") == 0) {
+    for (const type_words& t : types)
+      if (argv[2] == std::string(t.name)) {
+        print_edges(t);
+        return 0;
+      }
+    die(std::string("no type '") + argv[2] + "': float, double or 'long double'");
+  }
+  std::fprintf(stderr,
+               "usage: make_reference reference [ACCURACY.md] | contract | man [PAGE] | edges "
+               "TYPE\n");
   return 2;
 }
