@@ -11,12 +11,15 @@
 //                                            double, "long double"), one a line
 //
 // The manual pages say what the reference says, from the same tables: one
-// page per C function (vorna_erf.3, ...) and one for the six classification
-// templates (vorna_math_tr1.3).
+// page per C function and its float and long double companions (vorna_erf.3,
+// ...) and one for the six classification templates (vorna_math_tr1.3).
 // The prose (signature, domain, result) is written here; each row of the
 // contract names a case in words and the arguments that stand for it, and
 // the program checks that all of them give the same result and errno, so a
-// case cannot claim more than the library does.
+// case cannot claim more than the library does. Each function's table is
+// written once and built for each of the three types from that type's
+// limits and from the edges of the catalogue (support/export_catalogue.hpp),
+// which the program checks against the exports before it writes anything.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
