@@ -58,15 +58,16 @@ if(TARGET vorna_exhaustive_fixture)
 endif()
 # The float exports correctly rounded on a fixed sample of every float (the
 # full runs are in docs/accuracy.md); vorna-exhaustive loads the shared
-# library.
-if(TARGET vorna-exhaustive AND VORNA_MATH_BUILD_TESTS)
+# library, and make_reference (below, with vorna-math) gives the edges of
+# the ranges.
+if(TARGET vorna-exhaustive AND TARGET vorna-math AND VORNA_MATH_BUILD_TESTS)
   get_target_property(vorna_library_type vorna_math_c99 TYPE)
   if(vorna_library_type STREQUAL "SHARED_LIBRARY")
     add_test(NAME float_exports.correctly_rounded_sample
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/float/correctly_rounded_sample.sh
               $<TARGET_FILE:vorna-exhaustive> $<TARGET_FILE:vorna_math_c99>
               ${PROJECT_SOURCE_DIR}/tests/float/thresholds.txt
-              ${PROJECT_SOURCE_DIR}/libs/math/exports.def)
+              ${PROJECT_SOURCE_DIR}/libs/math/exports.def $<TARGET_FILE:make_reference>)
     set_tests_properties(float_exports.correctly_rounded_sample PROPERTIES LABELS accuracy)
   endif()
 endif()

@@ -793,6 +793,67 @@ inline std::vector<point> threshold_points(const row& r) {
   return out;
 }
 
+// The edges of the ranges of the double functions and of their float and
+// long double companions: where a result leaves the normal range of its
+// type (overflows, becomes subnormal, rounds to zero), or becomes the
+// constant it keeps (erf 1, expm1 -1). Each edge is a value of its type,
+// found by bisection on the values of that type with the export itself:
+// the first argument of the behaviour (`from`: every x >= edge, up to the
+// next edge) or the last (`up_to`: x <= edge). The reference shows them,
+// and the program that writes it checks each against its export: the edge
+// behaves as its case says, and the neighbour on the other side does not.
+struct range_edge {
+  const char* function;
+  const char* name;
+  enum side_type { from, up_to } side;
+  // Both arguments at the edge: hypot(x, x).
+  bool diagonal;
+  float for_float;
+  double for_double;
+  long double for_long_double;
+};
+
+inline const std::vector<range_edge>& range_edges() {
+  using e = range_edge;
+  static const std::vector<range_edge> edges = {
+      // Γ(x) above the largest value of the type.
+      {"tgamma", "overflow", e::from, false, 0x1.18522p+5f, 0x1.573fae561f648p+7,
+       0x1.b6e3180cd66a5c44p+10L},
+      // Γ(x) near 1/x above the largest value: the last x > 0 whose 1/x
+      // overflows.
+      {"tgamma", "pole overflow", e::up_to, false, 0x1p-128f, 0x1p-1024, 0x1p-16384L},
+      {"lgamma", "overflow", e::from, false, 0x1.895f1cp+121f, 0x1.754d9278b51a8p+1014,
+       0x1.71aa9917fffbd7eap+16370L},
+      {"expm1", "overflow", e::from, false, 0x1.62e43p+6f, 0x1.62e42fefa39fp+9,
+       0x1.62e42fefa39ef358p+13L},
+      // e^x - 1 rounds to -1.
+      {"expm1", "minus one", e::up_to, false, -0x1.154246p+4f, -0x1.2b6f888230b8fp+5,
+       -0x1.686fc0af622d6f26p+5L},
+      // erf(x) is 1: rounded so for float; for double and long double the
+      // kernel's own limits, the floats nearest 5.8 and 6.4.
+      {"erf", "one", e::from, false, 0x1.f5a88ap+1f, 0x1.733334p+2, 0x1.99999ap+2L},
+      // erf(x), about 1.128 x, below the smallest normal value.
+      {"erf", "subnormal", e::up_to, false, 0x1.c5bf88p-127f, 0x1.c5bf891b4ef6ap-1023,
+       0x1.c5bf891b4ef6aa74p-16383L},
+      {"erfc", "subnormal", e::from, false, 0x1.2639cp+3f, 0x1.a8b12fc6e4892p+4,
+       0x1.aa24c0cb6e4149d2p+6L},
+      {"erfc", "zero", e::from, false, 0x1.41bbf8p+3f, 0x1.b39dc41e48bfdp+4,
+       0x1.aafc7750c948825cp+6L},
+      // From here the kernel returns 0 without computing, and reports nothing.
+      {"erfc", "quiet zero", e::from, false, 110.0f, 28.0, 110.0L},
+      {"hypot", "overflow", e::from, true, 0x1.6a09e6p+127f, 0x1.6a09e667f3bcdp+1023,
+       0x1.6a09e667f3bcc908p+16383L},
+  };
+  return edges;
+}
+
+// The edge of that function and name; null where there is none.
+inline const range_edge* find_edge(std::string_view function, std::string_view name) {
+  for (const range_edge& e : range_edges())
+    if (function == e.function && name == e.name) return &e;
+  return nullptr;
+}
+
 }  // namespace catalogue
 }  // namespace vorna
 

@@ -26,9 +26,31 @@ std::string shortest_decimal(double v) {
   return buf;
 }
 
+std::string shortest_decimal(float v) {
+  if (std::isnan(v) || std::isinf(v)) return shortest_decimal(static_cast<double>(v));
+  char buf[64];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+std::string shortest_decimal(long double v) {
+  if (std::isnan(v) || std::isinf(v)) return shortest_decimal(static_cast<double>(v));
+  char buf[64];
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*Lg", digits, v);
+    if (std::strtold(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
 std::string value_text(const result& r) {
   switch (r.kind) {
     case result::real:
+      if (r.type == result::float_type) return shortest_decimal(static_cast<float>(r.full_value));
+      if (r.type == result::long_double_type) return shortest_decimal(r.full_value);
       return shortest_decimal(r.real_value);
     case result::integer:
       return std::to_string(r.integer_value);
@@ -84,16 +106,17 @@ bool parse_arguments(const function_entry& f, const std::string* texts, argument
                      std::string& error, std::vector<std::string>* range_notes) {
   for (int i = 0; i < f.arity; ++i) {
     // The note of the type the function reads the argument in: the
-    // direction of nexttoward is a long double, every other one a double.
+    // arguments of a long double companion and the direction of
+    // nexttoward are long doubles, every other one a double.
     std::string note_double, note_long;
-    const bool ok = i == 0 ? parse_double(texts[0], a.x, &note_double)
-                           : parse_double(texts[1], a.y, &note_double) &&
-                                 parse_long_double(texts[1], a.y_long, &note_long);
+    const bool ok = parse_double(texts[i], i == 0 ? a.x : a.y, &note_double) &&
+                    parse_long_double(texts[i], i == 0 ? a.x_long : a.y_long, &note_long);
     if (!ok) {
       error = "not a number: '" + texts[i] + "'";
       return false;
     }
-    const std::string& note = i == 1 && f.long_double_y ? note_long : note_double;
+    const bool long_double = i == 0 ? f.long_double_x : f.long_double_y;
+    const std::string& note = long_double ? note_long : note_double;
     if (range_notes && !note.empty()) range_notes->push_back(note);
   }
   return true;

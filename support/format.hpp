@@ -14,10 +14,13 @@ namespace vorna_math_tool {
 const char* errno_name(int e);
 
 // The shortest decimal that reads back to the same double; inf, -inf, nan
-// and -nan for the others.
+// and -nan for the others. The same for a float and a long double.
 std::string shortest_decimal(double v);
+std::string shortest_decimal(float v);
+std::string shortest_decimal(long double v);
 
-// A result as text: the shortest decimal, the integer, or true / false.
+// A result as text: the shortest decimal of the type the export returns,
+// the integer, or true / false.
 std::string value_text(const result& r);
 
 // Reads a decimal, a hex float, inf, -inf or nan; white space may surround
@@ -29,7 +32,7 @@ bool parse_long_double(const std::string& text, long double& out,
                        std::string* range_note = nullptr);
 
 // The arguments of a call of f from the texts of its arity arguments:
-// x, y, and y once more as a long double (the direction of nexttoward).
+// x and y as doubles and once more as long doubles.
 // `range_notes`, when given, receives a note for each argument that
 // overflowed or underflowed in the type the function takes it in.
 bool parse_arguments(const function_entry& f, const std::string* texts, arguments& a,

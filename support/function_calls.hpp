@@ -8,17 +8,22 @@
 
 namespace vorna_math_tool {
 
-inline result real(double v) { return {result::real, v, 0}; }
+inline result real(double v) { return {result::real, v, 0, result::double_type, v}; }
+inline result real(float v) { return {result::real, v, 0, result::float_type, v}; }
 inline result integer(long long v) { return {result::integer, 0, v}; }
 inline result boolean(bool v) { return {result::boolean, 0, v}; }
-// A long double result is shown as the double nearest it.
-inline result real(long double v) { return {result::real, static_cast<double>(v), 0}; }
+// A long double result as the double nearest it, and in full.
+inline result real(long double v) {
+  return {result::real, static_cast<double>(v), 0, result::long_double_type, v};
+}
 
-// The value of lgamma_r; the sign it writes is not shown.
+// The value of lgamma_r, with the sign it stores.
 template <class F, class T>
 inline result with_sign(F f, T x) {
   int sign = 0;
-  return real(f(x, &sign));
+  result r = real(f(x, &sign));
+  r.sign = sign;
+  return r;
 }
 
 }  // namespace vorna_math_tool
@@ -38,11 +43,12 @@ inline result with_sign(F f, T x) {
 #define VORNA_CALL_RESULT_ll_d integer
 #define VORNA_CALL_RESULT_i_d integer
 #define VORNA_CALL_RESULT_b_d boolean
-// The float and long double companions take the parsed doubles converted
-// (to float with rounding to nearest, so that "0.1" is the float nearest
-// 0.1; to long double exactly).
+// The float companions take the parsed doubles rounded to nearest float
+// (a decimal of 9 significant digits, as a float is written, reads back to
+// that float through the double); the long double companions take the
+// arguments as read in long double, so that "0.1" is the long double
+// nearest 0.1.
 #define VORNA_CALL_F(v) static_cast<float>(v)
-#define VORNA_CALL_LD(v) static_cast<long double>(v)
 #define VORNA_CALL_ARGUMENTS_f_f (VORNA_CALL_F(a.x))
 #define VORNA_CALL_ARGUMENTS_f_ff (VORNA_CALL_F(a.x), VORNA_CALL_F(a.y))
 #define VORNA_CALL_ARGUMENTS_f_fld (VORNA_CALL_F(a.x), a.y_long)
@@ -50,15 +56,15 @@ inline result with_sign(F f, T x) {
 #define VORNA_CALL_ARGUMENTS_ll_f (VORNA_CALL_F(a.x))
 #define VORNA_CALL_ARGUMENTS_i_f (VORNA_CALL_F(a.x))
 #define VORNA_CALL_ARGUMENTS_b_f (VORNA_CALL_F(a.x))
-#define VORNA_CALL_ARGUMENTS_ld_ld (VORNA_CALL_LD(a.x))
-#define VORNA_CALL_ARGUMENTS_ld_ldld (VORNA_CALL_LD(a.x), a.y_long)
-#define VORNA_CALL_ARGUMENTS_l_ld (VORNA_CALL_LD(a.x))
-#define VORNA_CALL_ARGUMENTS_ll_ld (VORNA_CALL_LD(a.x))
-#define VORNA_CALL_ARGUMENTS_i_ld (VORNA_CALL_LD(a.x))
-#define VORNA_CALL_ARGUMENTS_b_ld (VORNA_CALL_LD(a.x))
+#define VORNA_CALL_ARGUMENTS_ld_ld (a.x_long)
+#define VORNA_CALL_ARGUMENTS_ld_ldld (a.x_long, a.y_long)
+#define VORNA_CALL_ARGUMENTS_l_ld (a.x_long)
+#define VORNA_CALL_ARGUMENTS_ll_ld (a.x_long)
+#define VORNA_CALL_ARGUMENTS_i_ld (a.x_long)
+#define VORNA_CALL_ARGUMENTS_b_ld (a.x_long)
 #define VORNA_CALL_ARGUMENTS_d_dpi , a.x
 #define VORNA_CALL_ARGUMENTS_f_fpi , VORNA_CALL_F(a.x)
-#define VORNA_CALL_ARGUMENTS_ld_ldpi , VORNA_CALL_LD(a.x)
+#define VORNA_CALL_ARGUMENTS_ld_ldpi , a.x_long
 #define VORNA_CALL_RESULT_f_f real
 #define VORNA_CALL_RESULT_f_ff real
 #define VORNA_CALL_RESULT_f_fld real

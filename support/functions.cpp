@@ -161,21 +161,27 @@ bool long_double_y(exports::signature s) {
          s == exports::signature::ld_ldld;
 }
 
+bool long_double_x(exports::signature s) {
+  return exports::argument_type(s) == exports::real_type::long_double_type;
+}
+
 // The table in its order, ended by an entry whose name is null.
 std::vector<function_entry> make_entries() {
   std::vector<function_entry> v;
   for (const shown_function& f : table_order)
     for (const listed_call& c : listed_calls)
       if (c.name == f.name)
-        v.push_back({f.name.data(), arity_of(c.sig), c.call, f.samples, long_double_y(c.sig)});
+        v.push_back({f.name.data(), arity_of(c.sig), c.call, f.samples, long_double_y(c.sig),
+                     long_double_x(c.sig)});
   // The companions after the table's functions, callable by name.
   for (const listed_call& c : listed_calls) {
     const exports::row* r = exports::find(c.name);
     if (r && (exports::argument_type(r->signature) != exports::real_type::double_type ||
               exports::writes_sign(r->signature)))
-      v.push_back({r->name.data(), arity_of(c.sig), c.call, no_samples, long_double_y(c.sig)});
+      v.push_back({r->name.data(), arity_of(c.sig), c.call, no_samples, long_double_y(c.sig),
+                   long_double_x(c.sig)});
   }
-  v.push_back({nullptr, 0, nullptr, nullptr, false});
+  v.push_back({nullptr, 0, nullptr, nullptr, false, false});
   return v;
 }
 

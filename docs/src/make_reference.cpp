@@ -7,14 +7,19 @@
 //   make_reference contract                  the error-contract table
 //   make_reference man                       the names of the manual pages
 //   make_reference man PAGE                  one manual page (roff, section 3)
+//   make_reference edges TYPE                the catalogue's edges in TYPE (float,
+//                                            double, "long double"), one a line
 //
 // The manual pages say what the reference says, from the same tables: one
-// page per C function (vorna_erf.3, ...) and one for the six classification
-// templates (vorna_math_tr1.3).
+// page per C function and its float and long double companions (vorna_erf.3,
+// ...) and one for the six classification templates (vorna_math_tr1.3).
 // The prose (signature, domain, result) is written here; each row of the
 // contract names a case in words and the arguments that stand for it, and
 // the program checks that all of them give the same result and errno, so a
-// case cannot claim more than the library does.
+// case cannot claim more than the library does. Each function's table is
+// written once and built for each of the three types from that type's
+// limits and from the edges of the catalogue (support/export_catalogue.hpp),
+// which the program checks against the exports before it writes anything.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -22,10 +27,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "export_catalogue.hpp"
 #include "export_list.hpp"
 #include "format.hpp"
 #include "functions.hpp"
@@ -34,58 +41,186 @@
 namespace {
 
 using namespace vorna_math_tool;
+using vorna::math::exports::real_type;
+
+[[noreturn]] void die(const std::string& message) {
+  std::fprintf(stderr, "make_reference: %s\n", message.c_str());
+  std::exit(1);
+}
 
 // What the calls of one contract case must have in common, beside errno:
-// the same result, the argument itself, some subnormal result, or the
-// double just below x.
-enum class same { result, x, subnormal, below_x };
+// the same result, the argument itself, some subnormal result, a result
+// no larger than the smallest normal value (a value below it that rounds
+// up to it is still reported), or the value of the type just below x.
+enum class same { result, x, subnormal, tiny, below_x };
 
 // One case of the error contract: the argument in words, and the calls (as
 // "x" or "x y") that stand for it.
 struct contract_case {
-  const char* argument;
-  std::vector<const char*> calls;
+  std::string argument;
+  std::vector<std::string> calls;
   same agree = same::result;
 };
 
+// The documentation of one function for one of the three types: the prose
+// (written for double, and shown for it), the contract's cases and the
+// further special inputs of the table, in that type's values.
 struct function_doc {
   const char* name;
   const char* domain;
-  const char* result;
+  std::string result;
   std::vector<contract_case> contract;
-  std::vector<const char*> special;  // further special inputs for the table
+  std::vector<std::string> special;
 };
 
-// Inputs every one-argument table shows, after the function's own.
-const char* const common_inputs[] = {"0",
-                                     "-0",
-                                     "inf",
-                                     "-inf",
-                                     "nan",
-                                     "0x1p-1074",
-                                     "-0x1p-1074",
-                                     "0x1p-1022",
-                                     "1.7976931348623157e308",
-                                     "-1.7976931348623157e308"};
-const char* const common_pairs[] = {"0 0",    "-0 0",  "0 -0",  "inf 1",  "1 inf",
-                                    "-inf 1", "nan 1", "1 nan", "nan nan"};
+// A number with the exponent written as the calls of the tables write it:
+// 3.40282347e38, 0x1p-149 (no '+', no leading zeros).
+std::string tidy_exponent(std::string text) {
+  const std::size_t e = text.find_first_of(text.rfind("0x", 1) == std::string::npos ? "e" : "p");
+  if (e == std::string::npos || e + 1 >= text.size()) return text;
+  std::size_t digits = e + 1;
+  const bool negative = text[digits] == '-';
+  if (text[digits] == '+' || negative) ++digits;
+  while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+  return text.substr(0, e + 1) + (negative ? "-" : "") + text.substr(digits);
+}
 
-const char* const predicates_domain = "every double; nothing is reported.";
+// The hexadecimal form of a value of any of the three types, as C writes
+// it: 0x1.8p+0, 0x1p-149 (subnormals too with a leading 1).
+std::string hex_text(long double v) {
+  if (std::isnan(v) || std::isinf(v)) return v < 0 ? "-inf" : std::isnan(v) ? "nan" : "inf";
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  const int e = std::ilogb(v);
+  // The 63 bits after the leading one, exactly: 1 <= m < 2.
+  const long double m = std::scalbn(std::fabs(v), -e);
+  unsigned long long bits = static_cast<unsigned long long>(std::scalbn(m - 1, 64));
+  std::string digits;
+  for (int i = 0; i < 16 && bits != 0; ++i, bits <<= 4) {
+    digits += "0123456789abcdef"[bits >> 60];
+  }
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "p%+d", e);
+  return std::string(v < 0 ? "-" : "") + "0x1" + (digits.empty() ? "" : "." + digits) + exponent;
+}
 
-std::vector<function_doc> docs() {
-  return {
+// How the reference writes the values and calls of one type, and its
+// limits: float values in 9 significant digits, long double ones in 21
+// (each reads back to the same value), double ones as the shortest
+// decimal; calls of the float and long double functions with the f and L
+// suffixes of C.
+struct type_words {
+  real_type type;
+  const char* name;    // "float"
+  const char* suffix;  // "f", "", "L"
+  int digits;          // of the significand
+  long double true_min, min, max;
+
+  // The value rounded to this type.
+  long double in_type(long double v) const {
+    if (type == real_type::float_type) return static_cast<float>(v);
+    if (type == real_type::double_type) return static_cast<double>(v);
+    return v;
+  }
+  std::string decimal(long double v) const {
+    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    char buf[64];
+    if (type == real_type::double_type) return shortest_decimal(static_cast<double>(v));
+    if (type == real_type::float_type)
+      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(static_cast<float>(v)));
+    else
+      std::snprintf(buf, sizeof buf, "%.21Lg", v);
+    return buf;
+  }
+  // An argument: a decimal, or the hexadecimal form.
+  std::string arg(long double v) const { return tidy_exponent(decimal(v)); }
+  std::string hex(long double v) const { return hex_text(in_type(v)); }
+  long double next(long double v, long double toward) const {
+    if (type == real_type::float_type)
+      return std::nextafter(static_cast<float>(v), static_cast<float>(toward));
+    if (type == real_type::double_type)
+      return std::nextafter(static_cast<double>(v), static_cast<double>(toward));
+    return std::nextafter(v, toward);
+  }
+  long double up(long double v) const { return next(v, INFINITY); }
+  long double down(long double v) const { return next(v, -INFINITY); }
+  // The edge of the catalogue in this type.
+  long double edge(const char* function, const char* what) const {
+    const vorna::catalogue::range_edge* e = vorna::catalogue::find_edge(function, what);
+    if (!e) die(std::string("no edge '") + what + "' of " + function + " in the catalogue");
+    if (type == real_type::float_type) return e->for_float;
+    if (type == real_type::double_type) return e->for_double;
+    return e->for_long_double;
+  }
+  // One of three texts, by type, for what has no common form.
+  const char* pick(const char* for_double, const char* for_float,
+                   const char* for_long_double) const {
+    if (type == real_type::float_type) return for_float;
+    if (type == real_type::double_type) return for_double;
+    return for_long_double;
+  }
+  bool is_subnormal(long double v) const {
+    if (type == real_type::float_type)
+      return std::fpclassify(static_cast<float>(v)) == FP_SUBNORMAL;
+    if (type == real_type::double_type)
+      return std::fpclassify(static_cast<double>(v)) == FP_SUBNORMAL;
+    return std::fpclassify(v) == FP_SUBNORMAL;
+  }
+};
+
+const type_words types[] = {
+    {real_type::double_type, "double", "", DBL_MANT_DIG, DBL_TRUE_MIN, DBL_MIN, DBL_MAX},
+    {real_type::float_type, "float", "f", FLT_MANT_DIG, FLT_TRUE_MIN, FLT_MIN, FLT_MAX},
+    {real_type::long_double_type, "long double", "L", LDBL_MANT_DIG, LDBL_TRUE_MIN, LDBL_MIN,
+     LDBL_MAX},
+};
+const type_words& double_words = types[0];
+
+const char* const predicates_domain = "every value of the type; nothing is reported.";
+
+// The documentation of every function in the values of type t: one table
+// of cases per function, whose limits come from t (its largest value, its
+// subnormals, the edges of the catalogue).
+std::vector<function_doc> docs(const type_words& t) {
+  const std::string T = t.name;
+  const std::string tiny = t.hex(t.true_min), subnormal = t.hex(t.min / 256),
+                    least_normal = t.hex(t.min), largest = t.arg(t.max);
+  auto edge = [&](const char* function, const char* what) { return t.arg(t.edge(function, what)); };
+  // An edge next to zero, in hexadecimal as the subnormals are written.
+  auto edge_hex = [&](const char* function, const char* what) {
+    return t.hex(t.edge(function, what));
+  };
+  auto below = [&](const char* function, const char* what) {
+    return t.arg(t.down(t.edge(function, what)));
+  };
+  auto above = [&](const char* function, const char* what) {
+    return t.arg(t.up(t.edge(function, what)));
+  };
+  // The calls of a case that the float function alone has (none: no case).
+  auto only_float = [&](std::vector<std::string> calls) {
+    return t.type == real_type::float_type ? calls : std::vector<std::string>{};
+  };
+  const std::string below_one = t.hex(t.down(1)), above_one = t.hex(t.up(1));
+  const std::string below_half = t.arg(t.down(0.5L)), above_half = t.arg(t.up(0.5L));
+  // A normal value far below 1.
+  const std::string small = t.pick("1e-300", "1e-30", "1e-4000");
+  const std::string below_minus_2_63 = t.hex(t.down(-0x1p63L));
+  // The least value above 2^(p-1), from which every value of a p-bit type
+  // is an integer: 2^52 + 1 for double.
+  const std::string above_integral = t.hex(t.up(std::ldexp(1.0L, t.digits - 1)));
+  std::vector<function_doc> all = {
       {"acosh",
        "x ≥ 1.",
        "The inverse hyperbolic cosine, ≥ 0.",
        {{"x < 1, −inf", {"0.999", "-1", "-inf"}}, {"NaN", {"nan"}}, {"+inf", {"inf"}}},
-       {"1", "0x1.0000000000001p+0", "1.5", "3e9", "4e9"}},
+       {"1", above_one, "1.5", "3e9", "4e9"}},
       {"asinh",
        "every x except NaN.",
        "The inverse hyperbolic sine, odd in x.",
        {{"NaN", {"nan"}},
         {"+inf", {"inf"}},
         {"−inf", {"-inf"}},
-        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
+        {"subnormal x", {tiny, "-" + subnormal}, same::x}},
        {"0.5", "-0.5", "1e-5", "4e9"}},
       {"atanh",
        "−1 < x < 1.",
@@ -95,8 +230,8 @@ std::vector<function_doc> docs() {
         {"NaN", {"nan"}},
         {"x = 1", {"1"}},
         {"x = −1", {"-1"}},
-        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x}},
-       {"0.5", "0x1.fffffffffffffp-1", "-0x1.fffffffffffffp-1"}},
+        {"subnormal x", {tiny, "-" + subnormal}, same::x}},
+       {"0.5", below_one, "-" + below_one}},
       {"cbrt",
        "every x except NaN.",
        "The real cube root, odd in x. No result is ever narrowed with a check, so "
@@ -111,31 +246,36 @@ std::vector<function_doc> docs() {
        {"3 -0", "-3 0", "nan -1", "-0 5", "inf -1", "-nan 1"}},
       {"erf",
        "every x except NaN.",
-       "The error function, in [−1, 1]; exactly 1 from x = 5.80000019073486328125 on, and "
-       "exactly −1 from its negation down.",
+       "The error function, in [−1, 1]; exactly 1 from x = " + edge("erf", "one") +
+           " on, and exactly −1 from its negation down.",
        {{"NaN", {"nan"}},
-        {"x whose erf is below the smallest normal double",
-         {"0x1p-1074", "-0x1p-1030"},
-         same::subnormal}},
-       {"0.5", "-0.5", "1e-11", "1.5", "2.5", "4.5", "5.8", "5.80000019073486328125"}},
+        {"|x| ≤ " + edge_hex("erf", "subnormal") + ": erf(x) below the smallest normal " + T,
+         {tiny, "-" + subnormal, edge_hex("erf", "subnormal")},
+         same::tiny}},
+       {"0.5", "-0.5", "1e-11", "1.5", "2.5", "4.5", t.hex(t.up(t.edge("erf", "subnormal"))),
+        below("erf", "one"), edge("erf", "one")}},
       {"erfc",
        "every x except NaN.",
-       "The complementary error function 1 − erf(x), in [0, 2]; exactly 0 from x = 28 on.",
+       "The complementary error function 1 − erf(x), in [0, 2]; exactly 0 from x = " +
+           edge("erfc", "quiet zero") + " on.",
        {{"NaN", {"nan"}},
-        {"26.55 ≤ x < 27.23 (about): erfc(x) below the smallest normal double",
-         {"26.55", "27", "27.22"},
+        {edge("erfc", "subnormal") + " ≤ x < " + edge("erfc", "zero") +
+             ": erfc(x) below the smallest normal " + T,
+         {edge("erfc", "subnormal"), below("erfc", "zero")},
          same::subnormal},
-        {"27.23 ≤ x < 28 (about): erfc(x) rounds to zero", {"27.23", "27.5", "27.99"}},
-        {"x ≥ 28, +inf", {"28", "inf"}}},
-       {"0.5", "-0.5", "-1", "5.8", "-6"}},
+        {edge("erfc", "zero") + " ≤ x < " + edge("erfc", "quiet zero") + ": erfc(x) rounds to zero",
+         {edge("erfc", "zero"), below("erfc", "quiet zero")}},
+        {"x ≥ " + edge("erfc", "quiet zero") + ", +inf", {edge("erfc", "quiet zero"), "inf"}}},
+       {"0.5", "-0.5", "-1", "5.8", "-6", below("erfc", "subnormal")}},
       {"expm1",
        "every x.",
-       "e^x − 1, accurate near 0; −1 for x ≤ −11356 and −inf.",
-       {{"x ≥ 709.7827128933841: e^x − 1 above the largest double; +inf",
-         {"709.7827128933841", "1000", "inf"}},
-        {"subnormal x", {"0x1p-1074", "-0x1p-1030"}, same::x},
+       "e^x − 1, accurate near 0; −1 for x ≤ " + edge("expm1", "minus one") + " and −inf.",
+       {{"x ≥ " + edge("expm1", "overflow") + ": e^x − 1 above the largest " + T + "; +inf",
+         {edge("expm1", "overflow"), t.pick("1000", "1000", "20000"), "inf"}},
+        {"subnormal x", {tiny, "-" + subnormal}, same::x},
         {"NaN", {"nan"}}},
-       {"0.5", "0.5000000000000001", "1e-20", "-1000", "709.782712893384"}},
+       {"0.5", above_half, "1e-20", "-1000", below("expm1", "overflow"), edge("expm1", "minus one"),
+        above("expm1", "minus one")}},
       {"fmax",
        "every x and y.",
        "The larger of x and y; a NaN counts as missing. When neither is less than the other "
@@ -157,36 +297,46 @@ std::vector<function_doc> docs() {
        "tell (c99-differences.md).",
        {{"x or y infinite, the other anything (NaN too)", {"inf nan", "nan -inf", "-inf 0"}},
         {"a NaN and no infinity", {"nan 1", "1 nan"}},
-        {"finite x, y whose hypotenuse rounds beyond the largest double", {"1.5e308 1.5e308"}}},
-       {"3 4", "-4 3", "1 1e-17", "1e-200 1e-200", "1e308 1e308",
-        "0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023"}},
+        {"finite x, y whose hypotenuse rounds beyond the largest " + T,
+         {edge("hypot", "overflow") + " " + edge("hypot", "overflow"), largest + " " + largest}}},
+       {"3 4", "-4 3", t.pick("1 1e-17", "1 1e-8", "1 1e-20"),
+        t.pick("1e-200 1e-200", "1e-20 1e-20", "1e-4000 1e-4000"),
+        t.pick("1e308 1e308", "1e38 1e38", "1e4931 1e4931"),
+        below("hypot", "overflow") + " " + below("hypot", "overflow"),
+        t.pick("0x1.6a09e667f3ba4p+1023 0x1.6a09e667f3bf4p+1023", "", "")}},
       {"lgamma",
        "every x except 0, the negative integers and NaN.",
-       "log |Γ(x)|; the sign of Γ(x) is not reported.",
+       "log |Γ(x)|; the sign of Γ(x) is not reported (lgamma_r stores it).",
        {{"x = ±0", {"0", "-0"}},
-        {"x a negative integer, −inf", {"-1", "-2", "-1e300", "-inf"}},
+        {"x a negative integer, −inf", {"-1", "-2", t.pick("-1e300", "-1e30", "-1e4000"), "-inf"}},
         {"+inf", {"inf"}},
-        {"x > 2.55e305 (about): log |Γ(x)| above the largest double", {"2.6e305", "1e306"}},
+        {"x ≥ " + edge("lgamma", "overflow") + ": log |Γ(x)| above the largest " + T,
+         {edge("lgamma", "overflow"), largest}},
         {"NaN", {"nan"}}},
-       {"1", "2", "3", "0.5", "-0.5", "-1.5", "1e-10", "-1e-10", "100"}},
+       {"1", "2", "3", "0.5", "-0.5", "-1.5", "1e-10", "-1e-10", "100",
+        below("lgamma", "overflow")}},
       {"llround",
        "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
-        {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
-       {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
+        {"x ≤ −2^63 − 1, −inf, NaN", {below_minus_2_63, "-1e19", "-inf", "nan"}}},
+       {"2.5", "-2.5", below_half, "-0x1p63"}},
       {"log1p",
        "x > −1.",
        "ln(1 + x), accurate near 0, computed in double by the platform's log1p once the "
        "arguments it should not see are reported.",
-       {{"x = −1", {"-1"}}, {"x < −1, −inf", {"-1.5", "-inf"}}, {"NaN", {"nan"}}},
-       {"-0x1.fffffffffffffp-1", "1", "1e-300"}},
+       {{"x = −1", {"-1"}},
+        {"x < −1, −inf", {"-1.5", "-inf"}},
+        {"NaN", {"nan"}},
+        // The float one alone narrows the long double routine's result.
+        {"subnormal x", only_float({tiny, "-" + subnormal}), same::x}},
+       {"-" + below_one, "1", small}},
       {"lround",
        "−2^63 − 0.5 < x < 2^63.",
        "x rounded to the nearest integer, halfway cases away from zero.",
        {{"x ≥ 2^63, +inf", {"0x1p63", "1e19", "inf"}},
-        {"x ≤ −2^63 − 1, −inf, NaN", {"-0x1.0000000000001p63", "-1e19", "-inf", "nan"}}},
-       {"2.5", "-2.5", "0.49999999999999994", "-0x1p63"}},
+        {"x ≤ −2^63 − 1, −inf, NaN", {below_minus_2_63, "-1e19", "-inf", "nan"}}},
+       {"2.5", "-2.5", below_half, "-0x1p63"}},
       {"nextafter",
        "every x except NaN, any y.",
        "The double next to x in the direction of y; x itself when x == y. While the calling "
@@ -198,38 +348,43 @@ std::vector<function_doc> docs() {
        {{"x NaN, any y", {"nan 1", "nan nan"}},
         {"x = −inf, y NaN", {"-inf nan"}},
         {"x finite, y NaN", {"1 nan", "-3 nan", "0 nan"}, same::below_x},
-        {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
-        {"x the most negative double, y below it", {"-1.7976931348623157e308 -inf"}},
+        {"x the largest " + T + ", y above it", {largest + " inf"}},
+        {"x the most negative " + T + ", y below it", {"-" + largest + " -inf"}},
         {"x = +inf, y finite", {"inf 0", "inf -inf"}},
         {"x = −inf, y finite", {"-inf 0", "-inf inf"}}},
-       {"1 2", "1 0", "-1 0", "3 3", "0 1", "-0 1", "0 -1", "0 -0", "-0 0", "1e-300 1",
-        "0x1p-1022 0", "0x1p-1074 0", "-0x1p-1074 0"}},
+       {"1 2", "1 0", "-1 0", "3 3", "0 1", "-0 1", "0 -1", "0 -0", "-0 0", small + " 1",
+        least_normal + " 0", tiny + " 0", "-" + tiny + " 0"}},
       {"nexttoward",
        "every x except NaN, any y.",
        "As nextafter, with the direction y compared in long double: a y between x and its "
        "neighbour still steps to the neighbour.",
        {{"x NaN, any y", {"nan 1", "nan nan"}},
         {"x finite, y NaN", {"1 nan", "0 nan"}, same::below_x},
-        {"x the largest double, y above it", {"1.7976931348623157e308 inf"}},
+        {"x the largest " + T + ", y above it", {largest + " inf"}},
         {"x = +inf, y finite", {"inf 0"}}},
-       {"1 2", "1 1", "1 1.0000000000000000009", "0 1e-4000"}},
+       {"1 2", "1 1", t.pick("1 1.0000000000000000009", "1 1.00000001", "1 1.0000000000000000001"),
+        "0 1e-4000", least_normal + " 0"}},
       {"round",
        "every finite x.",
        "x rounded to the nearest integral value, halfway cases away from zero; a result of "
        "zero is +0, also for negative x.",
        {{"+inf", {"inf"}}, {"−inf, NaN", {"-inf", "nan"}}},
-       {"0.5", "-0.5", "2.5", "-2.5", "0.49999999999999994", "-0.3", "0x1.0000000000001p52"}},
+       {"0.5", "-0.5", "2.5", "-2.5", below_half, "-0.3", above_integral}},
       {"tgamma",
        "every x except 0, the negative integers and NaN.",
        "Γ(x).",
        {{"x = ±0, a negative integer, −inf", {"0", "-0", "-1", "-2", "-inf"}},
         {"+inf", {"inf"}},
-        {"x > 171.62 (about): Γ(x) above the largest double", {"171.7", "172", "1000"}},
-        {"subnormal x > 0, where 1/x overflows", {"0x1p-1074", "0x1p-1030"}},
-        {"x < −20 whose Γ(x) rounds to zero", {"-200.5", "-2000.5"}},
+        {"x ≥ " + edge("tgamma", "overflow") + ": Γ(x) above the largest " + T,
+         {edge("tgamma", "overflow"), t.pick("172", "36", "1756"),
+          t.pick("1000", "1000", "1e4000")}},
+        {"0 < x ≤ " + edge_hex("tgamma", "pole overflow") + ", where 1/x overflows",
+         {tiny, subnormal, edge_hex("tgamma", "pole overflow")}},
+        {"x < 0 whose Γ(x) rounds to zero",
+         {t.pick("-200.5", "-39.5", "-1760.5"), t.pick("-2000.5", "-100.5", "-2000.5")}},
         {"NaN", {"nan"}}},
-       {"1", "5", "0.5", "3.5", "169", "170", "171", "-0.5", "-1.5", "-19.5", "-20.5", "-1e-30",
-        "1e-5"}},
+       {"1", "5", "0.5", "3.5", "169", "170", "171", below("tgamma", "overflow"), "-0.5", "-1.5",
+        "-19.5", "-20.5", "-1e-30", "1e-5", t.hex(t.up(t.edge("tgamma", "pole overflow")))}},
       {"trunc",
        "every finite x.",
        "x rounded toward zero to an integral value; the sign of a zero result is kept.",
@@ -255,20 +410,36 @@ std::vector<function_doc> docs() {
        {},
        {"1", "-1", "-nan"}},
   };
+  for (function_doc& d : all)
+    d.contract.erase(std::remove_if(d.contract.begin(), d.contract.end(),
+                                    [](const contract_case& c) { return c.calls.empty(); }),
+                     d.contract.end());
+  return all;
 }
 
-[[noreturn]] void die(const std::string& message) {
-  std::fprintf(stderr, "make_reference: %s\n", message.c_str());
-  std::exit(1);
+// Inputs every one-argument table shows, after the function's own.
+std::vector<std::string> common_inputs(const type_words& t) {
+  return {"0",
+          "-0",
+          "inf",
+          "-inf",
+          "nan",
+          t.hex(t.true_min),
+          "-" + t.hex(t.true_min),
+          t.hex(t.min),
+          t.arg(t.max),
+          "-" + t.arg(t.max)};
 }
+const char* const common_pairs[] = {"0 0",    "-0 0",  "0 -0",  "inf 1",  "1 inf",
+                                    "-inf 1", "nan 1", "1 nan", "nan nan"};
 
-const function_entry& entry(const char* name) {
+const function_entry& entry(const std::string& name) {
   const function_entry* f = find_function(name);
-  if (!f) die(std::string("no function '") + name + "' in the table of vorna-math");
+  if (!f) die("no function '" + name + "' in the table of vorna-math");
   return *f;
 }
 
-std::vector<std::string> split(const char* call) {
+std::vector<std::string> split(const std::string& call) {
   std::vector<std::string> words;
   std::istringstream in(call);
   for (std::string w; in >> w;) words.push_back(w);
@@ -281,7 +452,7 @@ struct outcome {
   arguments args;
 };
 
-outcome run(const function_entry& f, const char* call) {
+outcome run(const function_entry& f, const std::string& call) {
   const std::vector<std::string> words = split(call);
   if (static_cast<int>(words.size()) != f.arity)
     die(std::string(f.name) + ": '" + call + "' does not have " + std::to_string(f.arity) +
@@ -293,32 +464,67 @@ outcome run(const function_entry& f, const char* call) {
   return o;
 }
 
-std::string call_text(const function_entry& f, const char* call) {
+// An argument in the notation of C for a function of another type than
+// double: 2.5f, 1.0L, 0x1p-149f; infinities and NaNs as the tables write
+// them for every type.
+std::string literal(const std::string& word, const char* suffix) {
+  if (*suffix == '\0' || word.find_first_of("in") != std::string::npos) return word;
+  const bool has_point = word.find_first_of(".ex") != std::string::npos;
+  return word + (has_point ? "" : ".0") + suffix;
+}
+
+// The call as C writes it: erff(0.5f), nexttowardf(1.0f, 2.0L).
+std::string call_text(const function_entry& f, const std::string& call, const type_words& t) {
   const std::vector<std::string> words = split(call);
-  std::string text = std::string(f.name) + "(" + words[0];
-  if (words.size() > 1) text += ", " + words[1];
+  // A classification template is called by its name, for every type.
+  const vorna::math::exports::row* r = vorna::math::exports::find(f.name);
+  const bool tr1 = r && r->linkage == vorna::math::exports::linkage::tr1;
+  const std::string name = tr1 ? std::string(vorna::math::exports::double_of(*r)->name) : f.name;
+  std::string text = name + "(" + literal(words[0], t.suffix);
+  if (words.size() > 1)
+    text += ", " + literal(words[1], f.long_double_y && *t.suffix ? "L" : t.suffix);
   return text + ")";
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Two real results are the same when their values are, signs of zero
+// included; any two NaNs are.
+bool same_value(long double a, long double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
 
 bool same_outcome(const outcome& a, const outcome& b) {
-  if (a.error != b.error || a.value.kind != b.value.kind) return false;
+  if (a.error != b.error || a.value.kind != b.value.kind || a.value.sign != b.value.sign)
+    return false;
   if (a.value.kind != result::real) return a.value.integer_value == b.value.integer_value;
-  if (std::isnan(a.value.real_value)) return std::isnan(b.value.real_value);
-  return same_bits(a.value.real_value, b.value.real_value);
+  return same_value(a.value.full_value, b.value.full_value);
+}
+
+// The words of the type a result is of.
+const type_words& words_of(const result& r) {
+  if (r.type == result::float_type) return types[1];
+  if (r.type == result::long_double_type) return types[2];
+  return double_words;
+}
+
+// A result as the tables show it: a real one in the digits of its type.
+std::string result_text(const result& r) {
+  if (r.kind != result::real || r.type == result::double_type) return value_text(r);
+  return words_of(r).decimal(r.full_value);
 }
 
 // A result with the name of a limit it equals.
 std::string annotated(const result& r) {
-  std::string text = value_text(r);
+  std::string text = result_text(r);
   if (r.kind == result::real) {
-    const double v = r.real_value;
+    const long double v = r.full_value;
+    const type_words& t = words_of(r);
+    const std::string limit = t.pick("DBL_MAX", "FLT_MAX", "LDBL_MAX");
     if (std::isnan(v)) return "NaN";
-    if (v == DBL_MAX) return text + " (DBL_MAX)";
-    if (v == -DBL_MAX) return text + " (−DBL_MAX)";
-    if (v == DBL_TRUE_MIN) return text + " (smallest subnormal)";
-    if (v == -DBL_TRUE_MIN) return text + " (−smallest subnormal)";
+    if (v == t.max) return text + " (" + limit + ")";
+    if (v == -t.max) return text + " (−" + limit + ")";
+    if (v == t.true_min) return text + " (smallest subnormal)";
+    if (v == -t.true_min) return text + " (−smallest subnormal)";
   } else if (r.kind == result::integer) {
     if (r.integer_value == LLONG_MAX) return text + " (2^63 − 1)";
     if (r.integer_value == LLONG_MIN) return text + " (−2^63)";
@@ -333,9 +539,16 @@ const vorna::math::exports::row& row_of(const char* name) {
   return *r;
 }
 
+// The name a caller writes: vorna_erff, vorna::math::tr1::isnan<float>.
 std::string export_name(const char* name) {
-  const bool tr1 = row_of(name).linkage == vorna::math::exports::linkage::tr1;
-  return std::string(tr1 ? "vorna::math::tr1::" : "vorna_") + name;
+  const vorna::math::exports::row& r = row_of(name);
+  if (r.linkage != vorna::math::exports::linkage::tr1) return std::string("vorna_") + name;
+  const vorna::math::exports::row* d = vorna::math::exports::double_of(r);
+  const real_type type = vorna::math::exports::argument_type(r.signature);
+  return "vorna::math::tr1::" + std::string(d->name) +
+         (type == real_type::float_type         ? "<float>"
+          : type == real_type::long_double_type ? "<long double>"
+                                                : "");
 }
 
 // The declaration of an export, as its row of the list gives it.
@@ -389,46 +602,129 @@ std::string companions_of(const char* name) {
   return out;
 }
 
+// The name of the export of function `name` in type t, as the list names
+// it: erff for erf in float; the double export's own name for double.
+std::string export_for(const std::string& name, const type_words& t) {
+  for (const vorna::math::exports::row& r : vorna::math::exports::list) {
+    const vorna::math::exports::row* d = vorna::math::exports::double_of(r);
+    if (d && d->name == name && vorna::math::exports::argument_type(r.signature) == t.type &&
+        vorna::math::exports::writes_sign(r.signature) ==
+            vorna::math::exports::writes_sign(d->signature))
+      return std::string(r.name);
+  }
+  die("no " + std::string(t.name) + " export of '" + name + "' on the list of exports");
+}
+
 // How a result column says what the calls of a case share.
-std::string words_for(same agree) {
+std::string words_for(same agree, const type_words& t) {
   switch (agree) {
     case same::x:
       return "x";
     case same::subnormal:
       return "the subnormal result";
+    case same::tiny:
+      return std::string("the result, subnormal or the smallest normal ") + t.name;
     case same::below_x:
-      return "the double below x";
+      return std::string("the ") + t.name + " below x";
     case same::result:
       break;
   }
   return "";
 }
 
-// The result and errno of one contract case, checked to be the same for
-// every call that stands for it.
-std::pair<std::string, std::string> contract_outcome(const function_doc& d,
-                                                     const contract_case& c) {
-  const function_entry& f = entry(d.name);
+// The argument x of a call, in the type the function takes it in.
+long double x_of(const outcome& o, const type_words& t) {
+  return t.type == real_type::long_double_type ? o.args.x_long : t.in_type(o.args.x);
+}
+
+// The result and errno of one contract case in type t, checked to be the
+// same for every call that stands for it.
+std::pair<std::string, std::string> contract_outcome(const function_doc& d, const contract_case& c,
+                                                     const type_words& t) {
+  const function_entry& f = entry(export_for(d.name, t));
   const outcome first = run(f, c.calls.front());
-  for (const char* call : c.calls) {
+  for (const std::string& call : c.calls) {
     const outcome o = run(f, call);
     if (c.agree != same::result) {
-      const double v = o.value.real_value;
+      const long double v = o.value.full_value;
       bool ok = o.value.kind == result::real && o.error == first.error;
-      if (c.agree == same::x) ok = ok && same_bits(v, o.args.x);
-      if (c.agree == same::subnormal) ok = ok && v != 0 && std::fpclassify(v) == FP_SUBNORMAL;
-      if (c.agree == same::below_x) ok = ok && same_bits(v, std::nextafter(o.args.x, -INFINITY));
+      if (c.agree == same::x) ok = ok && same_value(v, x_of(o, t));
+      if (c.agree == same::subnormal) ok = ok && v != 0 && t.is_subnormal(v);
+      if (c.agree == same::tiny) ok = ok && v != 0 && std::fabs(v) <= t.min;
+      if (c.agree == same::below_x) ok = ok && same_value(v, t.down(x_of(o, t)));
       if (!ok)
-        die(call_text(f, call) + " does not return " + words_for(c.agree) + " with the errno of " +
-            call_text(f, c.calls.front()) + " (case '" + c.argument + "')");
+        die(call_text(f, call, t) + " does not return " + words_for(c.agree, t) +
+            " with the errno of " + call_text(f, c.calls.front(), t) + " (case '" + c.argument +
+            "')");
     } else if (!same_outcome(o, first)) {
-      die(call_text(f, call) + " gives " + value_text(o.value) + ", errno " + errno_name(o.error) +
-          ", but " + call_text(f, c.calls.front()) + " gives " + value_text(first.value) +
-          ", errno " + errno_name(first.error) + " (case '" + c.argument + "')");
+      die(call_text(f, call, t) + " gives " + result_text(o.value) + ", errno " +
+          errno_name(o.error) + ", but " + call_text(f, c.calls.front(), t) + " gives " +
+          result_text(first.value) + ", errno " + errno_name(first.error) + " (case '" +
+          c.argument + "')");
     }
   }
-  return {c.agree == same::result ? annotated(first.value) : words_for(c.agree),
+  return {c.agree == same::result ? annotated(first.value) : words_for(c.agree, t),
           errno_name(first.error)};
+}
+
+// What an edge of the catalogue separates: the class of the result in its
+// type, the errno, and the value where it is one a result stays at
+// (0, ±1, ±inf).
+std::string edge_class(const outcome& o, const type_words& t) {
+  const long double v = o.value.full_value;
+  const int kind = t.is_subnormal(v) ? FP_SUBNORMAL : std::fpclassify(v);
+  std::string c = kind == FP_NAN         ? "NaN"
+                  : kind == FP_INFINITE  ? "infinite"
+                  : kind == FP_ZERO      ? "zero"
+                  : kind == FP_SUBNORMAL ? "subnormal"
+                                         : "normal";
+  c += std::string(", errno ") + errno_name(o.error);
+  if (v == 0 || std::fabs(v) == 1 || std::isinf(v)) c += ", " + result_text(o.value);
+  return c;
+}
+
+// Every edge of the catalogue, in every type, against its export: the
+// edge and its neighbour on the other side must differ in the class of
+// the result, the errno or the value kept.
+void check_edges() {
+  for (const vorna::catalogue::range_edge& e : vorna::catalogue::range_edges())
+    for (const type_words& t : types) {
+      const function_entry& f = entry(export_for(e.function, t));
+      const long double at = t.edge(e.function, e.name);
+      const long double beyond =
+          e.side == vorna::catalogue::range_edge::from ? t.down(at) : t.up(at);
+      auto call = [&](long double x) {
+        const std::string a = t.hex(x);
+        return e.diagonal ? a + " " + a : a;
+      };
+      const outcome in = run(f, call(at)), out = run(f, call(beyond));
+      if (edge_class(in, t) != edge_class(out, t)) continue;
+      // Where the behaviour changes within 256 values either way, for the
+      // catalogue's new edge (a changed kernel may move an edge by a few).
+      std::string near;
+      long double x = at;
+      for (int i = 0; i < 256; ++i) x = t.down(x);
+      std::string before = edge_class(run(f, call(x)), t);
+      for (int i = 0; i < 512; ++i) {
+        x = t.up(x);
+        const std::string now = edge_class(run(f, call(x)), t);
+        if (now != before) near += " " + t.hex(x) + " (" + before + " to " + now + ")";
+        before = now;
+      }
+      die("the " + std::string(e.name) + " edge of " + e.function + " is not " + t.hex(at) +
+          " in " + t.name + ": " + call_text(f, call(beyond), t) + " behaves as " +
+          call_text(f, call(at), t) + " does (" + edge_class(in, t) + "); the behaviour " +
+          (near.empty() ? "does not change within 256 values of it" : "changes at" + near));
+    }
+}
+
+// The edges of the catalogue in type t, one a line in hexadecimal, each
+// after a comment that names it: the points the float exports' sample
+// test takes with their neighbours.
+void print_edges(const type_words& t) {
+  for (const vorna::catalogue::range_edge& e : vorna::catalogue::range_edges())
+    std::printf("# %s%s: %s\n%s\n", e.function, t.suffix, e.name,
+                t.hex(t.edge(e.function, e.name)).c_str());
 }
 
 // Text for a table cell: a | would end the cell.
@@ -438,9 +734,9 @@ std::string cell(const std::string& text) {
   return out;
 }
 
-void print_contract_rows(const function_doc& d, bool with_name) {
+void print_contract_rows(const function_doc& d, const type_words& t, bool with_name) {
   for (const contract_case& c : d.contract) {
-    const auto r = contract_outcome(d, c);
+    const auto r = contract_outcome(d, c, t);
     if (with_name) std::printf("| `%s` ", export_name(d.name).c_str());
     std::printf("| %s | %s | %s |\n", cell(c.argument).c_str(), r.first.c_str(), r.second.c_str());
   }
@@ -448,11 +744,12 @@ void print_contract_rows(const function_doc& d, bool with_name) {
 
 void print_contract_table() {
   std::printf("| Export | Argument | Result | errno |\n|---|---|---|---|\n");
-  for (const function_doc& d : docs()) print_contract_rows(d, true);
+  for (const function_doc& d : docs(double_words)) print_contract_rows(d, double_words, true);
   std::printf(
       "\nEvery other argument gives the function's value and leaves errno as it was; "
       "fmax, fmin, copysign and the six classification functions report nothing for "
-      "any argument.\n");
+      "any argument. The float and long double companions report the same cases with the "
+      "limits of their own type; the reference gives their rows.\n");
 }
 
 // Rows of the accuracy report's tables whose first cell names this function,
@@ -501,33 +798,54 @@ std::vector<std::string> accuracy_rows(const std::string& report, const char* na
 
 // The special inputs of one function: the calls in the order of the
 // reference's table, each once.
-std::vector<const char*> special_inputs(const function_doc& d) {
+std::vector<std::string> special_inputs(const function_doc& d, const type_words& t) {
   const function_entry& f = entry(d.name);
-  std::vector<const char*> inputs;
-  auto add = [&](const char* call) {
-    for (const char* have : inputs)
-      if (std::strcmp(have, call) == 0) return;
+  std::vector<std::string> inputs;
+  auto add = [&](const std::string& call) {
+    if (call.empty()) return;  // a special input of one type only
+    for (const std::string& have : inputs)
+      if (have == call) return;
     inputs.push_back(call);
   };
-  for (const char* s : d.special) add(s);
+  for (const std::string& s : d.special) add(s);
   for (const contract_case& c : d.contract)
-    for (const char* call : c.calls) add(call);
+    for (const std::string& call : c.calls) add(call);
   if (f.arity == 1)
-    for (const char* s : common_inputs) add(s);
+    for (const std::string& s : common_inputs(t)) add(s);
   else
     for (const char* s : common_pairs) add(s);
   return inputs;
 }
 
-void print_special_table(const function_doc& d) {
-  const function_entry& f = entry(d.name);
+void print_special_table(const function_doc& d, const type_words& t) {
+  const function_entry& f = entry(export_for(d.name, t));
   std::printf("| Call | Result | errno |\n|---|---|---|\n");
-  for (const char* call : special_inputs(d)) {
+  for (const std::string& call : special_inputs(d, t)) {
     const outcome o = run(f, call);
-    std::printf("| `%s` | %s | %s |\n", call_text(f, call).c_str(), value_text(o.value).c_str(),
+    std::printf("| `%s` | %s | %s |\n", call_text(f, call, t).c_str(), result_text(o.value).c_str(),
                 errno_name(o.error));
   }
 }
+
+// The arguments at which the sign lgamma_r and its companions store is
+// shown: the poles, both zeros, the limits and both signs of Γ.
+const char* const sign_inputs[] = {"0",   "-0",   "-1",   "-2",   "inf", "-inf",
+                                   "nan", "-0.5", "-1.5", "-2.5", "0.5", "3"};
+
+void print_sign_table(const type_words& t) {
+  const function_entry& f = entry(export_for("lgamma_r", t));
+  std::printf("| Call | Result | sign | errno |\n|---|---|---|---|\n");
+  for (const char* call : sign_inputs) {
+    const outcome o = run(f, call);
+    std::string text = call_text(f, call, t);
+    text.insert(text.size() - 1, ", &sign");
+    std::printf("| `%s` | %s | %+d | %s |\n", text.c_str(), result_text(o.value).c_str(),
+                o.value.sign, errno_name(o.error));
+  }
+}
+
+// The companions' types: float and long double.
+const type_words* const companion_types[] = {&types[1], &types[2]};
 
 void print_reference(const char* accuracy_report) {
   std::printf(
@@ -537,8 +855,12 @@ void print_reference(const char* accuracy_report) {
       "cmake --build build --target reference-docs -->\n\n"
       "Every export of libvorna_math_c99 %s, declared in `<vorna/math_c99.h>`: its signature, "
       "the arguments it is defined for, what it returns, how it reports an error, and its "
-      "value and errno on the special inputs. The values are the shortest decimals that read "
-      "back to the same double; errno is cleared before each call. To see any other call: "
+      "value and errno on the special inputs, for double and for the float and long double "
+      "companions with the limits of their own type. The double values are the shortest "
+      "decimals that read back to the same double, the float ones have 9 significant digits "
+      "and the long double ones 21, which read back to the same value; the calls of the "
+      "companions are written as C writes them (erff(0.5f), erfl(0.5L)). errno is cleared "
+      "before each call. To see any other call: "
       "`vorna-math FUNCTION X [Y]`, and `vorna-math --compare FUNCTION X [Y]` shows the "
       "platform libm beside it.\n\n"
       "An error sets errno to EDOM (argument outside the domain, or a pole) or ERANGE (result "
@@ -565,12 +887,15 @@ void print_reference(const char* accuracy_report) {
     std::printf("Measured accuracy: see the [accuracy report](accuracy.md).\n\n");
 
   std::printf("| Export | Signature |\n|---|---|\n");
-  for (const function_doc& d : docs())
+  for (const function_doc& d : docs(double_words))
     std::printf("| [`%s`](#%s) | `%s` |\n", export_name(d.name).c_str(), d.name,
                 signature_of(d.name).c_str());
   std::printf("\n");
 
-  for (const function_doc& d : docs()) {
+  // The documents of the three types, in the same order.
+  const std::vector<function_doc> by_type[] = {docs(types[0]), docs(types[1]), docs(types[2])};
+  for (std::size_t i = 0; i < by_type[0].size(); ++i) {
+    const function_doc& d = by_type[0][i];
     std::printf("## %s\n\n```c\n%s;\n%s```\n\n", d.name, signature_of(d.name).c_str(),
                 companions_of(d.name).c_str());
     if (!companions_of(d.name).empty())
@@ -594,11 +919,15 @@ void print_reference(const char* accuracy_report) {
                 "library's lgamma_r does (-1 at -0, +1 elsewhere); the value there is the pole "
                 "report below."
               : "");
-    std::printf("**Domain:** %s\n\n**Result:** %s\n\n", d.domain, d.result);
+    std::printf("**Domain:** %s\n\n**Result:** %s\n\n", d.domain, d.result.c_str());
     if (!d.contract.empty()) {
-      std::printf("**Errors:**\n\n| Argument | Result | errno |\n|---|---|---|\n");
-      print_contract_rows(d, false);
-      std::printf("\n");
+      for (const type_words& t : types) {
+        const function_doc& dt = by_type[&t - types][i];
+        std::printf("**Errors of `%s`:**\n\n| Argument | Result | errno |\n|---|---|---|\n",
+                    export_name(export_for(d.name, t).c_str()).c_str());
+        print_contract_rows(dt, t, false);
+        std::printf("\n");
+      }
     }
     if (have_report) {
       const std::vector<std::string> rows = accuracy_rows(accuracy_report, d.name);
@@ -613,9 +942,19 @@ void print_reference(const char* accuracy_report) {
         std::printf("**Accuracy:** exact; every result is the exact value.\n\n");
       }
     }
-    std::printf("**Special inputs:**\n\n");
-    print_special_table(d);
-    std::printf("\n");
+    for (const type_words& t : types) {
+      std::printf("**Special inputs of `%s`:**\n\n",
+                  export_name(export_for(d.name, t).c_str()).c_str());
+      print_special_table(by_type[&t - types][i], t);
+      std::printf("\n");
+    }
+    if (std::string(d.name) == "lgamma")
+      for (const type_words& t : types) {
+        std::printf("**The sign `%s` stores:**\n\n",
+                    export_name(export_for("lgamma_r", t).c_str()).c_str());
+        print_sign_table(t);
+        std::printf("\n");
+      }
   }
 }
 
@@ -710,25 +1049,50 @@ void man_header(const std::string& page, const std::string& name_line) {
 
 // The special inputs as a block of aligned columns: call, result and, where
 // the function can report an error, errno.
-void man_special_inputs(const function_doc& d, bool with_errno) {
-  const function_entry& f = entry(d.name);
-  std::vector<std::string> calls, values, errors;
-  std::size_t call_width = 0, value_width = 0;
-  for (const char* call : special_inputs(d)) {
-    const outcome o = run(f, call);
-    calls.push_back(call_text(f, call));
-    values.push_back(value_text(o.value));
-    errors.push_back(errno_name(o.error));
-    call_width = std::max(call_width, calls.back().size());
-    value_width = std::max(value_width, values.back().size());
-  }
+// Rows of cells as a block of aligned columns.
+void man_columns(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> width;
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (width.size() <= i) width.push_back(0);
+      width[i] = std::max(width[i], row[i].size());
+    }
   std::printf(".nf\n");
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    std::string line = calls[i] + std::string(call_width + 2 - calls[i].size(), ' ') + values[i];
-    if (with_errno) line += std::string(value_width + 2 - values[i].size(), ' ') + errors[i];
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      line += row[i] + (i + 1 < row.size() ? std::string(width[i] + 2 - row[i].size(), ' ') : "");
     std::printf("%s\n", roff(line).c_str());
   }
   std::printf(".fi\n");
+}
+
+// The special inputs in type t as a block of aligned columns: call, result
+// and, where the function can report an error, errno.
+void man_special_inputs(const function_doc& d, const type_words& t, bool with_errno) {
+  const function_entry& f = entry(export_for(d.name, t));
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& call : special_inputs(d, t)) {
+    const outcome o = run(f, call);
+    rows.push_back({call_text(f, call, t), result_text(o.value)});
+    if (with_errno) rows.back().push_back(errno_name(o.error));
+  }
+  man_columns(rows);
+}
+
+// The sign lgamma_r and its companions store, in type t.
+void man_sign_inputs(const type_words& t) {
+  const function_entry& f = entry(export_for("lgamma_r", t));
+  std::vector<std::vector<std::string>> rows;
+  for (const char* call : sign_inputs) {
+    const outcome o = run(f, call);
+    std::string text = call_text(f, call, t);
+    text.insert(text.size() - 1, ", &sign");
+    char sign[8];
+    std::snprintf(sign, sizeof sign, "sign %+d", o.value.sign);
+    rows.push_back({text, result_text(o.value), sign, errno_name(o.error)});
+  }
+  man_columns(rows);
 }
 
 const char* const man_errno_note =
@@ -738,7 +1102,7 @@ const char* const man_errno_note =
 void man_see_also(const char* self) {
   std::printf(".SH SEE ALSO\n");
   bool first = true;
-  for (const function_doc& d : docs()) {
+  for (const function_doc& d : docs(double_words)) {
     const std::string page =
         is_predicate(d.name) ? "vorna_math_tr1" : std::string("vorna_") + d.name;
     if (page == self || (is_predicate(d.name) && d.name != std::string("fpclassify"))) continue;
@@ -765,7 +1129,10 @@ std::string companion_synopsis(const char* name) {
   return out;
 }
 
-void print_function_page(const function_doc& d) {
+// The page of one C function: `by_type` holds its documents in the three
+// types, double first.
+void print_function_page(const function_doc (&by_type)[3]) {
+  const function_doc& d = by_type[0];
   const std::string page = std::string("vorna_") + d.name;
   man_header(page, page + " \\- " + roff(summary(d.name)));
   std::printf(
@@ -775,33 +1142,65 @@ void print_function_page(const function_doc& d) {
       (roff(signature_of(d.name)) + companion_synopsis(d.name)).c_str());
   std::printf(".SH DESCRIPTION\n%s\n.PP\nDefined for %s\n", roff(d.result).c_str(),
               roff(d.domain).c_str());
+  if (!companions_of(d.name).empty())
+    std::printf(
+        ".PP\nThe float and long double functions compute the same in their own type, with "
+        "its limits.\n");
   std::printf(".SH RETURN VALUE\n");
   if (d.contract.empty()) {
     std::printf("The value above, for every argument; no argument is an error.\n");
   } else {
-    std::printf("The value above, with\n.I errno\nleft as it was, for every argument but these:\n");
-    for (const contract_case& c : d.contract) {
-      const auto r = contract_outcome(d, c);
-      std::printf(".TP\n%s\nreturns %s; %s\n", roff(c.argument).c_str(), roff(r.first).c_str(),
-                  r.second == "0" ? "errno is left as it was" : ("errno = " + r.second).c_str());
+    std::printf(
+        "The value above, with\n.I errno\nleft as it was, for every argument but these, "
+        "with the limits of each type:\n");
+    for (const type_words& t : types) {
+      const function_doc& dt = by_type[&t - types];
+      std::printf(".SS %s\n", export_name(export_for(d.name, t).c_str()).c_str());
+      for (const contract_case& c : dt.contract) {
+        const auto r = contract_outcome(dt, c, t);
+        std::printf(".TP\n%s\nreturns %s; %s\n", roff(c.argument).c_str(), roff(r.first).c_str(),
+                    r.second == "0" ? "errno is left as it was" : ("errno = " + r.second).c_str());
+      }
     }
   }
   std::printf(".SH ERRORS\n");
-  bool edom = false, erange = false;
-  for (const contract_case& c : d.contract) {
-    const std::string e = contract_outcome(d, c).second;
-    edom = edom || e == "EDOM";
-    erange = erange || e == "ERANGE";
+  // Each error with the arguments that report it, in each type.
+  bool any = false;
+  for (const char* error : {"EDOM", "ERANGE"}) {
+    std::string lines;
+    for (const type_words& t : types) {
+      const function_doc& dt = by_type[&t - types];
+      std::string cases;
+      for (const contract_case& c : dt.contract)
+        if (contract_outcome(dt, c, t).second == error)
+          cases += (cases.empty() ? "" : "; ") + c.argument;
+      if (!cases.empty())
+        lines +=
+            ".br\n" + roff(export_name(export_for(d.name, t).c_str()) + ": " + cases + ".") + "\n";
+    }
+    if (lines.empty()) continue;
+    any = true;
+    std::printf(".TP\n.B %s\n%s\n%s", error,
+                std::string(error) == "EDOM"
+                    ? "An argument outside the domain, or a pole:"
+                    : "A result too large, too small, subnormal or not representable in the "
+                      "result type:",
+                lines.c_str());
   }
-  if (!edom && !erange) std::printf("None.\n");
-  if (edom) std::printf(".TP\n.B EDOM\nAn argument outside the domain, or a pole (see above).\n");
-  if (erange)
-    std::printf(
-        ".TP\n.B ERANGE\nA result too large, too small, subnormal or not representable in the "
-        "result type (see above).\n");
+  if (!any) std::printf("None.\n");
   std::printf("%s", man_errno_note);
-  std::printf(".SH SPECIAL INPUTS\nWith\n.I errno\ncleared before each call:\n.PP\n");
-  man_special_inputs(d, true);
+  std::printf(".SH SPECIAL INPUTS\nWith\n.I errno\ncleared before each call:\n");
+  for (const type_words& t : types) {
+    std::printf(".SS %s\n", export_name(export_for(d.name, t).c_str()).c_str());
+    man_special_inputs(by_type[&t - types], t, true);
+  }
+  if (std::string(d.name) == "lgamma") {
+    std::printf(".SH SIGN\nThe sign of Γ(x) that the _r functions store through\n.IR sign :\n");
+    for (const type_words& t : types) {
+      std::printf(".SS %s\n", export_name(export_for("lgamma_r", t).c_str()).c_str());
+      man_sign_inputs(t);
+    }
+  }
   man_see_also(page.c_str());
 }
 
@@ -810,7 +1209,7 @@ void print_predicates_page() {
              "vorna::math::tr1::fpclassify, isfinite, isinf, isnan, isnormal, signbit \\- "
              "classification of a float, double or long double in C++");
   std::printf(".SH SYNOPSIS\n.nf\n.B #include <vorna/math_c99.h>\n.PP\n");
-  for (const function_doc& d : docs())
+  for (const function_doc& d : docs(double_words))
     if (is_predicate(d.name))
       std::printf(".B %s%s;\n", roff(signature_of(d.name)).c_str(),
                   companion_synopsis(d.name).c_str());
@@ -823,23 +1222,24 @@ void print_predicates_page() {
       "The long double instances read the fields of the x87 format as the x87 unit does: "
       "a pseudo-infinity, a pseudo-NaN and an unnormal are NaNs, a pseudo-subnormal is "
       "normal.\n");
-  for (const function_doc& d : docs())
+  for (const function_doc& d : docs(double_words))
     if (is_predicate(d.name)) std::printf(".TP\n.B %s\n%s\n", d.name, roff(d.result).c_str());
   std::printf(
       ".SH RETURN VALUE\nThe values above, for every value of the three types: NaN, "
       "infinities and subnormals included.\n.SH ERRORS\nNone; errno is never written.\n");
   std::printf(".SH SPECIAL INPUTS\n");
-  for (const function_doc& d : docs())
-    if (is_predicate(d.name)) {
-      std::printf(".SS %s\n", d.name);
-      man_special_inputs(d, false);
-    }
+  for (const type_words& t : types)
+    for (const function_doc& d : docs(t))
+      if (is_predicate(d.name)) {
+        std::printf(".SS %s\n", export_name(export_for(d.name, t).c_str()).c_str());
+        man_special_inputs(d, t, false);
+      }
   man_see_also("vorna_math_tr1");
 }
 
 std::vector<std::string> man_pages() {
   std::vector<std::string> pages;
-  for (const function_doc& d : docs())
+  for (const function_doc& d : docs(double_words))
     if (!is_predicate(d.name)) pages.push_back(std::string("vorna_") + d.name);
   pages.push_back("vorna_math_tr1");
   return pages;
@@ -850,9 +1250,11 @@ bool print_man_page(const std::string& page) {
     print_predicates_page();
     return true;
   }
-  for (const function_doc& d : docs())
-    if (!is_predicate(d.name) && page == std::string("vorna_") + d.name) {
-      print_function_page(d);
+  const std::vector<function_doc> all[] = {docs(types[0]), docs(types[1]), docs(types[2])};
+  for (std::size_t i = 0; i < all[0].size(); ++i)
+    if (!is_predicate(all[0][i].name) && page == std::string("vorna_") + all[0][i].name) {
+      const function_doc three[3] = {all[0][i], all[1][i], all[2][i]};
+      print_function_page(three);
       return true;
     }
   return false;
@@ -869,13 +1271,14 @@ int main(int argc, char** argv) {
     std::string_view name = base ? base->name : r.name;
     if (name == "lgamma_r") name = "lgamma";
     bool documented = false;
-    for (const function_doc& d : docs()) documented = documented || d.name == name;
+    for (const function_doc& d : docs(double_words)) documented = documented || d.name == name;
     if (!documented) die("no documentation for '" + std::string(r.name) + "'");
   }
-  for (const function_doc& d : docs()) {
+  for (const function_doc& d : docs(double_words)) {
     row_of(d.name);
-    entry(d.name);
+    for (const type_words& t : types) entry(export_for(d.name, t));
   }
+  check_edges();
 
   if (argc >= 2 && std::strcmp(argv[1], "reference") == 0 && argc <= 3) {
     print_reference(argc == 3 ? argv[2] : nullptr);
@@ -893,6 +1296,16 @@ int main(int argc, char** argv) {
     if (!print_man_page(argv[2])) die(std::string("no manual page '") + argv[2] + "'");
     return 0;
   }
-  std::fprintf(stderr, "usage: make_reference reference [ACCURACY.md] | contract | man [PAGE]\n");
+  if (argc == 3 && std::strcmp(argv[1], "edges") == 0) {
+    for (const type_words& t : types)
+      if (argv[2] == std::string(t.name)) {
+        print_edges(t);
+        return 0;
+      }
+    die(std::string("no type '") + argv[2] + "': float, double or 'long double'");
+  }
+  std::fprintf(stderr,
+               "usage: make_reference reference [ACCURACY.md] | contract | man [PAGE] | edges "
+               "TYPE\n");
   return 2;
 }

@@ -99,7 +99,8 @@ done
 # A decimal beyond the range of the type it is read in becomes an infinity
 # or a zero: the call is made, with a warning naming the value it became.
 # A subnormal is a value of the type and gets none; nexttoward reads its
-# direction as a long double, whose range is wider.
+# direction as a long double, whose range is wider, and the long double
+# functions read both arguments so.
 range_cases=(
   "erf 1e999|'1e999' is beyond the range of double: read as inf"
   "erf -1e999|'-1e999' is beyond the range of double: read as -inf"
@@ -110,6 +111,10 @@ range_cases=(
   "nexttoward 1 1e-5000|'1e-5000' is below the range of long double: read as 0"
   "erf 1e-310|"
   "nexttoward 1 1e999|"
+  "erfl 1e-4000|"
+  "erfl 1e-5000|'1e-5000' is below the range of long double: read as 0"
+  "hypotl 1e4000 1e-5000|'1e-5000' is below the range of long double: read as 0"
+  "nexttowardl 1e999 0|"
 )
 for case in "${range_cases[@]}"; do
   args=${case%%|*} want=${case#*|}
@@ -123,6 +128,15 @@ for case in "${range_cases[@]}"; do
   else
     grep -qxF "vorna-math: warning: $want" "$err" || fail "vorna-math $args: stderr is '$(cat "$err")', not '$want'"
   fi
+done
+# A float or long double result is shown in its own type: the shortest
+# decimal of that type and its own hexadecimal form.
+for case in "erff 0.5|0.5204999  (0x1.0a7ef6p-1)  errno=0" \
+  "erfl 1e-4000|1.1283791670955125739e-4000  (0xb.04c4a6e744904f2p-13291)  errno=0"; do
+  args=${case%%|*} want=${case#*|}
+  # shellcheck disable=SC2086
+  got=$("$tool" $args 2>&1)
+  [ "$got" = "$want" ] || fail "vorna-math $args: '$got', not '$want'"
 done
 printf 'erf 0.5\nerf 1e999\n' | "$tool" --compare >"$out" 2>"$err"
 [ "$?" -eq 0 ] && [ "$(wc -l <"$out")" -eq 3 ] &&

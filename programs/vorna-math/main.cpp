@@ -45,11 +45,14 @@ using vorna_math_tool::value_text;
 // of arguments, or an argument that is not a number.
 constexpr int usage_error = 2;
 
-// The value with its exact hex form where it is a double.
+// A real value with its exact hex form, in its own type.
 std::string format_result(const result& r) {
   if (r.kind != result::real) return value_text(r);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "  (%a)", r.real_value);
+  if (r.type == result::long_double_type)
+    std::snprintf(buf, sizeof buf, "  (%La)", r.full_value);
+  else
+    std::snprintf(buf, sizeof buf, "  (%a)", r.real_value);
   return value_text(r) + buf;
 }
 
