@@ -146,6 +146,19 @@ inline std::uint64_t call_by_signature(typename vorna::math::exports::function_t
 // double, or the integer or truth value converted.
 using caller = std::uint64_t (*)(const args&);
 
+// A call's result in full, for the checks that need more than the 64 bits
+// of `call`: a long double result (whose 80 bits `call` folds into 64) or
+// the integer or truth value of an export of a long double, as a long
+// double, and the sign of gamma that the _r forms write. The arguments are
+// long doubles, converted to the export's own types (exactly where they
+// hold values of those types), so that a long double export can be called
+// on any 80-bit pattern, the ones no double reaches included.
+struct wide_result {
+  long double value;
+  int sign;
+};
+using wide_caller = wide_result (*)(long double x, long double y);
+
 struct entry {
   const char* name;
   fn id;
@@ -153,6 +166,9 @@ struct entry {
   result_kind kind;
   bool may_set_errno;  // false: the export never touches errno at all
   caller call;
+  // The full result, for the exports of a long double and the _r forms;
+  // null for the others.
+  wide_caller wide = nullptr;
 };
 
 // One entry per row of the list: arity, kind and call from the row's
@@ -221,11 +237,48 @@ struct entry {
 #define VORNA_REL_CALL_ld_ldpi(f) VORNA_REL_CALL_SIGNED(f, VORNA_REL_LD)
 #define VORNA_REL_SETS_ERRNO(errors) \
   (vorna::math::exports::errno_use::errors == vorna::math::exports::errno_use::sets_errno)
+#define VORNA_REL_WIDE_NONE(f) nullptr
+#define VORNA_REL_WIDE_d_d(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_d_dd(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_d_dld(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_l_d(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_ll_d(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_i_d(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_b_d(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_f_f(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_f_ff(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_f_fld(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_l_f(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_ll_f(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_i_f(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_b_f(f) VORNA_REL_WIDE_NONE(f)
+#define VORNA_REL_WIDE_ld_ld(f) [](long double x, long double) { return wide_result{f(x), 0}; }
+#define VORNA_REL_WIDE_ld_ldld(f) \
+  [](long double x, long double y) { return wide_result{f(x, y), 0}; }
+#define VORNA_REL_WIDE_INTEGER(f) \
+  [](long double x, long double) { return wide_result{static_cast<long double>(f(x)), 0}; }
+#define VORNA_REL_WIDE_l_ld(f) VORNA_REL_WIDE_INTEGER(f)
+#define VORNA_REL_WIDE_ll_ld(f) VORNA_REL_WIDE_INTEGER(f)
+#define VORNA_REL_WIDE_i_ld(f) VORNA_REL_WIDE_INTEGER(f)
+#define VORNA_REL_WIDE_b_ld(f) VORNA_REL_WIDE_INTEGER(f)
+#define VORNA_REL_WIDE_SIGNED(f, type)                    \
+  [](long double x, long double) {                        \
+    int sign = 0;                                         \
+    const long double r = f(static_cast<type>(x), &sign); \
+    return wide_result{r, sign};                          \
+  }
+#define VORNA_REL_WIDE_d_dpi(f) VORNA_REL_WIDE_SIGNED(f, double)
+#define VORNA_REL_WIDE_f_fpi(f) VORNA_REL_WIDE_SIGNED(f, float)
+#define VORNA_REL_WIDE_ld_ldpi(f) VORNA_REL_WIDE_SIGNED(f, long double)
 
 inline const entry exports[] = {
-#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol)  \
-  {#name, fn::name, VORNA_REL_SHAPE_##sig, VORNA_REL_SETS_ERRNO(errors), \
-   VORNA_REL_CALL_##sig(VORNA_REL_FUNCTION_##link(name))},
+#define VORNA_MATH_EXPORT(link, name, sig, modes, errors, node, symbol) \
+  {#name,                                                               \
+   fn::name,                                                            \
+   VORNA_REL_SHAPE_##sig,                                               \
+   VORNA_REL_SETS_ERRNO(errors),                                        \
+   VORNA_REL_CALL_##sig(VORNA_REL_FUNCTION_##link(name)),               \
+   VORNA_REL_WIDE_##sig(VORNA_REL_FUNCTION_##link(name))},
 #include "exports.def"
 };
 
@@ -283,6 +336,32 @@ inline const entry exports[] = {
 #undef VORNA_REL_CALL_d_dpi
 #undef VORNA_REL_CALL_f_fpi
 #undef VORNA_REL_CALL_ld_ldpi
+#undef VORNA_REL_WIDE_NONE
+#undef VORNA_REL_WIDE_d_d
+#undef VORNA_REL_WIDE_d_dd
+#undef VORNA_REL_WIDE_d_dld
+#undef VORNA_REL_WIDE_l_d
+#undef VORNA_REL_WIDE_ll_d
+#undef VORNA_REL_WIDE_i_d
+#undef VORNA_REL_WIDE_b_d
+#undef VORNA_REL_WIDE_f_f
+#undef VORNA_REL_WIDE_f_ff
+#undef VORNA_REL_WIDE_f_fld
+#undef VORNA_REL_WIDE_l_f
+#undef VORNA_REL_WIDE_ll_f
+#undef VORNA_REL_WIDE_i_f
+#undef VORNA_REL_WIDE_b_f
+#undef VORNA_REL_WIDE_ld_ld
+#undef VORNA_REL_WIDE_ld_ldld
+#undef VORNA_REL_WIDE_INTEGER
+#undef VORNA_REL_WIDE_l_ld
+#undef VORNA_REL_WIDE_ll_ld
+#undef VORNA_REL_WIDE_i_ld
+#undef VORNA_REL_WIDE_b_ld
+#undef VORNA_REL_WIDE_SIGNED
+#undef VORNA_REL_WIDE_d_dpi
+#undef VORNA_REL_WIDE_f_fpi
+#undef VORNA_REL_WIDE_ld_ldpi
 
 inline const entry* find_export(fn id) {
   for (const entry& e : exports)
