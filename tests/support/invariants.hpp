@@ -744,10 +744,11 @@ class checker {
         return expect_monotone(e, x, o, true, slack);
       case fn::atanh:
         if (nan_in || std::fabs(x) > 1) return expect_nan(o, EDOM, "outside [-1, 1]");
-        // The long double kernel takes the arguments within 2^-63 of +-1,
-        // whose logarithm of 2/(1 - |x|) it cannot form, as the poles.
+        // A long double kernel may take the largest long doubles below 1 in
+        // magnitude, 1 - 2^-64 and its negative, as poles (today's does:
+        // it forms 1 - |x| only to 2^-63).
         if (std::fabs(x) == 1 ||
-            (std::is_same<T, long double>::value && 1 - std::fabs(x) <= 0x1p-63L))
+            (std::is_same<T, long double>::value && 1 - std::fabs(x) < 0x1p-63L && std::isinf(r)))
           return expect_value(o, std::copysign(inf, x), ERANGE, "pole");
         if (sign_of(r) != sign_of(x) || !(std::fabs(r) >= std::fabs(x)) || std::isinf(r))
           fail("atanh(x) = %La is not finite and beyond x", (long double)r);
