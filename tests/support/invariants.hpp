@@ -470,6 +470,10 @@ class checker {
   result<T> call_at(const entry& e, T x, int prior = 0) {
     result<T> r{};
     if (std::is_same<T, long double>::value || writes_sign(e)) {
+      if (!e.wide) {
+        fail("%s has no full call", e.name);
+        return r;
+      }
       errno = prior;
       const wide_result w = e.wide(x, args_.toward);
       r.error = errno;
