@@ -17,11 +17,11 @@
 // contract (long_double_contract_ulps), with the same sign of gamma for
 // the _r forms. A long double result carries the routines' own last bits,
 // which the two builds take from different places, so for the long double
-// companions the share is shown, not required, and what decides is the
-// contract they are held to: over the whole draw (a tenth of SAMPLES for
-// them, each input measured), the own build's largest error is no more than
-// that of the C library's long double function of the same name on the
-// same inputs, or the contract's figure where that is larger. log1p is held
+// companions (a tenth of SAMPLES) the share is shown, not required: where
+// the builds differ, the own result must be within the long double
+// contract's figure or no further from the exact value than the platform
+// routines' result, so that the library's routines never make a long
+// double result worse than the platform's would. log1p is held
 // to more: each difference must be an input where the own result is
 // correctly rounded and the platform's is not. REPORT receives every
 // differing input (the first 2000 of an export, and every one beyond its
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         else if (e.type == real_type::float_type)
           ok = d.own_error <= 0.5;
         else
-          ok = true;  // judged on the whole draw below
+          ok = d.own_error <= std::fmax(vt::long_double_contract_ulps(e.f), d.platform_error);
         // The sign of gamma has one right answer.
         if (e.s == shape::with_sign && a.sign != b.sign) ok = false;
         // A reported domain or pole error returns the contract's fallback,
@@ -212,34 +212,11 @@ int main(int argc, char** argv) {
                        e.type == real_type::long_double_type)
             ? true
             : share >= kRequiredShare;
-    // The long double contract, on every input of the draw outside the
-    // reported errors: the own largest error against the C library's.
-    bool within_contract = true;
-    double own_all = 0, libc_all = 0;
-    if (long_double_measured) {
-      void* libc = dlsym(RTLD_DEFAULT, e.name);
-      if (!libc) {
-        std::fprintf(stderr, "the C library has no %s\n", e.name);
-        return 2;
-      }
-      std::vector<double> own_errors(inputs.size(), 0), libc_errors(inputs.size(), 0);
-      vt::parallel_for(inputs.size(), 0, [&](std::size_t i) {
-        if (vt::find(e.f)->reported_error(inputs[i].x)) return;
-        own_errors[i] = error_of(e, call(e, own.entry[k], inputs[i]), inputs[i]);
-        libc_errors[i] = error_of(e, call(e, libc, inputs[i]), inputs[i]);
-      });
-      for (std::size_t i = 0; i < inputs.size(); ++i) {
-        own_all = std::fmax(own_all, own_errors[i]);
-        libc_all = std::fmax(libc_all, libc_errors[i]);
-      }
-      within_contract = own_all <= std::fmax(libc_all, vt::long_double_contract_ulps(e.f));
-    }
-    const bool ok = enough && beyond == 0 && within_contract;
+    const bool ok = enough && beyond == 0;
     failures += !ok;
-    const char* verdict = ok                 ? "ok"
-                          : !enough          ? "FAIL: agreement below 99.9 %"
-                          : !within_contract ? "FAIL: above the C library's largest error"
-                                             : "FAIL: own result beyond the bound";
+    const char* verdict = ok        ? "ok"
+                          : !enough ? "FAIL: agreement below 99.9 %"
+                                    : "FAIL: own result beyond the bound";
     char own_text[32] = "-", platform_text[32] = "-";
     if (e.measured && !diffs.empty()) {
       std::snprintf(own_text, sizeof own_text, "%.3f", own_max);
@@ -251,9 +228,6 @@ int main(int argc, char** argv) {
 
     std::fprintf(report, "\n== %s: %zu of %zu differ (%.4f %% agree), %zu in errno; %s\n", e.name,
                  diffs.size(), inputs.size(), 100 * share, errno_diffs, verdict);
-    if (long_double_measured)
-      std::fprintf(report, "largest error over the draw: %.3f ulps, the C library's %.3f\n",
-                   own_all, libc_all);
     if (!diffs.empty())
       std::fprintf(report, "%-48s | %-34s %9s | %-34s %9s\n", "input", "own result, errno", "error",
                    "platform's", "error");
