@@ -193,69 +193,113 @@ class mismatches {
 const unsigned ftz = 1u << 15, daz = 1u << 6;
 const unsigned sse_modes[] = {0u, ftz, daz, ftz | daz};
 
-// round, trunc, lround and llround bit for bit against MPFR, in every
-// denormal mode, from errno 0 and from a sentinel: ERANGE exactly for
-// non-finite arguments and, for the integer results, for a rounded value
-// outside [-2^63, 2^63).
-TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
-  const std::vector<double> xs = inputs();
+// The rounding exports of each type, by overload.
+double round_of(double x) { return vorna_round(x); }
+float round_of(float x) { return vorna_roundf(x); }
+long double round_of(long double x) { return vorna_roundl(x); }
+double trunc_of(double x) { return vorna_trunc(x); }
+float trunc_of(float x) { return vorna_truncf(x); }
+long double trunc_of(long double x) { return vorna_truncl(x); }
+long lround_of(double x) { return vorna_lround(x); }
+long lround_of(float x) { return vorna_lroundf(x); }
+long lround_of(long double x) { return vorna_lroundl(x); }
+long long llround_of(double x) { return vorna_llround(x); }
+long long llround_of(float x) { return vorna_llroundf(x); }
+long long llround_of(long double x) { return vorna_llroundl(x); }
+
+template <class T>
+bool same_of_type(T a, T b) {
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::memcmp(&a, &b, sizeof(T) == 16 ? 10 : sizeof(T)) == 0;
+}
+template <class T>
+std::string show_of_type(T v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%La", static_cast<long double>(v));
+  return buf;
+}
+
+// round, trunc, lround and llround of type T (the inputs as values of T:
+// each double itself for double and long double, the float nearest it for
+// float) bit for bit against MPFR, in every denormal mode, from errno 0 and
+// from a sentinel: ERANGE exactly for non-finite arguments, whose fallback
+// is the largest value of T of the sign of x (the lowest for a NaN), and,
+// for the integer results, for a rounded value outside [-2^63, 2^63). A
+// value of T is a double, so MPFR's rounding of that double is the answer.
+template <class T>
+void rounding_in_every_mode(const std::string& suffix) {
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
   struct expected {
-    double round, trunc;
+    T round, trunc;
     long long lround;
     bool integer_out_of_range;
   };
+  const T max = std::numeric_limits<T>::max();
   std::vector<expected> ex;
-  for (double x : xs) {
-    const double r = expected_round(x);
-    ex.push_back({r, expected_trunc(x), expected_lround(x),
-                  !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
+  for (T x : xs) {
+    const double d = static_cast<double>(x);
+    const T r = std::isfinite(x) ? static_cast<T>(expected_round(d)) : (x > 0 ? max : -max);
+    const T t = std::isfinite(x) ? static_cast<T>(expected_trunc(d)) : (x > 0 ? max : -max);
+    ex.push_back({r, t, expected_lround(d), !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
   }
+  const std::string names[] = {"round" + suffix, "trunc" + suffix, "lround" + suffix,
+                               "llround" + suffix};
   const unsigned saved = _mm_getcsr();
   for (unsigned mode : sse_modes) {
-    mismatches round_bad("round"), trunc_bad("trunc"), l_bad("lround"), ll_bad("llround");
+    mismatches round_bad(names[0].c_str()), trunc_bad(names[1].c_str()), l_bad(names[2].c_str()),
+        ll_bad(names[3].c_str());
     for (int preset : errno_presets) {
       for (std::size_t i = 0; i < xs.size(); ++i) {
-        const double x = xs[i];
+        const T x = xs[i];
         const expected& e = ex[i];
         const int floating_errno = errno_after(preset, std::isfinite(x) ? 0 : ERANGE);
         const int integer_errno = errno_after(preset, e.integer_out_of_range ? ERANGE : 0);
         _mm_setcsr((saved & ~(ftz | daz)) | mode);
         errno = preset;
-        const double r = vorna_round(x);
+        const T r = round_of(x);
         const int r_errno = errno;
         errno = preset;
-        const double t = vorna_trunc(x);
+        const T t = trunc_of(x);
         const int t_errno = errno;
         errno = preset;
-        const long l = vorna_lround(x);
+        const long l = lround_of(x);
         const int l_errno = errno;
         errno = preset;
-        const long long ll = vorna_llround(x);
+        const long long ll = llround_of(x);
         const int ll_errno = errno;
         _mm_setcsr(saved);
-        const std::string in = "(" + show(x) + ") from errno " + std::to_string(preset) +
+        const std::string in = "(" + show_of_type(x) + ") from errno " + std::to_string(preset) +
                                " in MXCSR mode " + std::to_string(mode);
-        round_bad.check(same(r, e.round) && r_errno == floating_errno, [&] {
-          return "round" + in + " gave " + show(r) + ", errno " + std::to_string(r_errno) +
-                 "; expected " + show(e.round) + ", errno " + std::to_string(floating_errno);
+        round_bad.check(same_of_type(r, e.round) && r_errno == floating_errno, [&] {
+          return names[0] + in + " gave " + show_of_type(r) + ", errno " + std::to_string(r_errno) +
+                 "; expected " + show_of_type(e.round) + ", errno " +
+                 std::to_string(floating_errno);
         });
-        trunc_bad.check(same(t, e.trunc) && t_errno == floating_errno, [&] {
-          return "trunc" + in + " gave " + show(t) + ", errno " + std::to_string(t_errno) +
-                 "; expected " + show(e.trunc) + ", errno " + std::to_string(floating_errno);
+        trunc_bad.check(same_of_type(t, e.trunc) && t_errno == floating_errno, [&] {
+          return names[1] + in + " gave " + show_of_type(t) + ", errno " + std::to_string(t_errno) +
+                 "; expected " + show_of_type(e.trunc) + ", errno " +
+                 std::to_string(floating_errno);
         });
         l_bad.check(l == e.lround && l_errno == integer_errno, [&] {
-          return "lround" + in + " gave " + std::to_string(l) + ", errno " +
+          return names[2] + in + " gave " + std::to_string(l) + ", errno " +
                  std::to_string(l_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
                  std::to_string(integer_errno);
         });
         ll_bad.check(ll == e.lround && ll_errno == integer_errno, [&] {
-          return "llround" + in + " gave " + std::to_string(ll) + ", errno " +
+          return names[3] + in + " gave " + std::to_string(ll) + ", errno " +
                  std::to_string(ll_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
                  std::to_string(integer_errno);
         });
       }
     }
   }
+}
+
+TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
+  rounding_in_every_mode<double>("");
+  rounding_in_every_mode<float>("f");
+  rounding_in_every_mode<long double>("l");
 }
 
 // trunc has two forms below 2^52, the processor's rounding instruction and
