@@ -405,4 +405,60 @@ TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
   }
 }
 
+// The steps of the float and long double companions, of each value of the
+// inputs as their type, toward the same kinds of direction, against the C
+// library's nextafter of that type as a peer (its step to zero, -0 from the
+// negative side, is +0 here, and a step beyond infinity a domain error).
+float nextafter_of(float x, float y) { return vorna_nextafterf(x, y); }
+long double nextafter_of(long double x, long double y) { return vorna_nextafterl(x, y); }
+float nexttoward_of(float x, long double y) { return vorna_nexttowardf(x, y); }
+long double nexttoward_of(long double x, long double y) { return vorna_nexttowardl(x, y); }
+
+template <class T>
+T expected_step(T x, bool up) {
+  const T inf_t = std::numeric_limits<T>::infinity();
+  if (std::isnan(x) || x == (up ? inf_t : -inf_t)) return std::numeric_limits<T>::quiet_NaN();
+  const T r = std::nextafter(x, up ? inf_t : -inf_t);
+  return r == 0 ? T(0) : r;
+}
+
+template <class T>
+void steps_of_type(const std::string& suffix) {
+  const std::string after = "nextafter" + suffix, toward = "nexttoward" + suffix;
+  mismatches a_bad(after.c_str()), t_bad(toward.c_str());
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  const T inf_t = std::numeric_limits<T>::infinity(), nan_t = std::numeric_limits<T>::quiet_NaN();
+  for (T x : xs) {
+    const T up = expected_step(x, true), down = expected_step(x, false);
+    for (T y : {inf_t, -inf_t, x, nan_t, xs[pick(rng)], x + 1, x - 1}) {
+      const T e = x < y ? up : x == y ? x : down;
+      const T r = nextafter_of(x, y);
+      a_bad.check(same_of_type(r, e), [&] {
+        return after + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+               show_of_type(r) + ", expected " + show_of_type(e);
+      });
+    }
+    const long double lx = x;
+    for (long double y :
+         {lx, lx + std::fabs(lx) * 0x1p-60L + 0x1p-16440L,
+          lx - std::fabs(lx) * 0x1p-60L - 0x1p-16440L, static_cast<long double>(nan_),
+          static_cast<long double>(inf), -static_cast<long double>(inf), 1e4000L, -1e-4000L}) {
+      const T e = lx < y ? up : lx == y ? x : down;
+      const T r = nexttoward_of(x, y);
+      t_bad.check(same_of_type(r, e), [&] {
+        return toward + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+               show_of_type(r) + ", expected " + show_of_type(e);
+      });
+    }
+  }
+}
+
+TEST(ExactFunctions, CompanionStepsAreOneUlpOfTheirTypeTowardTheDirection) {
+  steps_of_type<float>("f");
+  steps_of_type<long double>("l");
+}
+
 }  // namespace
