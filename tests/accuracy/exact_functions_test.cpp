@@ -19,6 +19,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "errno_presets.hpp"
@@ -334,44 +335,6 @@ TEST(ExactFunctions, BothFormsOfTruncBelowTwoToThe52AreMpfrsTrunc) {
   }
 }
 
-TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
-  mismatches c_bad("copysign"), max_bad("fmax"), min_bad("fmin");
-  const std::vector<double> xs = inputs();
-  std::mt19937_64 rng(11);
-  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
-  const std::vector<double> special = {0.0, -0.0, 1.0, -1.0, inf, -inf, nan_, -nan_};
-  auto pair_check = [&](double x, double y) {
-    // copysign keeps every bit of x but the sign, NaN payloads included.
-    const std::uint64_t sign = 0x8000000000000000ULL;
-    const double ec = from_bits((bits_of(x) & ~sign) | (bits_of(y) & sign));
-    const double c = vorna_copysign(x, y);
-    c_bad.check(bits_of(c) == bits_of(ec), [&] {
-      return "copysign(" + show(x) + ", " + show(y) + ") gave " + show(c) + ", expected " +
-             show(ec);
-    });
-    // fmax and fmin return one of their arguments: the other one when one
-    // is NaN (the second when both are), else the larger (smaller); on a
-    // tie, +0 and -0 included, the first.
-    const double emax = std::isnan(x) ? y : std::isnan(y) ? x : (y > x ? y : x);
-    const double emin = std::isnan(x) ? y : std::isnan(y) ? x : (y < x ? y : x);
-    const double mx = vorna_fmax(x, y), mn = vorna_fmin(x, y);
-    max_bad.check(bits_of(mx) == bits_of(emax), [&] {
-      return "fmax(" + show(x) + ", " + show(y) + ") gave " + show(mx) + ", expected " + show(emax);
-    });
-    min_bad.check(bits_of(mn) == bits_of(emin), [&] {
-      return "fmin(" + show(x) + ", " + show(y) + ") gave " + show(mn) + ", expected " + show(emin);
-    });
-  };
-  for (double x : special)
-    for (double y : special) pair_check(x, y);
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const double x = xs[i];
-    pair_check(x, xs[pick(rng)]);
-    pair_check(x, -x);
-    pair_check(x, x);
-  }
-}
-
 TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
   mismatches a_bad("nextafter"), t_bad("nexttoward");
   const std::vector<double> xs = inputs();
@@ -403,6 +366,83 @@ TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
       });
     }
   }
+}
+
+// copysign, fmax and fmin of each type on pairs of the inputs as values of
+// that type, bit for bit: copysign keeps every bit of x but the sign, NaN
+// payloads included (the x87 format's sign is the top bit of its sign and
+// exponent word); fmax and fmin return one of their arguments, the other
+// one when one is NaN (the second when both are), else the larger
+// (smaller), and on a tie, +0 and -0 included, the first.
+double copysign_of(double x, double y) { return vorna_copysign(x, y); }
+double fmax_of(double x, double y) { return vorna_fmax(x, y); }
+double fmin_of(double x, double y) { return vorna_fmin(x, y); }
+float copysign_of(float x, float y) { return vorna_copysignf(x, y); }
+long double copysign_of(long double x, long double y) { return vorna_copysignl(x, y); }
+float fmax_of(float x, float y) { return vorna_fmaxf(x, y); }
+long double fmax_of(long double x, long double y) { return vorna_fmaxl(x, y); }
+float fmin_of(float x, float y) { return vorna_fminf(x, y); }
+long double fmin_of(long double x, long double y) { return vorna_fminl(x, y); }
+
+template <class T>
+T with_sign_bit_of(T x, T y) {
+  unsigned char a[sizeof(T)], b[sizeof(T)];
+  std::memcpy(a, &x, sizeof(T));
+  std::memcpy(b, &y, sizeof(T));
+  const std::size_t top = sizeof(T) == 4 ? 3 : sizeof(T) == 8 ? 7 : 9;  // the byte with the sign
+  a[top] = static_cast<unsigned char>((a[top] & 0x7f) | (b[top] & 0x80));
+  T r;
+  std::memcpy(&r, a, sizeof(T));
+  return r;
+}
+
+template <class T>
+bool same_bits_of_type(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T) == 16 ? 10 : sizeof(T)) == 0;
+}
+
+template <class T>
+void pairs_of_type(const std::string& suffix) {
+  const std::string names[] = {"copysign" + suffix, "fmax" + suffix, "fmin" + suffix};
+  mismatches c_bad(names[0].c_str()), max_bad(names[1].c_str()), min_bad(names[2].c_str());
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  const T inf_t = std::numeric_limits<T>::infinity(), nan_t = std::numeric_limits<T>::quiet_NaN();
+  const std::vector<T> special = {T(0), -T(0), T(1), -T(1), inf_t, -inf_t, nan_t, -nan_t};
+  auto pair_check = [&](T x, T y) {
+    const T ec = with_sign_bit_of(x, y), c = copysign_of(x, y);
+    c_bad.check(same_bits_of_type(c, ec), [&] {
+      return names[0] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(c) + ", expected " + show_of_type(ec);
+    });
+    const T emax = std::isnan(x) ? y : std::isnan(y) ? x : (y > x ? y : x);
+    const T emin = std::isnan(x) ? y : std::isnan(y) ? x : (y < x ? y : x);
+    const T mx = fmax_of(x, y), mn = fmin_of(x, y);
+    max_bad.check(same_bits_of_type(mx, emax), [&] {
+      return names[1] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(mx) + ", expected " + show_of_type(emax);
+    });
+    min_bad.check(same_bits_of_type(mn, emin), [&] {
+      return names[2] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(mn) + ", expected " + show_of_type(emin);
+    });
+  };
+  for (T x : special)
+    for (T y : special) pair_check(x, y);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const T x = xs[i];
+    pair_check(x, xs[pick(rng)]);
+    pair_check(x, -x);
+    pair_check(x, x);
+  }
+}
+
+TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
+  pairs_of_type<double>("");
+  pairs_of_type<float>("f");
+  pairs_of_type<long double>("l");
 }
 
 // The steps of the float and long double companions, of each value of the
