@@ -414,10 +414,14 @@ inline std::vector<row> build_rows() {
         "2/sqrt(pi) as 1.125 + c in long double", sampled_across()},
        {"z (Y + P(z^2)/Q(z^2)), z < 0.5", abs_x_in('[', 1e-10, 0.5, ')'), 0.629, 0,
         "the 53-bit fit's own error, up to 0.13 ulp, adds to the rounding", sampled_across()},
-       {"1 - erfc, [0.5, 1.5)", abs_x_in('[', 0.5, 1.5, ')'), 1.005, 0,
+       // The largest errors lie within 10^-4 of 0.5, which a uniform sample
+       // of the whole region misses (1.000 on 2 x 10^6; 1.020 on 10^6 in
+       // [0.5, 0.5001), where the fuzz target's agreement of erfl with erf
+       // first showed it): the region's start is sampled on its own.
+       {"1 - erfc, [0.5, 1.5)", abs_x_in('[', 0.5, 1.5, ')'), 1.022, 0,
         "1 - erfc(z) at z = 0.5 is 0.52 from 1 - 0.48: the fit error of erfc counts twice "
         "relative to erf",
-        sampled()},
+        sampled_from_its_start_to(0.5001)},
        {"1 - erfc, [1.5, 2.5)", abs_x_in('[', 1.5, 2.5, ')'), 0.505, 0, erf_scaled_why, sampled()},
        {"1 - erfc, [2.5, 4.5)", abs_x_in('[', 2.5, 4.5, ')'), 0.505, 0, erf_scaled_why, sampled()},
        {"1 - erfc, [4.5, 5.8)", abs_x_in('[', 4.5, erf_limit, ')'), 0.505, 0, erf_scaled_why,

@@ -19,6 +19,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "errno_presets.hpp"
@@ -193,69 +194,113 @@ class mismatches {
 const unsigned ftz = 1u << 15, daz = 1u << 6;
 const unsigned sse_modes[] = {0u, ftz, daz, ftz | daz};
 
-// round, trunc, lround and llround bit for bit against MPFR, in every
-// denormal mode, from errno 0 and from a sentinel: ERANGE exactly for
-// non-finite arguments and, for the integer results, for a rounded value
-// outside [-2^63, 2^63).
-TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
-  const std::vector<double> xs = inputs();
+// The rounding exports of each type, by overload.
+double round_of(double x) { return vorna_round(x); }
+float round_of(float x) { return vorna_roundf(x); }
+long double round_of(long double x) { return vorna_roundl(x); }
+double trunc_of(double x) { return vorna_trunc(x); }
+float trunc_of(float x) { return vorna_truncf(x); }
+long double trunc_of(long double x) { return vorna_truncl(x); }
+long lround_of(double x) { return vorna_lround(x); }
+long lround_of(float x) { return vorna_lroundf(x); }
+long lround_of(long double x) { return vorna_lroundl(x); }
+long long llround_of(double x) { return vorna_llround(x); }
+long long llround_of(float x) { return vorna_llroundf(x); }
+long long llround_of(long double x) { return vorna_llroundl(x); }
+
+template <class T>
+bool same_of_type(T a, T b) {
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::memcmp(&a, &b, sizeof(T) == 16 ? 10 : sizeof(T)) == 0;
+}
+template <class T>
+std::string show_of_type(T v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%La", static_cast<long double>(v));
+  return buf;
+}
+
+// round, trunc, lround and llround of type T (the inputs as values of T:
+// each double itself for double and long double, the float nearest it for
+// float) bit for bit against MPFR, in every denormal mode, from errno 0 and
+// from a sentinel: ERANGE exactly for non-finite arguments, whose fallback
+// is the largest value of T of the sign of x (the lowest for a NaN), and,
+// for the integer results, for a rounded value outside [-2^63, 2^63). A
+// value of T is a double, so MPFR's rounding of that double is the answer.
+template <class T>
+void rounding_in_every_mode(const std::string& suffix) {
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
   struct expected {
-    double round, trunc;
+    T round, trunc;
     long long lround;
     bool integer_out_of_range;
   };
+  const T max = std::numeric_limits<T>::max();
   std::vector<expected> ex;
-  for (double x : xs) {
-    const double r = expected_round(x);
-    ex.push_back({r, expected_trunc(x), expected_lround(x),
-                  !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
+  for (T x : xs) {
+    const double d = static_cast<double>(x);
+    const T r = std::isfinite(x) ? static_cast<T>(expected_round(d)) : (x > 0 ? max : -max);
+    const T t = std::isfinite(x) ? static_cast<T>(expected_trunc(d)) : (x > 0 ? max : -max);
+    ex.push_back({r, t, expected_lround(d), !std::isfinite(x) || r >= 0x1p63 || r < -0x1p63});
   }
+  const std::string names[] = {"round" + suffix, "trunc" + suffix, "lround" + suffix,
+                               "llround" + suffix};
   const unsigned saved = _mm_getcsr();
   for (unsigned mode : sse_modes) {
-    mismatches round_bad("round"), trunc_bad("trunc"), l_bad("lround"), ll_bad("llround");
+    mismatches round_bad(names[0].c_str()), trunc_bad(names[1].c_str()), l_bad(names[2].c_str()),
+        ll_bad(names[3].c_str());
     for (int preset : errno_presets) {
       for (std::size_t i = 0; i < xs.size(); ++i) {
-        const double x = xs[i];
+        const T x = xs[i];
         const expected& e = ex[i];
         const int floating_errno = errno_after(preset, std::isfinite(x) ? 0 : ERANGE);
         const int integer_errno = errno_after(preset, e.integer_out_of_range ? ERANGE : 0);
         _mm_setcsr((saved & ~(ftz | daz)) | mode);
         errno = preset;
-        const double r = vorna_round(x);
+        const T r = round_of(x);
         const int r_errno = errno;
         errno = preset;
-        const double t = vorna_trunc(x);
+        const T t = trunc_of(x);
         const int t_errno = errno;
         errno = preset;
-        const long l = vorna_lround(x);
+        const long l = lround_of(x);
         const int l_errno = errno;
         errno = preset;
-        const long long ll = vorna_llround(x);
+        const long long ll = llround_of(x);
         const int ll_errno = errno;
         _mm_setcsr(saved);
-        const std::string in = "(" + show(x) + ") from errno " + std::to_string(preset) +
+        const std::string in = "(" + show_of_type(x) + ") from errno " + std::to_string(preset) +
                                " in MXCSR mode " + std::to_string(mode);
-        round_bad.check(same(r, e.round) && r_errno == floating_errno, [&] {
-          return "round" + in + " gave " + show(r) + ", errno " + std::to_string(r_errno) +
-                 "; expected " + show(e.round) + ", errno " + std::to_string(floating_errno);
+        round_bad.check(same_of_type(r, e.round) && r_errno == floating_errno, [&] {
+          return names[0] + in + " gave " + show_of_type(r) + ", errno " + std::to_string(r_errno) +
+                 "; expected " + show_of_type(e.round) + ", errno " +
+                 std::to_string(floating_errno);
         });
-        trunc_bad.check(same(t, e.trunc) && t_errno == floating_errno, [&] {
-          return "trunc" + in + " gave " + show(t) + ", errno " + std::to_string(t_errno) +
-                 "; expected " + show(e.trunc) + ", errno " + std::to_string(floating_errno);
+        trunc_bad.check(same_of_type(t, e.trunc) && t_errno == floating_errno, [&] {
+          return names[1] + in + " gave " + show_of_type(t) + ", errno " + std::to_string(t_errno) +
+                 "; expected " + show_of_type(e.trunc) + ", errno " +
+                 std::to_string(floating_errno);
         });
         l_bad.check(l == e.lround && l_errno == integer_errno, [&] {
-          return "lround" + in + " gave " + std::to_string(l) + ", errno " +
+          return names[2] + in + " gave " + std::to_string(l) + ", errno " +
                  std::to_string(l_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
                  std::to_string(integer_errno);
         });
         ll_bad.check(ll == e.lround && ll_errno == integer_errno, [&] {
-          return "llround" + in + " gave " + std::to_string(ll) + ", errno " +
+          return names[3] + in + " gave " + std::to_string(ll) + ", errno " +
                  std::to_string(ll_errno) + "; expected " + std::to_string(e.lround) + ", errno " +
                  std::to_string(integer_errno);
         });
       }
     }
   }
+}
+
+TEST(ExactFunctions, RoundingIsMpfrsIntegerRoundingInEveryMode) {
+  rounding_in_every_mode<double>("");
+  rounding_in_every_mode<float>("f");
+  rounding_in_every_mode<long double>("l");
 }
 
 // trunc has two forms below 2^52, the processor's rounding instruction and
@@ -290,44 +335,6 @@ TEST(ExactFunctions, BothFormsOfTruncBelowTwoToThe52AreMpfrsTrunc) {
   }
 }
 
-TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
-  mismatches c_bad("copysign"), max_bad("fmax"), min_bad("fmin");
-  const std::vector<double> xs = inputs();
-  std::mt19937_64 rng(11);
-  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
-  const std::vector<double> special = {0.0, -0.0, 1.0, -1.0, inf, -inf, nan_, -nan_};
-  auto pair_check = [&](double x, double y) {
-    // copysign keeps every bit of x but the sign, NaN payloads included.
-    const std::uint64_t sign = 0x8000000000000000ULL;
-    const double ec = from_bits((bits_of(x) & ~sign) | (bits_of(y) & sign));
-    const double c = vorna_copysign(x, y);
-    c_bad.check(bits_of(c) == bits_of(ec), [&] {
-      return "copysign(" + show(x) + ", " + show(y) + ") gave " + show(c) + ", expected " +
-             show(ec);
-    });
-    // fmax and fmin return one of their arguments: the other one when one
-    // is NaN (the second when both are), else the larger (smaller); on a
-    // tie, +0 and -0 included, the first.
-    const double emax = std::isnan(x) ? y : std::isnan(y) ? x : (y > x ? y : x);
-    const double emin = std::isnan(x) ? y : std::isnan(y) ? x : (y < x ? y : x);
-    const double mx = vorna_fmax(x, y), mn = vorna_fmin(x, y);
-    max_bad.check(bits_of(mx) == bits_of(emax), [&] {
-      return "fmax(" + show(x) + ", " + show(y) + ") gave " + show(mx) + ", expected " + show(emax);
-    });
-    min_bad.check(bits_of(mn) == bits_of(emin), [&] {
-      return "fmin(" + show(x) + ", " + show(y) + ") gave " + show(mn) + ", expected " + show(emin);
-    });
-  };
-  for (double x : special)
-    for (double y : special) pair_check(x, y);
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const double x = xs[i];
-    pair_check(x, xs[pick(rng)]);
-    pair_check(x, -x);
-    pair_check(x, x);
-  }
-}
-
 TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
   mismatches a_bad("nextafter"), t_bad("nexttoward");
   const std::vector<double> xs = inputs();
@@ -359,6 +366,139 @@ TEST(ExactFunctions, NextafterAndNexttowardStepOneDoubleTowardTheDirection) {
       });
     }
   }
+}
+
+// copysign, fmax and fmin of each type on pairs of the inputs as values of
+// that type, bit for bit: copysign keeps every bit of x but the sign, NaN
+// payloads included (the x87 format's sign is the top bit of its sign and
+// exponent word); fmax and fmin return one of their arguments, the other
+// one when one is NaN (the second when both are), else the larger
+// (smaller), and on a tie, +0 and -0 included, the first.
+double copysign_of(double x, double y) { return vorna_copysign(x, y); }
+double fmax_of(double x, double y) { return vorna_fmax(x, y); }
+double fmin_of(double x, double y) { return vorna_fmin(x, y); }
+float copysign_of(float x, float y) { return vorna_copysignf(x, y); }
+long double copysign_of(long double x, long double y) { return vorna_copysignl(x, y); }
+float fmax_of(float x, float y) { return vorna_fmaxf(x, y); }
+long double fmax_of(long double x, long double y) { return vorna_fmaxl(x, y); }
+float fmin_of(float x, float y) { return vorna_fminf(x, y); }
+long double fmin_of(long double x, long double y) { return vorna_fminl(x, y); }
+
+template <class T>
+T with_sign_bit_of(T x, T y) {
+  unsigned char a[sizeof(T)], b[sizeof(T)];
+  std::memcpy(a, &x, sizeof(T));
+  std::memcpy(b, &y, sizeof(T));
+  const std::size_t top = sizeof(T) == 4 ? 3 : sizeof(T) == 8 ? 7 : 9;  // the byte with the sign
+  a[top] = static_cast<unsigned char>((a[top] & 0x7f) | (b[top] & 0x80));
+  T r;
+  std::memcpy(&r, a, sizeof(T));
+  return r;
+}
+
+template <class T>
+bool same_bits_of_type(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T) == 16 ? 10 : sizeof(T)) == 0;
+}
+
+template <class T>
+void pairs_of_type(const std::string& suffix) {
+  const std::string names[] = {"copysign" + suffix, "fmax" + suffix, "fmin" + suffix};
+  mismatches c_bad(names[0].c_str()), max_bad(names[1].c_str()), min_bad(names[2].c_str());
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  const T inf_t = std::numeric_limits<T>::infinity(), nan_t = std::numeric_limits<T>::quiet_NaN();
+  const std::vector<T> special = {T(0), -T(0), T(1), -T(1), inf_t, -inf_t, nan_t, -nan_t};
+  auto pair_check = [&](T x, T y) {
+    const T ec = with_sign_bit_of(x, y), c = copysign_of(x, y);
+    c_bad.check(same_bits_of_type(c, ec), [&] {
+      return names[0] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(c) + ", expected " + show_of_type(ec);
+    });
+    const T emax = std::isnan(x) ? y : std::isnan(y) ? x : (y > x ? y : x);
+    const T emin = std::isnan(x) ? y : std::isnan(y) ? x : (y < x ? y : x);
+    const T mx = fmax_of(x, y), mn = fmin_of(x, y);
+    max_bad.check(same_bits_of_type(mx, emax), [&] {
+      return names[1] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(mx) + ", expected " + show_of_type(emax);
+    });
+    min_bad.check(same_bits_of_type(mn, emin), [&] {
+      return names[2] + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+             show_of_type(mn) + ", expected " + show_of_type(emin);
+    });
+  };
+  for (T x : special)
+    for (T y : special) pair_check(x, y);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const T x = xs[i];
+    pair_check(x, xs[pick(rng)]);
+    pair_check(x, -x);
+    pair_check(x, x);
+  }
+}
+
+TEST(ExactFunctions, CopysignFmaxFminOnPairs) {
+  pairs_of_type<double>("");
+  pairs_of_type<float>("f");
+  pairs_of_type<long double>("l");
+}
+
+// The steps of the float and long double companions, of each value of the
+// inputs as their type, toward the same kinds of direction, against the C
+// library's nextafter of that type as a peer (its step to zero, -0 from the
+// negative side, is +0 here, and a step beyond infinity a domain error).
+float nextafter_of(float x, float y) { return vorna_nextafterf(x, y); }
+long double nextafter_of(long double x, long double y) { return vorna_nextafterl(x, y); }
+float nexttoward_of(float x, long double y) { return vorna_nexttowardf(x, y); }
+long double nexttoward_of(long double x, long double y) { return vorna_nexttowardl(x, y); }
+
+template <class T>
+T expected_step(T x, bool up) {
+  const T inf_t = std::numeric_limits<T>::infinity();
+  if (std::isnan(x) || x == (up ? inf_t : -inf_t)) return std::numeric_limits<T>::quiet_NaN();
+  const T r = std::nextafter(x, up ? inf_t : -inf_t);
+  return r == 0 ? T(0) : r;
+}
+
+template <class T>
+void steps_of_type(const std::string& suffix) {
+  const std::string after = "nextafter" + suffix, toward = "nexttoward" + suffix;
+  mismatches a_bad(after.c_str()), t_bad(toward.c_str());
+  std::vector<T> xs;
+  for (double x : inputs()) xs.push_back(static_cast<T>(x));
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<std::size_t> pick(0, xs.size() - 1);
+  const T inf_t = std::numeric_limits<T>::infinity(), nan_t = std::numeric_limits<T>::quiet_NaN();
+  for (T x : xs) {
+    const T up = expected_step(x, true), down = expected_step(x, false);
+    for (T y : {inf_t, -inf_t, x, nan_t, xs[pick(rng)], x + 1, x - 1}) {
+      const T e = x < y ? up : x == y ? x : down;
+      const T r = nextafter_of(x, y);
+      a_bad.check(same_of_type(r, e), [&] {
+        return after + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+               show_of_type(r) + ", expected " + show_of_type(e);
+      });
+    }
+    const long double lx = x;
+    for (long double y :
+         {lx, lx + std::fabs(lx) * 0x1p-60L + 0x1p-16440L,
+          lx - std::fabs(lx) * 0x1p-60L - 0x1p-16440L, static_cast<long double>(nan_),
+          static_cast<long double>(inf), -static_cast<long double>(inf), 1e4000L, -1e-4000L}) {
+      const T e = lx < y ? up : lx == y ? x : down;
+      const T r = nexttoward_of(x, y);
+      t_bad.check(same_of_type(r, e), [&] {
+        return toward + "(" + show_of_type(x) + ", " + show_of_type(y) + ") gave " +
+               show_of_type(r) + ", expected " + show_of_type(e);
+      });
+    }
+  }
+}
+
+TEST(ExactFunctions, CompanionStepsAreOneUlpOfTheirTypeTowardTheDirection) {
+  steps_of_type<float>("f");
+  steps_of_type<long double>("l");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "accuracy_catalogue.hpp"
 #include "export_list.hpp"
+#include "typed_arguments.hpp"
 #include "vorna/math/tools/bits.hpp"
 
 namespace vorna {
@@ -29,13 +31,15 @@ namespace vt = vorna::testing;
 using vorna::math::tools::bits_of;
 using vorna::math::tools::double_of;
 
-// The signatures of the boundary.
-enum class shape { unary, binary, toward, to_long, to_long_long, to_bool, to_int };
+// The signatures of the boundary, in the three types.
+enum class shape { unary, binary, toward, to_long, to_long_long, to_bool, to_int, with_sign };
+using vorna::math::exports::real_type;
 
 struct export_entry {
   const char* name;
   const char* symbol;
   shape s;
+  real_type type;  // of the first argument and of a floating result
   // The MPFR-measured function, or none for the exact exports.
   bool measured;
   vt::function f;
@@ -64,21 +68,36 @@ inline shape shape_of(vorna::math::exports::signature sig) {
   using vorna::math::exports::signature;
   switch (sig) {
     case signature::d_d:
+    case signature::f_f:
+    case signature::ld_ld:
       return shape::unary;
     case signature::d_dd:
+    case signature::f_ff:
+    case signature::ld_ldld:
       return shape::binary;
     case signature::d_dld:
+    case signature::f_fld:
       return shape::toward;
     case signature::l_d:
+    case signature::l_f:
+    case signature::l_ld:
       return shape::to_long;
     case signature::ll_d:
+    case signature::ll_f:
+    case signature::ll_ld:
       return shape::to_long_long;
     case signature::b_d:
+    case signature::b_f:
+    case signature::b_ld:
       return shape::to_bool;
     case signature::i_d:
+    case signature::i_f:
+    case signature::i_ld:
       return shape::to_int;
-    default:
-      break;
+    case signature::d_dpi:
+    case signature::f_fpi:
+    case signature::ld_ldpi:
+      return shape::with_sign;
   }
   std::abort();
 }
@@ -91,9 +110,20 @@ inline export_entry listed(const char* name, bool measured, vt::function f,
     std::fprintf(stderr, "%s is not on the list of exports\n", name);
     std::exit(2);
   }
-  return {name, r->symbol.data(), shape_of(r->signature), measured, f, std::move(ranges)};
+  return {name,
+          r->symbol.data(),
+          shape_of(r->signature),
+          vorna::math::exports::argument_type(r->signature),
+          measured,
+          f,
+          std::move(ranges)};
 }
 
+// Every export of the list, once: the double ones with the catalogue's
+// working intervals or boxes, and after them the float and long double
+// companions and the _r forms, which take the function, the measure and the
+// ranges of the double export whose function they compute (lgamma's for
+// the _r forms), their arguments converted to their own type.
 inline std::vector<export_entry> exports() {
   std::vector<export_entry> v;
   for (const vt::function_entry& e : vt::catalogue())
@@ -111,14 +141,27 @@ inline std::vector<export_entry> exports() {
        {"copysign", "fmax", "fmin", "nextafter", "nexttoward", "round", "trunc", "lround",
         "llround", "signbit", "fpclassify", "isfinite", "isinf", "isnan", "isnormal"})
     exact(name);
-  // Every double export of the list, once. The float and long double
-  // companions are not compared here yet: their calls need shapes of their
-  // own types.
+  const std::size_t doubles = v.size();
   for (const vorna::math::exports::row& r : vorna::math::exports::list) {
-    if (vorna::math::exports::argument_type(r.signature) !=
-            vorna::math::exports::real_type::double_type ||
-        vorna::math::exports::writes_sign(r.signature))
-      continue;
+    const vorna::math::exports::row* d = vorna::math::exports::double_of(r);
+    if (d == &r && !vorna::math::exports::writes_sign(r.signature)) continue;
+    const std::string_view family = vorna::math::exports::writes_sign(r.signature)
+                                        ? std::string_view("lgamma")
+                                    : d ? d->name
+                                        : std::string_view();
+    const export_entry* of = nullptr;
+    for (std::size_t i = 0; i < doubles; ++i)
+      if (family == v[i].name) of = &v[i];
+    if (!of) {
+      std::fprintf(stderr, "%.*s has no double export to take its ranges from\n",
+                   static_cast<int>(r.name.size()), r.name.data());
+      std::exit(2);
+    }
+    const export_entry base = *of;
+    v.push_back(listed(r.name.data(), base.measured, base.f, base.ranges));
+  }
+  // Every export of the list, once.
+  for (const vorna::math::exports::row& r : vorna::math::exports::list) {
     int seen = 0;
     for (const export_entry& e : v) seen += r.name == e.name;
     if (seen != 1) {
@@ -183,39 +226,131 @@ inline library open_library(const char* path, const std::vector<export_entry>& e
   return lib;
 }
 
+// One call's outcome: its result as 64 bits (a float's 32, a double's 64, a
+// long double's 80 folded into 64 as the reliability table folds them; an
+// integer or truth value converted; the sign of gamma of the _r forms
+// folded in), the errno it left, and a floating result as a long double
+// with the sign of gamma apart, for the measures.
 struct outcome {
   std::uint64_t bits;
   int err;
+  long double value = 0;
+  int sign = 0;
 };
 
-// The call, with errno cleared before it; the result as 64 bits.
+// The arguments of an export in its type: float and long double made from
+// the drawn doubles on their bits; a long double export's second argument
+// is the long double direction for nextafterl and nexttowardl and y
+// otherwise.
+inline float float_x(const input& a) { return vorna_reliability::float_argument(a.x); }
+inline float float_y(const input& a) { return vorna_reliability::float_argument(a.y); }
+inline long double long_double_x(const input& a) {
+  return vorna_reliability::long_double_argument(a.x);
+}
+inline long double long_double_y(const export_entry& e, const input& a) {
+  return std::strncmp(e.name, "next", 4) == 0 ? a.toward
+                                              : vorna_reliability::long_double_argument(a.y);
+}
+
+// The call, with errno cleared before it.
 inline outcome call(const export_entry& e, void* p, const input& a) {
-  std::uint64_t r = 0;
+  using vorna_reliability::result_bits;
+  outcome o{0, 0};
   errno = 0;
-  switch (e.s) {
-    case shape::unary:
-      r = bits_of(reinterpret_cast<double (*)(double)>(p)(a.x));
+  const auto real = [&](auto r) {
+    o.bits = result_bits(r);
+    o.value = r;
+  };
+  const auto integer = [&](auto r) { o.bits = static_cast<std::uint64_t>(r); };
+  switch (e.type) {
+    case real_type::double_type:
+      switch (e.s) {
+        case shape::unary:
+          real(reinterpret_cast<double (*)(double)>(p)(a.x));
+          break;
+        case shape::binary:
+          real(reinterpret_cast<double (*)(double, double)>(p)(a.x, a.y));
+          break;
+        case shape::toward:
+          real(reinterpret_cast<double (*)(double, long double)>(p)(a.x, a.toward));
+          break;
+        case shape::to_long:
+          integer(reinterpret_cast<long (*)(double)>(p)(a.x));
+          break;
+        case shape::to_long_long:
+          integer(reinterpret_cast<long long (*)(double)>(p)(a.x));
+          break;
+        case shape::to_bool:
+          integer(reinterpret_cast<bool (*)(double)>(p)(a.x));
+          break;
+        case shape::to_int:
+          integer(reinterpret_cast<int (*)(double)>(p)(a.x));
+          break;
+        case shape::with_sign:
+          real(reinterpret_cast<double (*)(double, int*)>(p)(a.x, &o.sign));
+          break;
+      }
       break;
-    case shape::binary:
-      r = bits_of(reinterpret_cast<double (*)(double, double)>(p)(a.x, a.y));
+    case real_type::float_type:
+      switch (e.s) {
+        case shape::unary:
+          real(reinterpret_cast<float (*)(float)>(p)(float_x(a)));
+          break;
+        case shape::binary:
+          real(reinterpret_cast<float (*)(float, float)>(p)(float_x(a), float_y(a)));
+          break;
+        case shape::toward:
+          real(reinterpret_cast<float (*)(float, long double)>(p)(float_x(a), a.toward));
+          break;
+        case shape::to_long:
+          integer(reinterpret_cast<long (*)(float)>(p)(float_x(a)));
+          break;
+        case shape::to_long_long:
+          integer(reinterpret_cast<long long (*)(float)>(p)(float_x(a)));
+          break;
+        case shape::to_bool:
+          integer(reinterpret_cast<bool (*)(float)>(p)(float_x(a)));
+          break;
+        case shape::to_int:
+          integer(reinterpret_cast<int (*)(float)>(p)(float_x(a)));
+          break;
+        case shape::with_sign:
+          real(reinterpret_cast<float (*)(float, int*)>(p)(float_x(a), &o.sign));
+          break;
+      }
       break;
-    case shape::toward:
-      r = bits_of(reinterpret_cast<double (*)(double, long double)>(p)(a.x, a.toward));
-      break;
-    case shape::to_long:
-      r = static_cast<std::uint64_t>(reinterpret_cast<long (*)(double)>(p)(a.x));
-      break;
-    case shape::to_long_long:
-      r = static_cast<std::uint64_t>(reinterpret_cast<long long (*)(double)>(p)(a.x));
-      break;
-    case shape::to_bool:
-      r = reinterpret_cast<bool (*)(double)>(p)(a.x);
-      break;
-    case shape::to_int:
-      r = static_cast<std::uint64_t>(reinterpret_cast<int (*)(double)>(p)(a.x));
+    case real_type::long_double_type:
+      switch (e.s) {
+        case shape::unary:
+          real(reinterpret_cast<long double (*)(long double)>(p)(long_double_x(a)));
+          break;
+        case shape::binary:
+        case shape::toward:
+          real(reinterpret_cast<long double (*)(long double, long double)>(p)(long_double_x(a),
+                                                                              long_double_y(e, a)));
+          break;
+        case shape::to_long:
+          integer(reinterpret_cast<long (*)(long double)>(p)(long_double_x(a)));
+          break;
+        case shape::to_long_long:
+          integer(reinterpret_cast<long long (*)(long double)>(p)(long_double_x(a)));
+          break;
+        case shape::to_bool:
+          integer(reinterpret_cast<bool (*)(long double)>(p)(long_double_x(a)));
+          break;
+        case shape::to_int:
+          integer(reinterpret_cast<int (*)(long double)>(p)(long_double_x(a)));
+          break;
+        case shape::with_sign:
+          real(reinterpret_cast<long double (*)(long double, int*)>(p)(long_double_x(a), &o.sign));
+          break;
+      }
       break;
   }
-  return {r, errno};
+  o.err = errno;
+  if (e.s == shape::with_sign)
+    o.bits ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(o.sign)) << 40;
+  return o;
 }
 
 }  // namespace agreement

@@ -7,14 +7,26 @@
 //
 // Per export, SAMPLES inputs (10^6 by default, or VORNA_AGREEMENT_SAMPLES),
 // from a fixed seed: 70 % spread uniformly over the bit patterns of the
-// ranges the export's kernel works in, 30 % uniform over all 2^64 patterns.
-// An export passes when at least 99.9 % of its results agree and no result
-// of the own build where they differ is beyond the export's declared
-// accuracy (tests/support/tolerances.hpp; an exact export must not differ
-// at all). log1p is held to more: each difference must be an input where
-// the own result is correctly rounded and the platform's is not. REPORT
-// receives every differing input with both results, errno and errors
-// against MPFR; the summary goes to stdout.
+// ranges the export's kernel works in, 30 % uniform over all 2^64 patterns
+// (for a float or long double companion, its double export's ranges, the
+// drawn doubles converted to its type). An export passes when at least
+// 99.9 % of its results agree and no result of the own build where they
+// differ is beyond the export's declared accuracy (tests/support/
+// tolerances.hpp; an exact export must not differ at all): a float result
+// must be correctly rounded, a long double one within the long double
+// contract (long_double_contract_ulps), with the same sign of gamma for
+// the _r forms. A long double result carries the routines' own last bits,
+// which the two builds take from different places, so for the long double
+// companions (a tenth of SAMPLES) the share is shown, not required: where
+// the builds differ, the own result must be within the long double
+// contract's figure or no further from the exact value than the platform
+// routines' result, so that the library's routines never make a long
+// double result worse than the platform's would. log1p is held
+// to more: each difference must be an input where the own result is
+// correctly rounded and the platform's is not. REPORT receives every
+// differing input (the first 2000 of an export, and every one beyond its
+// bound) with both results, errno and errors against MPFR; the summary goes
+// to stdout.
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -31,6 +43,7 @@
 #include "accuracy_catalogue.hpp"
 #include "accuracy_matcher.hpp"
 #include "agreement/export_calls.hpp"
+#include "tolerances.hpp"
 
 namespace {
 
@@ -49,24 +62,61 @@ const char* errno_name(int e) {
   return e == 0 ? "0" : e == EDOM ? "EDOM" : e == ERANGE ? "ERANGE" : "other";
 }
 
+// The arguments as the export took them.
 std::string show_input(const export_entry& e, const input& a) {
   char buf[128];
-  if (e.s == shape::toward)
+  if (e.type == real_type::float_type) {
+    if (e.s == shape::toward)
+      std::snprintf(buf, sizeof buf, "%a, %La", static_cast<double>(float_x(a)), a.toward);
+    else if (e.s == shape::binary)
+      std::snprintf(buf, sizeof buf, "%a, %a", static_cast<double>(float_x(a)),
+                    static_cast<double>(float_y(a)));
+    else
+      std::snprintf(buf, sizeof buf, "%a", static_cast<double>(float_x(a)));
+  } else if (e.type == real_type::long_double_type) {
+    if (e.s == shape::binary || e.s == shape::toward)
+      std::snprintf(buf, sizeof buf, "%La, %La", long_double_x(a), long_double_y(e, a));
+    else
+      std::snprintf(buf, sizeof buf, "%La", long_double_x(a));
+  } else if (e.s == shape::toward) {
     std::snprintf(buf, sizeof buf, "%a, %La", a.x, a.toward);
-  else if (e.s == shape::binary)
+  } else if (e.s == shape::binary) {
     std::snprintf(buf, sizeof buf, "%a, %a", a.x, a.y);
-  else
+  } else {
     std::snprintf(buf, sizeof buf, "%a", a.x);
+  }
   return buf;
+}
+
+bool is_real(const export_entry& e) {
+  return e.s == shape::unary || e.s == shape::binary || e.s == shape::toward ||
+         e.s == shape::with_sign;
 }
 
 std::string show_result(const export_entry& e, const outcome& o) {
   char buf[64];
-  if (e.s == shape::unary || e.s == shape::binary || e.s == shape::toward)
-    std::snprintf(buf, sizeof buf, "%a", double_of(o.bits));
+  if (is_real(e) && e.s == shape::with_sign)
+    std::snprintf(buf, sizeof buf, "%La sign %d", o.value, o.sign);
+  else if (is_real(e))
+    std::snprintf(buf, sizeof buf, "%La", o.value);
   else
     std::snprintf(buf, sizeof buf, "%" PRId64, static_cast<std::int64_t>(o.bits));
   return std::string(buf) + " " + errno_name(o.err);
+}
+
+// The error of a measured export's result in ulps of its own type, and
+// whether that is within what its type declares.
+double error_of(const export_entry& e, const outcome& o, const input& a) {
+  switch (e.type) {
+    case real_type::float_type:
+      return vt::ulps_float(e.f, static_cast<float>(o.value), float_x(a), float_y(a));
+    case real_type::long_double_type:
+      return e.s == shape::binary
+                 ? vt::ulps_long(e.f, o.value, long_double_x(a), long_double_y(e, a))
+                 : vt::ulps_long(e.f, o.value, long_double_x(a));
+    default:
+      return vt::ulps(e.f, static_cast<double>(o.value), a.x, a.y);
+  }
 }
 
 }  // namespace
@@ -106,7 +156,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const export_entry& e = entries[k];
-    const std::vector<input> inputs = draw_inputs(e, samples, seed + k);
+    const bool long_double_measured = e.measured && e.type == real_type::long_double_type;
+    const std::vector<input> inputs =
+        draw_inputs(e, long_double_measured ? samples / 10 : samples, seed + k);
     std::vector<difference> diffs;
     std::mutex lock;
     vt::parallel_for(inputs.size(), 0, [&](std::size_t i) {
@@ -115,15 +167,23 @@ int main(int argc, char** argv) {
       if (a.bits == b.bits && a.err == b.err) return;
       difference d{inputs[i], a, b};
       if (e.measured) {
-        const vt::verdict v = vt::judge(e.f, double_of(a.bits), d.in.x, d.in.y);
-        d.own_error = v.error_ulps;
-        d.platform_error = vt::ulps(e.f, double_of(b.bits), d.in.x, d.in.y);
+        d.own_error = error_of(e, a, d.in);
+        d.platform_error = error_of(e, b, d.in);
+        bool ok = false;
+        if (e.type == real_type::double_type)
+          ok = vt::judge(e.f, static_cast<double>(a.value), d.in.x, d.in.y).ok;
+        else if (e.type == real_type::float_type)
+          ok = d.own_error <= 0.5;
+        else
+          ok = d.own_error <= std::fmax(vt::long_double_contract_ulps(e.f), d.platform_error);
+        // The sign of gamma has one right answer.
+        if (e.s == shape::with_sign && a.sign != b.sign) ok = false;
         // A reported domain or pole error returns the contract's fallback,
         // not a value of the function: its bits must agree.
         const bool reported = vt::find(e.f)->reported_error(d.in.x);
-        d.beyond_bound = reported ? a.bits != b.bits : !v.ok;
+        d.beyond_bound = reported ? a.bits != b.bits : !ok;
         // log1p: only a correction of the platform's rounding may differ.
-        if (e.f == vt::function::log1p)
+        if (e.f == vt::function::log1p && e.type == real_type::double_type)
           d.beyond_bound =
               d.beyond_bound || a.err != b.err || !(d.own_error <= 0.5 && d.platform_error > 0.5);
       } else {
@@ -147,7 +207,11 @@ int main(int argc, char** argv) {
     }
     const double share =
         1.0 - static_cast<double>(diffs.size()) / static_cast<double>(inputs.size());
-    const bool enough = e.measured && e.f == vt::function::log1p ? true : share >= kRequiredShare;
+    const bool enough =
+        e.measured && ((e.f == vt::function::log1p && e.type == real_type::double_type) ||
+                       e.type == real_type::long_double_type)
+            ? true
+            : share >= kRequiredShare;
     const bool ok = enough && beyond == 0;
     failures += !ok;
     const char* verdict = ok        ? "ok"
@@ -167,7 +231,9 @@ int main(int argc, char** argv) {
     if (!diffs.empty())
       std::fprintf(report, "%-48s | %-34s %9s | %-34s %9s\n", "input", "own result, errno", "error",
                    "platform's", "error");
+    std::size_t listed = 0;
     for (const difference& d : diffs) {
+      if (!d.beyond_bound && ++listed > 2000) continue;
       char own_err[32] = "", platform_err[32] = "";
       if (e.measured) {
         std::snprintf(own_err, sizeof own_err, "%.3f", d.own_error);

@@ -10,7 +10,8 @@
 //                the input is shorter, the direction is y widened
 //   byte  26     which errno value the second call of each check starts with
 // Every export is called on these arguments; the direction may be any
-// 80-bit pattern, the formats the x87 rejects included.
+// 80-bit pattern, the formats the x87 rejects included, and is the argument
+// of the long double exports of one argument too.
 #ifndef VORNA_TESTS_FUZZ_FUZZ_INPUT_HPP
 #define VORNA_TESTS_FUZZ_FUZZ_INPUT_HPP
 
@@ -47,12 +48,15 @@ inline args decode_fuzz_input(const std::uint8_t* data, std::size_t size, int& s
   return a;
 }
 
-// Every export on the decoded arguments; the failures found, if any.
+// Every export on the decoded arguments, and every long double export of
+// one argument on the direction as well, which may be any 80-bit pattern;
+// the failures found, if any.
 inline std::vector<std::string> check_fuzz_input(const std::uint8_t* data, std::size_t size) {
   int sentinel = 0;
   const args a = decode_fuzz_input(data, size, sentinel);
   checker check;
   for (const entry& e : exports) check.check_call(e, a, sentinel);
+  for (const entry& e : exports) check.check_extended_call(e, a.toward, sentinel);
   return check.failures();
 }
 

@@ -63,6 +63,41 @@ inline double largest_declared_ulps(function f) {
   return m;
 }
 
+// What every long double export promises, in long double ulps of the exact
+// value: no more than glibc 2.36's long double function of the same name,
+// whose largest error on the sample and the hard cases of docs/accuracy.md
+// ("The long double exports") is the figure, rounded up at the second
+// decimal. It is a contract, not a measurement of these kernels (theirs are
+// lower): a check that takes it holds for any long double kernel that keeps
+// the contract, so it stays true when a faster kernel changes the bits.
+inline double long_double_contract_ulps(function f) {
+  switch (f) {
+    case function::acosh:
+      return 2.70;
+    case function::asinh:
+      return 2.73;
+    case function::atanh:
+      return 2.74;
+    case function::cbrt:
+      return 0.82;
+    case function::erf:
+      return 0.94;
+    case function::erfc:
+      return 3.57;
+    case function::expm1:
+      return 2.43;
+    case function::log1p:
+      return 2.23;
+    case function::hypot:
+      return 0.78;
+    case function::tgamma:
+      return 5.97;
+    case function::lgamma:
+      return 5.66;
+  }
+  throw std::logic_error("no long double contract for this function");
+}
+
 // The kernels in long double, before the result is narrowed to double.
 //
 // A double result hides what happens below its last bit: a coefficient of a

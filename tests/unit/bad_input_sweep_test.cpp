@@ -199,4 +199,105 @@ TEST(BadInputSweep, CheckerCatchesPlantedFaults) {
   }
 }
 
+// The companions' stand-ins, each faulty where the genuine export at the
+// same arguments keeps every property: the double rules in the companion's
+// type, its agreement with the double export, and the long double exports
+// on 80-bit patterns no double reaches.
+TEST(BadInputSweep, CheckerCatchesPlantedFaultsOfTheCompanions) {
+  const long double unnormal = make_extended(0x3fff, 0x4000000000000000ull);
+  struct planted {
+    const char* fault;
+    entry stand_in;
+    args at;
+    bool on_the_direction;  // x is the 80-bit direction (check_extended_call)
+  } cases[] = {
+      {"erfcf of the wrong sign",
+       {"erfcf", fn::erfcf, 1, result_kind::real, true,
+        [](const args& a) { return result_bits(-vorna_erfcf(float_argument(a.x))); }},
+       {0.5, 0, 0},
+       false},
+      {"tgammaf one float above the double result rounded",
+       {"tgammaf", fn::tgammaf, 1, result_kind::real, true,
+        [](const args& a) { return result_bits(bit_next_up(vorna_tgammaf(float_argument(a.x)))); }},
+       {2.5, 0, 0},
+       false},
+      {"expm1f subnormal result without its report",
+       {"expm1f", fn::expm1f, 1, result_kind::real, true,
+        [](const args& a) {
+          const int before = errno;
+          const float r = vorna_expm1f(float_argument(a.x));
+          errno = before;
+          return result_bits(r);
+        }},
+       {0x1p-140, 0, 0},
+       false},
+      {"nextafterl two steps instead of one",
+       {"nextafterl", fn::nextafterl, 2, result_kind::real, true,
+        [](const args& a) {
+          const long double x = long_double_argument(a.x);
+          return result_bits(vorna_nextafterl(vorna_nextafterl(x, a.toward), a.toward));
+        },
+        [](long double x, long double y) {
+          return wide_result{vorna_nextafterl(vorna_nextafterl(x, y), y), 0};
+        }},
+       {1.0, 0, 2.0L},
+       false},
+      {"erfl 64 ulps high for positive arguments only",
+       {"erfl", fn::erfl, 1, result_kind::real, true,
+        [](const args& a) {
+          const long double x = long_double_argument(a.x);
+          return result_bits(x > 0 ? vorna_erfl(x) * (1 + 0x1p-57L) : vorna_erfl(x));
+        },
+        [](long double x, long double) {
+          return wide_result{x > 0 ? vorna_erfl(x) * (1 + 0x1p-57L) : vorna_erfl(x), 0};
+        }},
+       {0.75, 0, 0},
+       false},
+      {"lgammal_r with the sign of gamma lost",
+       {"lgammal_r", fn::lgammal_r, 1, result_kind::real, true,
+        [](const args& a) {
+          int sign = 0;
+          const long double r = vorna_lgammal_r(long_double_argument(a.x), &sign);
+          return with_sign(r, 1);
+        },
+        [](long double x, long double) {
+          int sign = 0;
+          return wide_result{vorna_lgammal_r(x, &sign), 1};
+        }},
+       {-0.5, 0, 0},
+       false},
+      {"fpclassifyl calling an unnormal normal",
+       {"fpclassifyl", fn::fpclassifyl, 1, result_kind::integer, false,
+        [](const args&) { return static_cast<std::uint64_t>(FP_NORMAL); },
+        [](long double, long double) {
+          return wide_result{FP_NORMAL, 0};
+        }},
+       {0, 0, unnormal},
+       true},
+      {"copysignl taking the sign of x",
+       {"copysignl", fn::copysignl, 2, result_kind::real, false,
+        [](const args& a) { return result_bits(long_double_argument(a.x)); },
+        [](long double x, long double) {
+          return wide_result{x, 0};
+        }},
+       {-2.0, 0, 1.0L},
+       false},
+  };
+  for (const planted& p : cases) {
+    checker check, genuine;
+    const entry* real = find_export(p.stand_in.id);
+    ASSERT_NE(real, nullptr) << p.fault;
+    if (p.on_the_direction) {
+      check.check_extended_call(p.stand_in, p.at.toward, EDOM);
+      genuine.check_extended_call(*real, p.at.toward, EDOM);
+    } else {
+      check.check_call(p.stand_in, p.at, EDOM);
+      genuine.check_call(*real, p.at, EDOM);
+    }
+    EXPECT_FALSE(check.clean()) << "not caught: " << p.fault;
+    EXPECT_TRUE(genuine.clean()) << p.fault << ": the genuine export fails there: "
+                                 << (genuine.clean() ? "" : genuine.failures()[0]);
+  }
+}
+
 }  // namespace

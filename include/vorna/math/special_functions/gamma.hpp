@@ -584,8 +584,12 @@ __attribute__((flatten)) T gamma_lanczos_extended(T z, T scale, const Policy& po
   const elementary::extended sum = z > 1 && z < 172
                                        ? detail::lanczos_sum_extended<Lanczos>(z)
                                        : elementary::extended{Lanczos::lanczos_sum(z), 0};
+  // Between the overflow near 1755.46 and 1756 e^E itself may overflow;
+  // beyond 172 the sum has no low part, and infinity times that 0 would
+  // make the product a NaN. Without the low part the product is the same
+  // wherever it is finite (adding +0 to it changes nothing).
   T result = scale;
-  result *= sum.hi * power + sum.lo * power;
+  result *= sum.lo == 0 ? sum.hi * power : sum.hi * power + sum.lo * power;
   if (math::isinf(result))
     return math::sign(result) * policies::raise_overflow_error<T>(
                                     function, "Result of tgamma is too large to represent.", pol);
