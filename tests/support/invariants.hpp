@@ -313,15 +313,6 @@ inline int erf_nan_report() {
   return std::is_same<T, double>::value ? ERANGE : 0;
 }
 
-// The report of an infinite argument whose result is the same infinity, for
-// cbrt and log1p: nothing for double and long double; the float kernels
-// narrow that infinity like an overflow and report ERANGE. The two types
-// part here, and the rule says so, so that a change on either side shows.
-template <class T>
-inline int infinity_report() {
-  return std::is_same<T, float>::value ? ERANGE : 0;
-}
-
 // Whether a subnormal result is reported: by every function whose result
 // passes the narrowing, not by hypot, whose result is formed in its own
 // type, nor by the double and long double log1p, whose result is the
@@ -761,8 +752,7 @@ class checker {
         return expect_monotone(e, x, o, true, slack);
       case fn::cbrt: {
         if (nan_in) return expect_nan(o, EDOM, "NaN argument");
-        expect_report(o.error, std::isinf(x) ? detail::infinity_report<T>() : 0,
-                      "non-NaN argument");
+        expect_report(o.error, 0, "non-NaN argument");
         if (x == 0 || std::isinf(x)) {
           if (!same_value_bits(r, x)) fail("cbrt of %La is %La", (long double)x, (long double)r);
           return;
@@ -813,7 +803,7 @@ class checker {
         if (nan_in) return expect_nan(o, 0, "NaN argument");
         if (x < -1) return expect_nan(o, EDOM, "below -1");
         if (x == -1) return expect_value(o, -inf, ERANGE, "log1p(-1)");
-        if (x == inf) return expect_value(o, inf, detail::infinity_report<T>(), "log1p(inf)");
+        if (x == inf) return expect_value(o, inf, 0, "log1p(inf)");
         if (sign_of(r) != sign_of(x) || !(r <= x)) fail("log1p(x) = %La", (long double)r);
         expect_range_report(family, o, x == 0);
         return expect_monotone(e, x, o, true, slack);

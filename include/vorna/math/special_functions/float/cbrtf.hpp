@@ -40,7 +40,12 @@ namespace detail {
 namespace float_kernels {
 
 // The kernel route: the long double kernel, narrowed once with the checks.
+// An infinity is its own cube root, exactly, and the cube root reports
+// nothing for it in any type; the narrowing would take the infinite long
+// double for an overflow, so it is handed back before (tested on its bits,
+// which no caller's mode can change).
 __attribute__((noinline)) inline float cbrt_kernel_route(float x) {
+  if ((bits_of(x) & ~sign_bit) == infinity_bits) return x;
   return policies::checked_narrowing_cast<float, promoted_call_policy>(
       vorna::math::cbrt(static_cast<long double>(x), promoted_call_policy()),
       "vorna::math::cbrt<%1%>(%1%)");

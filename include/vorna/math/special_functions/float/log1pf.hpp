@@ -57,7 +57,11 @@ namespace detail {
 namespace float_kernels {
 
 // The kernel route: the long double log1p, narrowed once with the checks.
+// log1p(+infinity) is +infinity, exact and reported in no type; the
+// narrowing would take the infinite long double for an overflow, so it is
+// handed back before (tested on its bits).
 __attribute__((noinline)) inline float log1p_kernel_route(float x) {
+  if (bits_of(x) == infinity_bits) return x;
   return policies::checked_narrowing_cast<float, promoted_call_policy>(
       vorna::math::log1p(static_cast<long double>(x), promoted_call_policy()), "log1p<%1%>(%1%)");
 }
