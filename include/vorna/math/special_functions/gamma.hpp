@@ -1230,9 +1230,13 @@ inline typename tools::promote_args<T>::type lgamma(T z, const Policy& pol) {
 namespace detail {
 template <class T, class Policy>
 void lgamma_initializer<T, Policy>::init::do_init() {
-  math::lgamma<T, Policy>(static_cast<T>(2.5), Policy());
-  math::lgamma<T, Policy>(static_cast<T>(1.25), Policy());
-  math::lgamma<T, Policy>(static_cast<T>(1.75), Policy());
+  // The kernel with the paths of a double result (precision tag 53), which
+  // alone reaches the fits: a long double result takes the pieces there,
+  // constants that need no fill.
+  const lanczos::lanczos17m64 l;
+  detail::lgamma_imp(static_cast<T>(2.5), Policy(), l, static_cast<int*>(nullptr));
+  detail::lgamma_imp(static_cast<T>(1.25), Policy(), l, static_cast<int*>(nullptr));
+  detail::lgamma_imp(static_cast<T>(1.75), Policy(), l, static_cast<int*>(nullptr));
 }
 }  // namespace detail
 
