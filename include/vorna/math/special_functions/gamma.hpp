@@ -829,8 +829,11 @@ T lgamma_fit_1_5_to_2(T zm1, T zm2) {
 inline const lgammal_tables::piece& lgamma_piece_of(std::uint64_t significand, int sign_exponent) {
   static_assert(lgammal_tables::key_bits == 5 && lgammal_tables::piece_count == 156,
                 "32 pieces in each binade from 1/2 to 8, 28 in [8, 15)");
-  const int key = ((sign_exponent - 16383) << lgammal_tables::key_bits) +
-                  static_cast<int>(significand >> (63 - lgammal_tables::key_bits));
+  // (exponent + 1) << key_bits, with exponent + 1 = sign_exponent - 16382 >= 0, plus the
+  // top bits, read with the leading one (2^key_bits more).
+  const int key = ((sign_exponent - 16382) << lgammal_tables::key_bits) +
+                  static_cast<int>(significand >> (63 - lgammal_tables::key_bits)) -
+                  (1 << lgammal_tables::key_bits);
   return lgammal_tables::pieces[key];
 }
 
