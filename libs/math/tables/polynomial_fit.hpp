@@ -22,10 +22,10 @@ namespace vorna_tables {
 // f(y, x): y = f(x) at the working precision.
 using mp_function = std::function<void(mpfr_ptr, mpfr_ptr)>;
 
-// The coefficients c[0..d] (doubles, held at 53 bits) of the fit of f on
-// [lo, hi] in powers of t = x - centre.
-inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi,
-                                         mpfr_ptr centre, int degree) {
+// The coefficients c[0..d] of the fit of f on [lo, hi] in powers of
+// t = x - centre, at the working precision, before any rounding.
+inline std::vector<mp> chebyshev_coefficients(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi,
+                                              mpfr_ptr centre, int degree) {
   const int n = degree + 1;
   mp mid, half, pi, u, x, y, c;
   mpfr_add(mid, lo, hi, MPFR_RNDN);
@@ -98,8 +98,16 @@ inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr
       mpfr_add(in_t[m], in_t[m], term, MPFR_RNDN);
     }
   }
-  std::vector<double> out(n);
-  for (int i = 0; i < n; ++i) out[i] = mpfr_get_d(in_t[i], MPFR_RNDN);
+  return in_t;
+}
+
+// The coefficients c[0..d] (doubles, held at 53 bits) of the fit of f on
+// [lo, hi] in powers of t = x - centre.
+inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi,
+                                         mpfr_ptr centre, int degree) {
+  const std::vector<mp> in_t = chebyshev_coefficients(f, lo, hi, centre, degree);
+  std::vector<double> out(in_t.size());
+  for (std::size_t i = 0; i < in_t.size(); ++i) out[i] = mpfr_get_d(in_t[i].v, MPFR_RNDN);
   return out;
 }
 
