@@ -22,10 +22,10 @@ namespace vorna_tables {
 // f(y, x): y = f(x) at the working precision.
 using mp_function = std::function<void(mpfr_ptr, mpfr_ptr)>;
 
-// The coefficients c[0..d] (doubles, held at 53 bits) of the fit of f on
-// [lo, hi] in powers of t = x - centre.
-inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi,
-                                         mpfr_ptr centre, int degree) {
+// The coefficients out[0..d] of the fit of f on [lo, hi] in powers of
+// t = x - centre, at the working precision (out holds d + 1 values).
+inline void chebyshev_fit_exact(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi, mpfr_ptr centre,
+                                int degree, std::vector<mp>& out) {
   const int n = degree + 1;
   mp mid, half, pi, u, x, y, c;
   mpfr_add(mid, lo, hi, MPFR_RNDN);
@@ -98,8 +98,16 @@ inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr
       mpfr_add(in_t[m], in_t[m], term, MPFR_RNDN);
     }
   }
-  std::vector<double> out(n);
-  for (int i = 0; i < n; ++i) out[i] = mpfr_get_d(in_t[i], MPFR_RNDN);
+  for (int i = 0; i < n; ++i) mpfr_set(out[i], in_t[i], MPFR_RNDN);
+}
+
+// The same coefficients rounded once to doubles (held at 53 bits).
+inline std::vector<double> chebyshev_fit(const mp_function& f, mpfr_ptr lo, mpfr_ptr hi,
+                                         mpfr_ptr centre, int degree) {
+  std::vector<mp> exact(degree + 1);
+  chebyshev_fit_exact(f, lo, hi, centre, degree, exact);
+  std::vector<double> out(degree + 1);
+  for (int i = 0; i <= degree; ++i) out[i] = mpfr_get_d(exact[i], MPFR_RNDN);
   return out;
 }
 

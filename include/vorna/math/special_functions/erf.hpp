@@ -482,90 +482,241 @@ inline T erf_nonnegative(T z, bool complement) {
   return r;
 }
 
-// The same for a long double result, from the 64-bit fits, with the
-// roundings that the steps above leave in the result taken out: erf(z) =
-// z (Y + R) below 0.5 as an exact product (Y + R an exact sum); from 0.5 on
-// exp(-z^2) rounded once (exp_extended of the rounded square and the part
-// it lost), its quotient by z with the remainder of the division, and the
-// product with Y + R exact to its low parts; and 1 - r as an exact sum.
-// What is left is exp's 0.51 ulp, the rounding of the rational remainder R
-// (a fraction of the value: Y holds most of it) and one final rounding.
-// erf(z) for 0.5 <= z < 1.5 and a long double result, from the Taylor
-// expansion about c, the multiple of 1/32 nearest z
-// (elementary/erf_tables.hpp, degree 10, within 2^-75.8): t = z - c is
-// exact and at most 1/64, a_0 + a_1 t is taken as an exact sum of an exact
-// product with both coefficients' low parts, and the terms from t^2 on,
-// below 2^-12 of the value, in doubles by Horner's rule. One rounding at
-// the end: within about 0.51 ulp, where 1 - erfc(z) carries the fit of
-// erfc's error near 0.5 (up to 1.8 ulps). c comes from adding 2^58, whose
-// ulp is 1/32: the sum's significand is 2^63 + 32c.
+// The long double kernel (precision 64), for the long double erf and erfc
+// and for the kernel route of the float ones. Method, by |z| = a:
+//
+// - a < 1e-10: erf(z) = z 2/sqrt(pi) = (z + z/8) + z c, with 9/8 + c =
+//   2/sqrt(pi): z + z/8 is taken as an exact sum (z/8 is exact for
+//   |z| >= 2^-1000), and the next term of the series, 2z^3/(3 sqrt(pi)), is
+//   below 1e-20 of the value. Below 2^-1000 (the zeros, the subnormals and
+//   the results that may be subnormal) out of line, scaled by 2^64.
+// - a < 1/2: erf(z) = (z + z/8) + z W(z^2), the polynomial of
+//   elementary/erf_tables.hpp (degree 11 in s = z^2, within 2^-71.0 of
+//   erf(z)/z) in Estrin's form. W is at most 0.085 of the value, so its
+//   roundings weigh little; z is used with its sign, since every step is
+//   odd in z, and erfc(z) = 1 - erf(z) from the same exact head z + z/8
+//   (erf(z) < 0.53, so the subtraction loses nothing).
+// - a < 3/2: the Taylor expansions about the multiples of 1/32
+//   (erf_near_one, erfc_near_one); erfc(-a) = 1 + erf(a).
+// - beyond: erfc(a) = exp(-a^2)/a (Y + R) with the 64-bit fits (from 1.5
+//   on), erf(a) = 1 - erfc(a) and erfc(-a) = 2 - erfc(a), up to 209/32 =
+//   6.53125, from where erfc(a) < 2^-65.1: erf(a) rounds to 1 (and
+//   2 - erfc(a) to 2), which is what is returned. erfc(a) itself is formed
+//   up to 110 and is 0 beyond (it is below the smallest subnormal long
+//   double from about 106.8 on).
+//
+// The comparisons are on the x87 unit with constants that load as floats
+// or doubles, in the order that puts the shortest paths first.
+
+// Below 1e-10 and |z| >= 2^-1000: hi + lo = 9z/8 exactly, the result
+// hi + (lo + z c).
 template <class T>
-inline T erf_near_one(T z) {
+__attribute__((always_inline)) inline elementary::extended erf_tiny_parts(T z) {
+  // c = 2/sqrt(pi) - 9/8 to 64 bits, as the exact sum of two doubles.
+  static constexpr tools::exact_double_pair correction[] = {
+      tools::split_exactly(0.003379167095512573896158903121545171688L)};
+  const T c = tools::opaque_table(correction)[0];
+  const T eighth = z * T(0.125);
+  const T hi = z + eighth;
+  return {hi, (eighth - (hi - z)) + z * c};
+}
+
+// erf or erfc below 2^-1000 in magnitude: zero, subnormal or tiny z.
+// erf(+-0) is +0 (the error contract's value) and erfc there is 1. erf of a
+// nonzero z is formed at z 2^64, where the tiny form's sum is exact, and
+// scaled back; a result below the normal range is reported as the
+// narrowing of any long double result is, when Report is set.
+template <bool Report, class T>
+__attribute__((noinline, cold)) T erf_below_2_to_minus_1000(T z, bool complement,
+                                                            const char* function) {
+  if (complement) return 1;
+  if (z == 0) return 0;
+  const elementary::extended p = erf_tiny_parts(T(z * 0x1p64L));
+  const T r = (p.hi + p.lo) * 0x1p-64L;
+  if (!Report) return r;
+  return policies::checked_narrowing_cast<T, promoted_call_policy>(r, function);
+}
+
+// erf(z) for 1e-10 <= |z| < 0.5 as hi + lo, hi = z 9/8 rounded (see above).
+template <class T>
+__attribute__((always_inline)) inline elementary::extended erf_small_parts(T z) {
+  namespace tables = elementary::erf_tables;
+  static_assert(tables::small_degree == 11, "W is evaluated as a polynomial of degree 11");
+  static constexpr tools::exact_double_pair head[] = {
+      tools::split_exactly(tables::small_head[0]), tools::split_exactly(tables::small_head[1]),
+      tools::split_exactly(tables::small_head[2]), tools::split_exactly(tables::small_head[3]),
+      tools::split_exactly(tables::small_head[4])};
+  const tools::exact_double_pair(&w)[5] = tools::opaque_table(head);
+  const double(&v)[7] = tables::small_tail;  // w_5 ... w_11
+  const T s = z * z;
+  const T s2 = s * s;
+  const T s4 = s2 * s2;
+  const T q0 = T(w[0]) + T(w[1]) * s;
+  const T q1 = T(w[2]) + T(w[3]) * s;
+  const T q2 = T(w[4]) + v[0] * s;
+  const T q3 = v[1] + v[2] * s;
+  const T q4 = v[3] + v[4] * s;
+  const T q5 = v[5] + v[6] * s;
+  const T high = (q2 + q3 * s2) + (q4 + q5 * s2) * s4;
+  const T W = (q0 + q1 * s2) + high * s4;
+  const T eighth = z * T(0.125);
+  const T hi = z + eighth;
+  return {hi, (eighth - (hi - z)) + z * W};
+}
+
+// The expansion about the multiple of 1/32 nearest z, for 0.5 <= z < 1.5,
+// and t = z - c (exact, |t| <= 1/64). c comes from adding 2^58, whose ulp
+// is 1/32: the sum's significand is 2^63 + 32c.
+template <class T>
+__attribute__((always_inline)) inline const elementary::erf_tables::expansion& erf_expansion(T z,
+                                                                                             T& t) {
   namespace tables = elementary::erf_tables;
   constexpr T shifter = 0x1p58L;
   const T w = z + shifter;
-  const T t = z - (w - shifter);
+  t = z - (w - shifter);
   std::uint64_t significand;
   std::memcpy(&significand, &w, sizeof significand);
   const int n = static_cast<int>(significand - (std::uint64_t(1) << 63));
-  const tables::expansion& e = tools::opaque_table(tables::expansions)[n - tables::first_center];
+  return tools::opaque_table(tables::expansions)[n - tables::first_center];
+}
+
+// a_first + a_(first+1) t + ... + a_10 t^(10 - first) by Horner's rule, the
+// doubles of the expansion (first >= 2).
+template <class T>
+__attribute__((always_inline)) inline T erf_expansion_terms(
+    const elementary::erf_tables::expansion& e, T t, int first) {
+  namespace tables = elementary::erf_tables;
   T q = e.a[tables::degree - 2];
-  for (int k = tables::degree - 3; k >= 0; --k) q = q * t + e.a[k];
+  for (int k = tables::degree - 3; k >= first - 2; --k) q = q * t + e.a[k];
+  return q;
+}
+
+// erf(z) for 0.5 <= z < 1.5 as hi + lo, from the Taylor expansion about c
+// (elementary/erf_tables.hpp, degree 10, within 2^-75.8): a_0 + a_1 t is
+// taken as an exact sum of an exact product with both coefficients' low
+// parts, and the terms from t^2 on, below 2^-12 of the value, in doubles by
+// Horner's rule. Rounded once, within about 0.51 ulp.
+template <class T>
+__attribute__((always_inline)) inline elementary::extended erf_near_one_parts(T z) {
+  namespace tables = elementary::erf_tables;
+  T t;
+  const tables::expansion& e = erf_expansion(z, t);
+  const T q = erf_expansion_terms(e, t, 2);
   const elementary::extended p = elementary::two_product(e.a1_hi, t);
   const elementary::extended s = elementary::two_sum(e.a0_hi, p.hi);
-  const T lo = ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q;
+  return {s.hi, ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q};
+}
+
+template <class T>
+inline T erf_near_one(T z) {
+  const elementary::extended r = erf_near_one_parts(z);
+  return r.hi + r.lo;
+}
+
+// erfc(z) for 0.5 <= z < 1.5 from the same expansion, erfc(c + t) =
+// erfc(c) - a_1 t - a_2 t^2 - ...: erfc(c) - a_1 t as an exact sum and
+// product with the low parts, a_2 to 64 bits (erfc falls to 0.034 at 1.5,
+// where the terms from t^2 on are up to 2^-9.6 of it), the terms from t^3
+// on in doubles (below 2^-15.9 of the value).
+template <class T>
+__attribute__((always_inline)) inline T erfc_near_one(T z) {
+  namespace tables = elementary::erf_tables;
+  T t;
+  const tables::expansion& e = erf_expansion(z, t);
+  const T q = erf_expansion_terms(e, t, 3);
+  const elementary::extended p = elementary::two_product(e.a1_hi, t);
+  const elementary::extended s = elementary::two_sum(e.b0_hi, -p.hi);
+  const T lo = ((s.lo - p.lo) + (e.b0_lo - e.a1_lo * t)) - (t * t) * (e.a2 + t * q);
   return s.hi + lo;
 }
 
+// erfc(z) = exp(-z^2)/z (Y + R) for 1.5 <= z < 110 with the 64-bit fits, as
+// an unevaluated sum hi + lo: exp(-z^2) rounded once (exp_extended of the
+// rounded square and the part it lost), its quotient by z with the
+// remainder of the division, and the product with Y + R exact to its low
+// parts. What is left is exp's 0.51 ulp, the rounding of the rational
+// remainder R (a fraction of the value: Y holds most of it).
 template <class Fits, class T>
-inline T erf_nonnegative_extended(T z, bool complement) {
-  elementary::extended r{0, 0};
-  if (z < T(0.5)) {
-    if (z == 0) {
-      r = {0, 0};
-    } else if (z < erf_tiny_limit<T>()) {
-      // z 1.125 + z c with the first product exact: a long double z has
-      // 64 significant bits, and z 1.125 needs 67.
-      const T c = erf_through_gate<Fits, 0>([&] { return Fits::product_correction(); });
-      const elementary::extended p = elementary::two_product(z, T(1.125));
-      r = {p.hi, p.lo + z * c};
+inline elementary::extended erfc_tail_parts(T z) {
+  erf_offset_sum<T> v;
+  if (z < T(2.5))
+    v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
+  else if (z < T(4.5))
+    v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
+  else
+    v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); });
+  const elementary::extended y = elementary::two_sum(v.Y, v.R);
+  const T h = erf_leading_bits<Fits::split_bits>(z);
+  const T l = z - h;
+  const T square = z * z;
+  const T lost = ((h * h - square) + (h + h) * l) + l * l;
+  const T e = routines::exp_extended(-square, -lost);
+  const T q = e / z;
+  const elementary::extended qz = elementary::two_product(q, z);
+  const T q_lo = ((e - qz.hi) - qz.lo) / z;
+  const elementary::extended p = elementary::two_product(y.hi, q);
+  return {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
+}
+
+// From 209/32 on erfc(z) < 2^-65.1: erf rounds to +-1 and 2 - erfc(z) to 2.
+template <class T>
+constexpr T erf_rounds_to_one = 6.53125L;
+
+// erf(z) (complement false) or erfc(z) (true) for a long double result.
+// With Report, the results below the normal range are reported as the
+// narrowing of a long double result reports them (ERANGE), and an erfc
+// that falls to zero below 110 as an underflow; without, the value alone.
+template <bool Report, class T>
+__attribute__((always_inline)) inline T erf_long_double(T z, bool complement,
+                                                        const char* function) {
+  using Fits = erf_fits<T, 64>;
+  const T a = __builtin_fabsl(z);
+  if (a < T(0.5)) {
+    elementary::extended r;
+    if (a < erf_tiny_limit<T>()) {
+      if (a < T(0x1p-1000)) return erf_below_2_to_minus_1000<Report>(z, complement, function);
+      r = erf_tiny_parts(z);
     } else {
-      const erf_offset_sum<T> v = erf_through_gate<Fits, 1>([&] { return Fits::fit1(z * z); });
-      const elementary::extended y = elementary::two_sum(v.Y, v.R);
-      const elementary::extended p = elementary::two_product(z, y.hi);
-      r = {p.hi, p.lo + z * y.lo};
+      r = erf_small_parts(z);
     }
-  } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
-    if (!complement && z < T(1.5)) return detail::erf_near_one(z);
-    complement = !complement;
-    erf_offset_sum<T> v;
-    if (z < T(1.5))
-      v = erf_through_gate<Fits, 2>([&] { return Fits::fit2(z - T(0.5)); });
-    else if (z < T(2.5))
-      v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
-    else if (z < T(4.5))
-      v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
-    else
-      v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); });
-    const elementary::extended y = elementary::two_sum(v.Y, v.R);
-    const T h = erf_leading_bits<Fits::split_bits>(z);
-    const T l = z - h;
-    const T square = z * z;
-    const T lost = ((h * h - square) + (h + h) * l) + l * l;
-    const T e = routines::exp_extended(-square, -lost);
-    const T q = e / z;
-    const elementary::extended qz = elementary::two_product(q, z);
-    const T q_lo = ((e - qz.hi) - qz.lo) / z;
-    const elementary::extended p = elementary::two_product(y.hi, q);
-    r = {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
-  } else {
-    complement = !complement;
-  }
-  if (complement) {
-    const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+    if (!complement) return r.hi + r.lo;
+    const elementary::extended c = elementary::fast_two_sum(T(1), -r.hi);
     return c.hi + (c.lo - r.lo);
   }
-  return r.hi + r.lo;
+  const bool negative = z < 0;
+  if (a < T(1.5)) {
+    if (!complement) {
+      const T r = erf_near_one(a);
+      return negative ? -r : r;
+    }
+    if (!negative) return erfc_near_one(a);
+    // 1 + erf(a), in [1.52, 1.97]
+    const elementary::extended r = erf_near_one_parts(a);
+    const elementary::extended c = elementary::fast_two_sum(T(1), r.hi);
+    return c.hi + (c.lo + r.lo);
+  }
+  if (a < erf_rounds_to_one<T>) {
+    const elementary::extended r = erfc_tail_parts<Fits>(a);
+    if (complement) {
+      if (negative) return 2 - (r.hi + r.lo);
+      return r.hi + r.lo;
+    }
+    const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+    const T one_minus = c.hi + (c.lo - r.lo);
+    return negative ? -one_minus : one_minus;
+  }
+  if (!(a == a)) return z;  // NaN, as it came, with no report
+  if (!complement) return negative ? T(-1) : T(1);
+  if (negative) return 2;
+  if (z < Fits::erfc_limit) {
+    const elementary::extended r = erfc_tail_parts<Fits>(z);
+    const T v = r.hi + r.lo;
+    if (Report && v == 0)
+      return policies::raise_underflow_error<T>(function, nullptr, promoted_call_policy());
+    if (!Report) return v;
+    return policies::checked_narrowing_cast<T, promoted_call_policy>(v, function);
+  }
+  return 0;
 }
 
 template <class T, class Policy>
@@ -598,12 +749,12 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<53>& tag)
 // The kernel with the fits designed for the full 64-bit significand.
 template <class T, class Policy>
 T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag) {
-  // Its callers in this library pass fixed finite arguments. A NaN is
-  // handed back as it came, with no report, rather than falling through
-  // every comparison into the limit branch, which would make it 1.
-  if (math::isnan(z)) return z;
-  if (z < 0) return erf_reflected(z, complement, pol, tag);
-  return erf_nonnegative_extended<erf_fits<T, 64>>(z, complement);
+  // The value alone, without the reports of the long double entry: a NaN
+  // is handed back as it came.
+  static_assert(std::is_same<T, long double>::value, "the kernel of the x87 format");
+  (void)pol;
+  (void)tag;
+  return erf_long_double<false>(z, complement, nullptr);
 }
 
 // Warms the long double kernel while the library is loaded: one argument in
@@ -645,18 +796,18 @@ inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, con
   using tag_type = precision_tag_for<result_type>;
   erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
   const long double w = tools::widened_on_x87(z);
-  const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
+  // A long double result needs no narrowing: the kernel reports, on the
+  // paths that can reach them, a result below the normal range (ERANGE) and
+  // an erfc that fell below the smallest subnormal long double (from about
+  // 106.8 on, below the kernel's limit of 110 where erfc is taken as
+  // exactly 0), as the double erfc reports one that rounds to zero below
+  // its own limit of 28.
   if constexpr (std::is_same<result_type, long double>::value) {
-    // A long double result needs no narrowing to tell its underflow: below
-    // the kernel's limit, where erfc is not taken as exactly 0, a zero is an
-    // erfc that fell below the smallest subnormal long double (from about
-    // 106.8 on), reported as the double erfc reports one that rounds to
-    // zero below its own limit of 28.
-    if (complement && r == 0 && w < erf_fits<long double, 64>::erfc_limit)
-      return policies::raise_underflow_error<long double>(function, nullptr,
-                                                          promoted_call_policy());
+    return erf_long_double<true>(w, complement, function);
+  } else {
+    const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
+    return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
   }
-  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
 }
 
 }  // namespace detail
