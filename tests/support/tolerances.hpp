@@ -224,7 +224,7 @@ inline const ld_tolerance ld_tolerance_table[] = {
 // plus 2%.
 struct fit_tolerance {
   const char* kernel;  // erf53 or erf64
-  int fit;             // 1 to 5, from the bottom interval up
+  int fit;             // 1 to 5, from the bottom interval up (erf64: 3 to 5)
   long double t_lo, t_hi;
   double ulps;
 };
@@ -232,8 +232,7 @@ struct fit_tolerance {
 inline const fit_tolerance erf_fit_tolerance_table[] = {
     {"erf53", 1, 1e-20L, 0.25L, 147.5},       {"erf53", 2, 0.0L, 1.0L, 1394},
     {"erf53", 3, 0.0L, 1.0L, 147.6},          {"erf53", 4, -1.0L, 1.0L, 285.1},
-    {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6}, {"erf64", 1, 1e-20L, 0.25L, 0.635},
-    {"erf64", 2, 0.0L, 1.0L, 1.87},           {"erf64", 3, 0.0L, 1.0L, 0.653},
+    {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6}, {"erf64", 3, 0.0L, 1.0L, 0.653},
     {"erf64", 4, -1.0L, 1.0L, 0.855},         {"erf64", 5, 1 / 110.0L, 1 / 4.5L, 0.640},
 };
 

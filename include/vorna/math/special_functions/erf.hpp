@@ -14,7 +14,10 @@
 //
 // The fits exist twice: one designed for a 53-bit result (serving double
 // callers, still evaluated in long double) and one designed for the full
-// 64-bit significand. The precision tag selects between them.
+// 64-bit significand. The precision tag selects between them. The kernel
+// of the long double result (precision 64) takes the second from 1.5 on
+// only: below, a polynomial in z^2 and Taylor expansions about the
+// multiples of 1/32 (erf_long_double, below).
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 
@@ -272,80 +275,14 @@ struct erf_fits<T, 53> {
 
 template <class T>
 struct erf_fits<T, 64> {
-  // From the float nearest 6.4 on, erfc(z) < 1.5e-19, a few ulps of long
-  // double under 1, and erf is taken as 1; erfc(z) is below the smallest
-  // subnormal long double from about 106.8 on, and is 0 from 110.
-  static constexpr T erf_limit = 6.400000095367431640625L;
+  // erfc(z) is below the smallest subnormal long double from about 106.8
+  // on, and is 0 from 110 (where erf rounds to 1: erf_rounds_to_one).
   static constexpr T erfc_limit = 110;
-  static_assert(erf_is_single(erf_limit), "the limit is a float value");
   static constexpr int split_bits = 32;
 
-  static T product(T z) {
-    static const T c = VORNA_MATH_ERF_C;
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
-    return z * T(1.125) + z * c;
-  }
-  // c itself, for the long double path.
-  static T product_correction() {
-    static const T c = VORNA_MATH_ERF_C;
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
-    return c;
-  }
-  // With 64 significant bits the rounding of z*z matters even here.
-  static T exp_minus_square_below_1_5(T z) { return erf_exp_minus_square<split_bits>(z); }
-
-  // erf(z)/z on [1e-10, 0.5), in t = z^2.
-  static erf_offset_sum<T> fit1(T t) {
-    constexpr T Y = 1.044948577880859375L;
-    static_assert(erf_is_single(Y), "the offset is a float value");
-    static constexpr tools::exact_double_pair P[] = {
-        tools::split_exactly(0.0834305892146531988966L),
-        tools::split_exactly(-0.338097283075565413695L),
-        tools::split_exactly(-0.0509602734406067204596L),
-        tools::split_exactly(-0.00904906346158537794396L),
-        tools::split_exactly(-0.000489468651464798669181L),
-        tools::split_exactly(-0.200305626366151877759e-4L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P1");
-    static constexpr tools::exact_double_pair Q[] = {
-        tools::split_exactly(1.0L),
-        tools::split_exactly(0.455817300515875172439L),
-        tools::split_exactly(0.0916537354356241792007L),
-        tools::split_exactly(0.0102722652675910031202L),
-        tools::split_exactly(0.000650511752687851548735L),
-        tools::split_exactly(0.189532519105655496778e-4L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q1");
-    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
-  }
-  // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
-  static erf_offset_sum<T> fit2(T t) {
-    constexpr T Y = 0.405935764312744140625L;
-    static_assert(erf_is_single(Y), "the offset is a float value");
-    static constexpr tools::exact_double_pair P[] = {
-        tools::split_exactly(-0.0980905922162812031672L),
-        tools::split_exactly(0.159989089922969141329L),
-        tools::split_exactly(0.222359821619935712378L),
-        tools::split_exactly(0.127303921703577362312L),
-        tools::split_exactly(0.0384057530342762400273L),
-        tools::split_exactly(0.00628431160851156719325L),
-        tools::split_exactly(0.000441266654514391746428L),
-        tools::split_exactly(0.266689068336295642561e-7L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P2");
-    static constexpr tools::exact_double_pair Q[] = {
-        tools::split_exactly(1.0L),
-        tools::split_exactly(2.03237474985469469291L),
-        tools::split_exactly(1.78355454954969405222L),
-        tools::split_exactly(0.867940326293760578231L),
-        tools::split_exactly(0.248025606990021698392L),
-        tools::split_exactly(0.0396649631833002269861L),
-        tools::split_exactly(0.00279220237309449026796L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q2");
-    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
-  }
-  // The same on [1.5, 2.5), in t = z - 1.5.
+  // Below 1.5 the long double kernel takes no fit (its polynomial and its
+  // Taylor tables, elementary/erf_tables.hpp). erfc(z) * z * exp(z^2) on
+  // [1.5, 2.5), in t = z - 1.5.
   static erf_offset_sum<T> fit3(T t) {
     constexpr T Y = 0.50672817230224609375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
@@ -580,15 +517,17 @@ __attribute__((always_inline)) inline const elementary::erf_tables::expansion& e
   return tools::opaque_table(tables::expansions)[n - tables::first_center];
 }
 
-// a_first + a_(first+1) t + ... + a_10 t^(10 - first) by Horner's rule, the
-// doubles of the expansion (first >= 2).
-template <class T>
+// a_First + a_(First+1) t + ... + a_10 t^(10 - First) by Horner's rule, the
+// doubles of the expansion (First >= 2), unrolled.
+template <int First, class T>
 __attribute__((always_inline)) inline T erf_expansion_terms(
-    const elementary::erf_tables::expansion& e, T t, int first) {
-  namespace tables = elementary::erf_tables;
-  T q = e.a[tables::degree - 2];
-  for (int k = tables::degree - 3; k >= first - 2; --k) q = q * t + e.a[k];
-  return q;
+    const elementary::erf_tables::expansion& e, T t) {
+  static_assert(elementary::erf_tables::degree == 10 && First >= 2 && First <= 10,
+                "the doubles are a_2 ... a_10");
+  if constexpr (First == 10)
+    return e.a[8];
+  else
+    return erf_expansion_terms<First + 1>(e, t) * t + e.a[First - 2];
 }
 
 // erf(z) for 0.5 <= z < 1.5 as hi + lo, from the Taylor expansion about c
@@ -601,14 +540,14 @@ __attribute__((always_inline)) inline elementary::extended erf_near_one_parts(T 
   namespace tables = elementary::erf_tables;
   T t;
   const tables::expansion& e = erf_expansion(z, t);
-  const T q = erf_expansion_terms(e, t, 2);
+  const T q = erf_expansion_terms<2>(e, t);
   const elementary::extended p = elementary::two_product(e.a1_hi, t);
   const elementary::extended s = elementary::two_sum(e.a0_hi, p.hi);
   return {s.hi, ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q};
 }
 
 template <class T>
-inline T erf_near_one(T z) {
+__attribute__((always_inline)) inline T erf_near_one(T z) {
   const elementary::extended r = erf_near_one_parts(z);
   return r.hi + r.lo;
 }
@@ -623,7 +562,7 @@ __attribute__((always_inline)) inline T erfc_near_one(T z) {
   namespace tables = elementary::erf_tables;
   T t;
   const tables::expansion& e = erf_expansion(z, t);
-  const T q = erf_expansion_terms(e, t, 3);
+  const T q = erf_expansion_terms<3>(e, t);
   const elementary::extended p = elementary::two_product(e.a1_hi, t);
   const elementary::extended s = elementary::two_sum(e.b0_hi, -p.hi);
   const T lo = ((s.lo - p.lo) + (e.b0_lo - e.a1_lo * t)) - (t * t) * (e.a2 + t * q);
@@ -662,6 +601,27 @@ inline elementary::extended erfc_tail_parts(T z) {
 template <class T>
 constexpr T erf_rounds_to_one = 6.53125L;
 
+// erf or erfc from 1.5 on, up to the limits, and NaN: out of line, so that
+// the short paths of the kernel stay short (see erf_long_double).
+template <bool Report, class T>
+__attribute__((noinline)) T erf_long_double_tail(T z, bool complement, const char* function) {
+  if (!(z == z)) return z;  // NaN, as it came, with no report
+  const T a = __builtin_fabsl(z);
+  const bool negative = z < 0;
+  const elementary::extended r = erfc_tail_parts<erf_fits<T, 64>>(a);
+  if (complement) {
+    if (negative) return 2 - (r.hi + r.lo);
+    const T v = r.hi + r.lo;
+    if (!Report) return v;
+    if (v == 0)
+      return policies::raise_underflow_error<T>(function, nullptr, promoted_call_policy());
+    return policies::checked_narrowing_cast<T, promoted_call_policy>(v, function);
+  }
+  const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+  const T one_minus = c.hi + (c.lo - r.lo);
+  return negative ? -one_minus : one_minus;
+}
+
 // erf(z) (complement false) or erfc(z) (true) for a long double result.
 // With Report, the results below the normal range are reported as the
 // narrowing of a long double result reports them (ERANGE), and an erfc
@@ -669,7 +629,6 @@ constexpr T erf_rounds_to_one = 6.53125L;
 template <bool Report, class T>
 __attribute__((always_inline)) inline T erf_long_double(T z, bool complement,
                                                         const char* function) {
-  using Fits = erf_fits<T, 64>;
   const T a = __builtin_fabsl(z);
   if (a < T(0.5)) {
     elementary::extended r;
@@ -683,8 +642,8 @@ __attribute__((always_inline)) inline T erf_long_double(T z, bool complement,
     const elementary::extended c = elementary::fast_two_sum(T(1), -r.hi);
     return c.hi + (c.lo - r.lo);
   }
-  const bool negative = z < 0;
   if (a < T(1.5)) {
+    const bool negative = z < 0;
     if (!complement) {
       const T r = erf_near_one(a);
       return negative ? -r : r;
@@ -695,28 +654,12 @@ __attribute__((always_inline)) inline T erf_long_double(T z, bool complement,
     const elementary::extended c = elementary::fast_two_sum(T(1), r.hi);
     return c.hi + (c.lo + r.lo);
   }
-  if (a < erf_rounds_to_one<T>) {
-    const elementary::extended r = erfc_tail_parts<Fits>(a);
-    if (complement) {
-      if (negative) return 2 - (r.hi + r.lo);
-      return r.hi + r.lo;
-    }
-    const elementary::extended c = elementary::two_sum(T(1), -r.hi);
-    const T one_minus = c.hi + (c.lo - r.lo);
-    return negative ? -one_minus : one_minus;
+  if (a >= erf_rounds_to_one<T>) {
+    if (!complement) return z < 0 ? T(-1) : T(1);
+    if (z < 0) return 2;
+    if (!(z < erf_fits<T, 64>::erfc_limit)) return 0;
   }
-  if (!(a == a)) return z;  // NaN, as it came, with no report
-  if (!complement) return negative ? T(-1) : T(1);
-  if (negative) return 2;
-  if (z < Fits::erfc_limit) {
-    const elementary::extended r = erfc_tail_parts<Fits>(z);
-    const T v = r.hi + r.lo;
-    if (Report && v == 0)
-      return policies::raise_underflow_error<T>(function, nullptr, promoted_call_policy());
-    if (!Report) return v;
-    return policies::checked_narrowing_cast<T, promoted_call_policy>(v, function);
-  }
-  return 0;
+  return erf_long_double_tail<Report>(z, complement, function);
 }
 
 template <class T, class Policy>
@@ -758,8 +701,8 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag)
 }
 
 // Warms the long double kernel while the library is loaded: one argument in
-// the product form and one in each interval (erfc's for [0.5, 1.5)), so
-// that every table of the 64-bit fits is filled before the first caller
+// each interval of its fits (from 1.5 on; below, its tables are constants),
+// so that every table of the 64-bit fits is filled before the first caller
 // arrives. Both instances,
 // the one for precision 64 (named by the long double function) and the one
 // for precision 53 (named by the double erf and erfc), make these same
@@ -773,11 +716,8 @@ struct erf_initializer {
     init() { do_init(Tag()); }
     template <int Bits>
     static void do_init(const precision_tag<Bits>&) {
-      static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L};
+      static constexpr T arguments[] = {2.25L, 4.25L, 5.25L};
       for (const T& z : arguments) (void)math::erf<T, Policy>(z, Policy());
-      // The long double erf takes its Taylor table on [0.5, 1.5), not the
-      // fit there, which erfc still takes.
-      (void)math::erfc<T, Policy>(1.25L, Policy());
     }
     void force_instantiate() const {}
   };
@@ -788,23 +728,34 @@ struct erf_initializer {
 template <class T, class Policy, class Tag>
 const typename erf_initializer<T, Policy, Tag>::init erf_initializer<T, Policy, Tag>::initializer;
 
+// The entry of erf and erfc for a long double result, inline in the caller
+// (the export) so that the argument and the result stay on the x87 stack on
+// the short paths. It needs no narrowing: the kernel reports, on the paths
+// that can reach them, a result below the normal range (ERANGE) and an erfc
+// that fell below the smallest subnormal long double (from about 106.8 on,
+// below the kernel's limit of 110 where erfc is taken as exactly 0), as the
+// double erfc reports one that rounds to zero below its own limit of 28.
+// A template, so that only a program that calls it instantiates the
+// initializer that fills the tables at load.
+template <class T>
+__attribute__((always_inline)) inline T erf_long_double_entry(T z, bool complement,
+                                                              const char* function) {
+  static_assert(std::is_same<T, long double>::value, "the kernel of the x87 format");
+  erf_initializer<T, promoted_call_policy, precision_tag<64>>::force_instantiate();
+  return erf_long_double<true>(z, complement, function);
+}
+
 // The entry of erf and erfc: evaluate in long double with the fits made for
 // the result type's significand, then narrow with the checks.
 template <class T>
 inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, const char* function) {
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
-  erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  const long double w = tools::widened_on_x87(z);
-  // A long double result needs no narrowing: the kernel reports, on the
-  // paths that can reach them, a result below the normal range (ERANGE) and
-  // an erfc that fell below the smallest subnormal long double (from about
-  // 106.8 on, below the kernel's limit of 110 where erfc is taken as
-  // exactly 0), as the double erfc reports one that rounds to zero below
-  // its own limit of 28.
   if constexpr (std::is_same<result_type, long double>::value) {
-    return erf_long_double<true>(w, complement, function);
+    return erf_long_double_entry<long double>(tools::widened_on_x87(z), complement, function);
   } else {
+    erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
+    const long double w = tools::widened_on_x87(z);
     const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
     return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
   }
@@ -814,12 +765,18 @@ inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, con
 
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type erf(T z, const Policy&) {
-  return detail::erf_entry(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
+  if constexpr (std::is_same<typename tools::promote_args<T>::type, long double>::value)
+    return detail::erf_long_double_entry<long double>(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
+  else
+    return detail::erf_entry(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
 }
 
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type erfc(T z, const Policy&) {
-  return detail::erf_entry(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
+  if constexpr (std::is_same<typename tools::promote_args<T>::type, long double>::value)
+    return detail::erf_long_double_entry<long double>(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
+  else
+    return detail::erf_entry(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
 }
 
 }  // namespace math
