@@ -575,24 +575,54 @@ __attribute__((always_inline)) inline T erfc_near_one(T z) {
 // remainder of the division, and the product with Y + R exact to its low
 // parts. What is left is exp's 0.51 ulp, the rounding of the rational
 // remainder R (a fraction of the value: Y holds most of it).
+//
+// The quotient by z is taken as e times 1/z (the argument of the fit in
+// 1/z), and the remainder, e - (e/z) z computed exactly, times 1/z again:
+// q + q_lo is e/z to about 2^-126 either way, with one division in place
+// of three.
+//
+// From 28 on, Y + R is the asymptotic series itself, erfc(z) z exp(z^2) =
+// (1/sqrt(pi)) (1 - u + 3u^2 - 15u^3 + ... - 17!! u^9), u = 1/(2z^2) <=
+// 2^-10.6: its next term is below 2^-77 of the value there, and its
+// coefficients, odd double factorials, are exact integers in doubles.
 template <class Fits, class T>
-inline elementary::extended erfc_tail_parts(T z) {
+__attribute__((always_inline)) inline elementary::extended erfc_tail_parts(T z) {
+  const T inverse = 1 / z;
   erf_offset_sum<T> v;
-  if (z < T(2.5))
+  if (z < T(2.5)) {
     v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
-  else if (z < T(4.5))
+  } else if (z < T(4.5)) {
     v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
-  else
-    v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); });
+  } else if (z < T(28)) {
+    v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(inverse); });
+  } else {
+    // 1/sqrt(pi) as Y + c, Y to 64 bits (the exact sum of two doubles),
+    // c = 2^-65.2 of it to a double.
+    static constexpr tools::exact_double_pair inverse_root_pi[] = {
+        tools::split_exactly(0x9.06eba8214db688dp-4L)};
+    constexpr double c = 0x1.c75229fdaffb1p-66;
+    const T u = (T(0.5) * inverse) * inverse;
+    const T u2 = u * u;
+    const T u4 = u2 * u2;
+    // S - 1 = -u (1 - 3u + 15u^2 - ... + 17!!/1 u^8), in Estrin's form.
+    const T q0 = 1 - 3 * u;
+    const T q1 = 15 - 105 * u;
+    const T q2 = 945 - 10395 * u;
+    const T q3 = 135135 - 2027025 * u;
+    const T tail = ((q0 + q1 * u2) + (q2 + q3 * u2) * u4) + 34459425 * (u4 * u4);
+    const T s_minus_1 = -u * tail;
+    const T Y = tools::opaque_table(inverse_root_pi)[0];
+    v = {Y, Y * s_minus_1 + c};
+  }
   const elementary::extended y = elementary::two_sum(v.Y, v.R);
   const T h = erf_leading_bits<Fits::split_bits>(z);
   const T l = z - h;
   const T square = z * z;
   const T lost = ((h * h - square) + (h + h) * l) + l * l;
   const T e = routines::exp_extended(-square, -lost);
-  const T q = e / z;
+  const T q = e * inverse;
   const elementary::extended qz = elementary::two_product(q, z);
-  const T q_lo = ((e - qz.hi) - qz.lo) / z;
+  const T q_lo = ((e - qz.hi) - qz.lo) * inverse;
   const elementary::extended p = elementary::two_product(y.hi, q);
   return {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
 }
