@@ -631,6 +631,22 @@ __attribute__((always_inline)) inline elementary::extended erfc_tail_parts(T z) 
 template <class T>
 constexpr T erf_rounds_to_one = 6.53125L;
 
+// erfc(z) for 5.75 <= z < 209/32, for erf(z) = 1 - erfc(z): erfc is below
+// 2^-51.07 there, so a relative error e of it is an error of e 2^12.9 ulps
+// of erf, below 2^-64. The asymptotic series, erfc(z) = exp(-z^2)/(z
+// sqrt(pi)) (1 - u + 3u^2 - 15u^3 + 105u^4 - 945u^5), u = 1/(2z^2) <=
+// 2^-6.05, has its next term below 2^-23.0 of the value (0.001 ulp of erf),
+// and exp of the rounded square adds z^2 2^-64 relative, nothing that
+// counts.
+template <class T>
+__attribute__((always_inline)) inline T erfc_below_ulp_of_one(T z) {
+  const T inverse = 1 / z;
+  const T u = (T(0.5) * inverse) * inverse;
+  const T series = 1 - u * (1 - u * (3 - u * (15 - u * (105 - 945 * u))));
+  constexpr T inverse_root_pi = 0.564189583547756286948L;
+  return routines::exp(-(z * z)) * (inverse * inverse_root_pi) * series;
+}
+
 // erf or erfc from 1.5 on, up to the limits, and NaN: out of line, so that
 // the short paths of the kernel stay short (see erf_long_double).
 template <bool Report, class T>
@@ -638,6 +654,10 @@ __attribute__((noinline)) T erf_long_double_tail(T z, bool complement, const cha
   if (!(z == z)) return z;  // NaN, as it came, with no report
   const T a = __builtin_fabsl(z);
   const bool negative = z < 0;
+  if (!complement && a >= T(5.75)) {
+    const T one_minus = 1 - erfc_below_ulp_of_one(a);
+    return negative ? -one_minus : one_minus;
+  }
   const elementary::extended r = erfc_tail_parts<erf_fits<T, 64>>(a);
   if (complement) {
     if (negative) return 2 - (r.hi + r.lo);
