@@ -833,9 +833,9 @@ inline const std::vector<range_edge>& range_edges() {
       // e^x - 1 rounds to -1.
       {"expm1", "minus one", e::up_to, false, -0x1.154246p+4f, -0x1.2b6f888230b8fp+5,
        -0x1.686fc0af622d6f26p+5L},
-      // erf(x) is 1: rounded so for float; for double and long double the
-      // kernel's own limits, the floats nearest 5.8 and 6.4.
-      {"erf", "one", e::from, false, 0x1.f5a88ap+1f, 0x1.733334p+2, 0x1.99999ap+2L},
+      // erf(x) is 1: rounded so for float and long double; for double the
+      // kernel's own limit, the float nearest 5.8.
+      {"erf", "one", e::from, false, 0x1.f5a88ap+1f, 0x1.733334p+2, 0x1.a1b1d2f106f253dp+2L},
       // erf(x), about 1.128 x, below the smallest normal value.
       {"erf", "subnormal", e::up_to, false, 0x1.c5bf88p-127f, 0x1.c5bf891b4ef6ap-1023,
        0x1.c5bf891b4ef6aa74p-16383L},

@@ -344,11 +344,11 @@ void erf_fit_target(int k, long double t, mpfr_number& out) {
 template <int Bits>
 long double erf_fit(int k, long double t) {
   using fits = vm::detail::erf_fits<long double, Bits>;
+  if constexpr (Bits == 53) {
+    if (k == 1) return fits::fit1(t);
+    if (k == 2) return fits::fit2(t);
+  }
   switch (k) {
-    case 1:
-      return fits::fit1(t);
-    case 2:
-      return fits::fit2(t);
     case 3:
       return fits::fit3(t);
     case 4:

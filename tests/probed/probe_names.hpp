@@ -6,16 +6,11 @@
 
 namespace vorna_probed {
 
-// Filled by the load-time entries: the long double error function (every
-// interval and the tiny-argument constant), the three intervals of
+// Filled by the load-time entries: the long double error function (its
+// fits from 1.5 on; below, it takes constant tables), the three intervals of
 // lgamma's small-argument fit, the Lanczos sums and the shift threshold of
 // nextafter.
 inline const char* const filled_at_load[] = {
-    "erf64.c",
-    "erf64.P1",
-    "erf64.Q1",
-    "erf64.P2",
-    "erf64.Q2",
     "erf64.P3",
     "erf64.Q3",
     "erf64.P4",

@@ -157,14 +157,15 @@ inline const ld_tolerance ld_tolerance_table[] = {
     {"expm1_53", "exp(x) - 1, (0.5, 40]", 0.5L, 40.0L, false, 1.02, 0, "exp and one subtraction",
      1.97},
     // The 64-bit fits and the Lanczos sum: a few long double ulps.
-    {"erf64", "z (1.125 + c)", 0x1p-80L, 1e-10L, true, 1.07, 0, "two products and a sum"},
-    {"erf64", "z (Y + P/Q), [1e-10, 0.5)", 1e-10L, 0.5L, true, 1.54, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [0.5, 1.5)", 0.5L, 1.5L, true, 2.03, 0, "the 64-bit fit, split exp(-z^2)",
-     2.18},
+    {"erf64", "(z + z/8) + z c", 0x1p-80L, 1e-10L, true, 0.565, 0, "an exact sum and a product"},
+    {"erf64", "(z + z/8) + z W(z^2), [1e-10, 0.5)", 1e-10L, 0.5L, true, 0.724, 0,
+     "the polynomial of degree 11"},
+    {"erf64", "Taylor expansions, [0.5, 1.5)", 0.5L, 1.5L, true, 0.626, 0,
+     "the expansions about the multiples of 1/32"},
     {"erf64", "1 - erfc, [1.5, 2.5)", 1.5L, 2.5L, true, 0.591, 0, "the 64-bit fit", 0.608},
     {"erf64", "1 - erfc, [2.5, 4.5)", 2.5L, 4.5L, true, 0.51, 0, "the 64-bit fit"},
-    {"erf64", "1 - erfc, [4.5, 6.40000009537)", 4.5L, 6.400000095367431640625L, true, 0.51, 0,
-     "the 64-bit fit in 1/z, up to the float nearest 6.4, from where erf is 1"},
+    {"erf64", "1 - erfc, [4.5, 6.53125)", 4.5L, 6.53125L, true, 0.51, 0,
+     "the 64-bit fit in 1/z, up to 209/32, from where erf rounds to 1"},
     {"expm1_64", "x Y + x P/Q, |x| <= 0.5", -0.5L, 0x1.0000000000000002p-1L, false, 1.98, 0,
      "the 64-bit fit"},
     {"asinh", "log1p(x + sqrt1pm1(x^2)), [2^-15.75, 0.5)", 0x1.3p-16L, 0.5L, true, 1.44, 0,
@@ -197,14 +198,14 @@ inline const ld_tolerance ld_tolerance_table[] = {
     // The other kernels and intervals that the grids of
     // long_double_kernels_test.cpp reach: the same rule, their maxima over
     // the random sample and the grids, plus 2%.
-    {"erfc64", "1 - erf, [0, 0.5)", 0.0L, 0.5L, false, 2.04, 0, "the 64-bit fit of erf"},
-    {"erfc64", "[0.5, 1.5)", 0.5L, 1.5L, false, 4.24, 0, "the 64-bit fit, split exp(-z^2)"},
+    {"erfc64", "1 - erf, [0, 0.5)", 0.0L, 0.5L, false, 0.691, 0, "the polynomial of erf"},
+    {"erfc64", "[0.5, 1.5)", 0.5L, 1.5L, false, 0.521, 0, "the Taylor expansions of erfc"},
     {"erfc64", "[1.5, 2.5)", 1.5L, 2.5L, false, 3.62, 0, "the 64-bit fit, split exp(-z^2)", 3.86},
     {"erfc64", "[2.5, 4.5)", 2.5L, 4.5L, false, 3.35, 0, "the 64-bit fit, split exp(-z^2)", 3.88},
     {"erfc64", "[4.5, 28)", 4.5L, 28.0L, false, 3.19, 0, "the 64-bit fit in 1/z, split exp(-z^2)",
      3.39},
-    {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 3.36, 0,
-     "the 64-bit fit in 1/z; exp(-z^2) split, its error growing with z^2 2^-64", 3.28},
+    {"erfc64", "[28, 110), normal and subnormal long double results", 28.0L, 110.0L, false, 1.39, 0,
+     "the asymptotic series in 1/z^2; exp(-z^2) split, its error growing with z^2 2^-64", 3.28},
     {"expm1_53", "exp(x) - 1, [40, 11356)", 40.0L, 11356.0L, false, 1.01, 0,
      "exp and one subtraction", 1.11},
     {"expm1_53", "exp(x) - 1, (-11356, -0.5)", -11356.0L, -0.5L, false, 1.02, 0,
@@ -258,7 +259,7 @@ inline const ld_tolerance ld_tolerance_table[] = {
 // plus 2%.
 struct fit_tolerance {
   const char* kernel;  // erf53 or erf64
-  int fit;             // 1 to 5, from the bottom interval up
+  int fit;             // 1 to 5, from the bottom interval up (erf64: 3 to 5)
   long double t_lo, t_hi;
   double ulps;
 };
@@ -266,8 +267,7 @@ struct fit_tolerance {
 inline const fit_tolerance erf_fit_tolerance_table[] = {
     {"erf53", 1, 1e-20L, 0.25L, 147.5},       {"erf53", 2, 0.0L, 1.0L, 1394},
     {"erf53", 3, 0.0L, 1.0L, 147.6},          {"erf53", 4, -1.0L, 1.0L, 285.1},
-    {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6}, {"erf64", 1, 1e-20L, 0.25L, 0.635},
-    {"erf64", 2, 0.0L, 1.0L, 1.87},           {"erf64", 3, 0.0L, 1.0L, 0.653},
+    {"erf53", 5, 1 / 28.0L, 1 / 4.5L, 538.6}, {"erf64", 3, 0.0L, 1.0L, 0.653},
     {"erf64", 4, -1.0L, 1.0L, 0.855},         {"erf64", 5, 1 / 110.0L, 1 / 4.5L, 0.640},
 };
 

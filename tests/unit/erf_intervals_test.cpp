@@ -72,9 +72,34 @@ void check_intervals(const std::string& kernel_name, long double erf_limit,
     EXPECT_TRUE(filled((p + t).c_str())) << p + t;
 }
 
+// The 64-bit kernel takes no fit below 1.5 (its polynomial below 0.5 and
+// its Taylor tables on [0.5, 1.5) are constants): from there on its fits
+// open as the 53-bit ones do, and its limits fill nothing.
+TEST(ErfIntervals, SixtyFourBitFitsOpenFromOneAndAHalf) {
+  const std::string p = "erf64.";
+  const char* const tables[] = {"c", "P1", "Q1", "P2", "Q2", "P3", "Q3", "P4", "Q4", "P5", "Q5"};
+  EXPECT_EQ(kernel<64>(6.53125L, false), 1.0L);
+  EXPECT_EQ(kernel<64>(-6.53125L, true), 2.0L);
+  EXPECT_EQ(kernel<64>(110.0L, true), 0.0L);
+  for (long double z : {0.0L, 1e-12L, -1e-10L, 0.25L, -0.5L, 0.5L, 1.25L, -1.25L, 1.4999L})
+    for (bool complement : {false, true}) (void)kernel<64>(z, complement);
+  for (const char* t : tables)
+    EXPECT_FALSE(filled((p + t).c_str())) << p + t << " below 1.5 or beyond the limits";
+  struct Row {
+    long double z;
+    bool complement;
+    const char* opens;
+    const char* before;
+  } rows[] = {{1.5L, false, "P3", "P4"}, {-2.5L, true, "P4", "P5"}, {4.5L, false, "P5", nullptr}};
+  for (const Row& row : rows) {
+    (void)kernel<64>(row.z, row.complement);
+    EXPECT_TRUE(filled((p + row.opens).c_str())) << row.z;
+    if (row.before) EXPECT_FALSE(filled((p + row.before).c_str())) << row.z;
+  }
+}
+
 TEST(ErfIntervals, EachBoundaryOpensTheIntervalAbove) {
   check_intervals<53>("erf53", 5.80000019073486328125L, 28.0L);
-  check_intervals<64>("erf64", 6.400000095367431640625L, 110.0L);
 }
 
 }  // namespace

@@ -190,29 +190,24 @@ TEST(Erf, SplitHeadIsTheLeadingBitsOfZ) {
   }
 }
 
-// The 64-bit kernel at its ends: zero, the product form, the limit beyond
-// which erf is 1 (the float nearest 6.4; the long double nearest 6.4 lies
-// below it), and the erfc limit 110, below which exp(-z^2) underflows long
-// double from about 106.8 on without that leaking into errno.
+// The 64-bit kernel at its ends: zero, the product form, the limit 209/32
+// from which erf is 1 (erf rounds to 1 from about 6.5265 on; at 6.5 it is
+// still 0.71 ulp below), and the erfc limit 110, below which exp(-z^2)
+// underflows long double from about 106.8 on without that leaking into
+// errno.
 TEST(Erf, SixtyFourBitKernelEnds) {
   struct Case {
     long double z;
     bool complement;
     long double expected;
   } exact[] = {
-      {0.0L, false, 0.0L},
-      {-0.0L, false, 0.0L},
-      {0.0L, true, 1.0L},
-      {6.400000095367431640625L, false, 1.0L},
-      {-6.400000095367431640625L, false, -1.0L},
-      {kInfL, false, 1.0L},
-      {-kInfL, false, -1.0L},
-      {110.0L, true, 0.0L},
-      {std::nextafter(110.0L, 0.0L), true, 0.0L},
-      {1e4000L, true, 0.0L},
-      {kInfL, true, 0.0L},
-      {-110.0L, true, 2.0L},
-      {-kInfL, true, 2.0L},
+      {0.0L, false, 0.0L},       {-0.0L, false, 0.0L},
+      {0.0L, true, 1.0L},        {6.53125L, false, 1.0L},
+      {-6.53125L, false, -1.0L}, {-6.53125L, true, 2.0L},
+      {kInfL, false, 1.0L},      {-kInfL, false, -1.0L},
+      {110.0L, true, 0.0L},      {std::nextafter(110.0L, 0.0L), true, 0.0L},
+      {1e4000L, true, 0.0L},     {kInfL, true, 0.0L},
+      {-110.0L, true, 2.0L},     {-kInfL, true, 2.0L},
   };
   for (const Case& c : exact) {
     errno = 0;
@@ -222,7 +217,7 @@ TEST(Erf, SixtyFourBitKernelEnds) {
     EXPECT_EQ(errno, 0) << c.z;
   }
   // Just inside the limits the result is not exact, and it is accurate.
-  const long double inside[] = {std::nextafter(6.400000095367431640625L, 0.0L), 6.4L, 1e-12L,
+  const long double inside[] = {6.5L,   6.400000095367431640625L,    6.4L, 1e-12L,
                                 1e-10L, std::nextafter(1e-10L, 0.0L)};
   for (long double z : inside) {
     errno = 0;

@@ -3,7 +3,12 @@
 //
 // erf(c + t) = a_0 + a_1 t + ... + a_10 t^10 about c = n/32, n = 16 ... 48,
 // |t| <= 1/64: the first omitted term is within 2^-75.8 of erf(c); the
-// pairs a_0 and a_1 within 2^-129.2 relative.
+// pairs a_0, a_1 and erfc(c) within 2^-129.2 relative. erfc(c + t) =
+// erfc(c) - a_1 t - ... - a_10 t^10, with a_2 to 64 bits.
+//
+// erf(z) = z (9/8 + W(z^2)) for |z| < 1/2: W = w_0 + w_1 s + ... + w_11 s^11
+// interpolates erf(sqrt(s))/sqrt(s) - 9/8 at the Chebyshev points of
+// [0, 1/4], within 2^-71.0 of erf(z)/z with its coefficients as written.
 #ifndef VORNA_MATH_ELEMENTARY_ERF_TABLES_HPP
 #define VORNA_MATH_ELEMENTARY_ERF_TABLES_HPP
 
@@ -18,141 +23,194 @@ constexpr int degree = 10;
 struct expansion {
   long double a0_hi, a0_lo, a1_hi, a1_lo;
   double a[9];  // a_2 ... a_10
+  long double b0_hi, b0_lo;  // erfc(c)
+  long double a2;            // a_2 to 64 bits
 };
 
 inline constexpr expansion expansions[33] = {
     {0x1.0a7ef5c18edd22bep-1L, -0x1.fd8397397615acf8p-66L, 0x1.c1efca49a501153p-1L, 0x1.03afe929ffc338f8p-68L,
      {-0x1.c1efca49a5011p-2, -0x1.2bf531866e00cp-3, 0x1.76f27de80980ep-3, 0x1.dfeeb5a3e3346p-8,
       -0x1.99f13b26a7676p-5, 0x1.623c617f0f515p-8, 0x1.493d480930d14p-7, -0x1.1c1645ee62c3cp-9,
-      -0x1.9b6f2543cb46cp-10}},  // 16/32
+      -0x1.9b6f2543cb46cp-10},
+     0x1.eb02147ce245ba86p-2L, -0x1.3e346344f529841p-73L, -0x1.c1efca49a501153p-2L},  // 16/32
     {0x1.1855a5fd3dd5063ep-1L, -0x1.7d979dbafeba932ep-67L, 0x1.b3aafcc27502dcacp-1L, 0x1.374a262c36d55a14p-68L,
      {-0x1.cee5ac8e9c531p-2, -0x1.fa02983c853cbp-4, 0x1.77cd75ec71e97p-3, -0x1.fa6f82fbb5d9fp-10,
       -0x1.8e0db524c81dcp-5, 0x1.00bf7366f74adp-7, 0x1.3316e4cbda1dp-7, -0x1.58b50ce93cab7p-9,
-      -0x1.6b7fc6911233cp-10}},  // 17/32
+      -0x1.6b7fc6911233cp-10},
+     0x1.cf54b4058455f384p-2L, 0x1.7d979dbafeba932ep-67L, -0x1.cee5ac8e9c530a76p-2L},  // 17/32
     {0x1.25b8a88b6dd7f654p-1L, 0x1.a51dade90ab46358p-66L, 0x1.a5074e21576203f6p-1L, -0x1.39f8848289f4ef56p-67L,
      {-0x1.d9a837e5824e4p-2, -0x1.9c41d1d5fae55p-4, 0x1.75bebc1b18d1cp-3, -0x1.6410ad9332666p-7,
       -0x1.7df8890b11fa7p-5, 0x1.4a54816d3608ap-7, 0x1.18f36eb18f3d7p-7, -0x1.8d661c030e173p-9,
-      -0x1.3628ede23de1dp-10}},  // 18/32
+      -0x1.3628ede23de1dp-10},
+     0x1.b48eaee924501356p-2L, 0x1.6b89485bd52e72ap-68L, -0x1.d9a837e5824e4474p-2L},  // 18/32
     {0x1.32a54cb8db67ae6ap-1L, -0x1.31a9bea6b26bc8e4p-68L, 0x1.96164fafd8de321p-1L, 0x1.d109469d373d0104p-66L,
      {-0x1.e23a7ea0d187ep-2, -0x1.3f5ee1564be41p-4, 0x1.70e469de059e7p-3, -0x1.3da6878b1601bp-6,
       -0x1.6a0d073ecb04p-5, 0x1.8cf08575fbdbfp-7, 0x1.f6d13715c2f87p-8, -0x1.b96b2bac2cacap-9,
-      -0x1.f971aaaa528f6p-11}},  // 19/32
+      -0x1.f971aaaa528f6p-11},
+     0x1.9ab5668e4930a32cp-2L, 0x1.31a9bea6b26bc8e4p-68L, -0x1.e23a7ea0d187db74p-2L},  // 19/32
     {0x1.3f196dcd0f134c1cp-1L, -0x1.7d3dbf7dc2b61696p-66L, 0x1.86e9694134b9db1p-1L, 0x1.2f675a714c2d5c88p-66L,
      {-0x1.e8a3c39181e85p-2, -0x1.c8105021682e3p-5, 0x1.6963c8a39d692p-3, -0x1.c1242dfffc503p-6,
       -0x1.52b2668e8627dp-5, 0x1.c7cd9c1ca7367p-7, 0x1.b62f4a7484034p-8, -0x1.dc3b46fdc32b4p-9,
-      -0x1.81148d81da2abp-11}},  // 20/32
+      -0x1.81148d81da2abp-11},
+     0x1.81cd2465e1d967cap-2L, -0x1.058481047a93d2d4p-67L, -0x1.e8a3c39181e851d4p-2L},  // 20/32
     {0x1.4b13713ad35131eap-1L, -0x1.7c4ed551efb6eab2p-66L, 0x1.7791b886e7402e26p-1L, -0x1.e6eca9ff9fbadd7p-67L,
      {-0x1.ecef42310f844p-2, -0x1.15c3c5ce705cdp-5, 0x1.5f6890aff98fcp-3, -0x1.1da642fad787fp-5,
       -0x1.38599103c4a6dp-5, 0x1.fa4f3bca1aa94p-7, 0x1.7152f8fa6e155p-8, -0x1.f5840c7474d81p-9,
-      -0x1.05f71473d3d79p-11}},  // 21/32
+      -0x1.05f71473d3d79p-11},
+     0x1.69d91d8a595d9c2ep-2L, -0x1.0762555c20922a9cp-67L, -0x1.ecef42310f843c92p-2L},  // 21/32
     {0x1.569243d2b3a9b31ep-1L, -0x1.08fed1720b23c5d2p-68L, 0x1.681ff24b4ab03f12p-1L, 0x1.66db32ace67c1488p-68L,
      {-0x1.ef2bed2786b25p-2, -0x1.a4254557d722fp-7, 0x1.532415c267962p-3, -0x1.558b4c55a835cp-5,
       -0x1.1b7ad5b777f1bp-5, 0x1.1201d3bd0e758p-6, 0x1.2995e3a88a89p-8, -0x1.0294c3e93cdbp-8,
-      -0x1.159644a564e28p-12}},  // 22/32
+      -0x1.159644a564e28p-12},
+     0x1.52db785a98ac99c4p-2L, 0x1.08fed1720b23c5d2p-68L, -0x1.ef2bed2786b256b8p-2L},  // 22/32
     {0x1.61955607dd15d664p-1L, -0x1.115855bb44439c9ep-70L, 0x1.58a445da7c74c424p-1L, -0x1.e56c5724dd6ff074p-67L,
      {-0x1.ef6c246a12e7ep-2, 0x1.e83e0da030501p-8, 0x1.44cc65df8aba5p-3, -0x1.87d3c8dd7af2ep-5,
       -0x1.f9271a25f6a3dp-6, 0x1.2252368b2ae92p-6, 0x1.c0a3b546bdb2ep-9, -0x1.05a259c9e4148p-8,
-      -0x1.22738f087b746p-15}},  // 23/32
+      -0x1.22738f087b746p-15},
+     0x1.3cd553f045d45338p-2L, 0x1.115855bb44439c9ep-70L, -0x1.ef6c246a12e7d9f4p-2L},  // 23/32
     {0x1.6c1c9759d0e5f6c6p-1L, -0x1.e6869a1dd564c476p-66L, 0x1.492e42d78d2c49dp-1L, 0x1.63cac22e05010544p-66L,
      {-0x1.edc5644353c27p-2, 0x1.b6e8591f66e5bp-6, 0x1.349b5eaa14598p-3, -0x1.b42a1890ce411p-5,
       -0x1.b8477966b3381p-6, 0x1.2e0afb0bb961ep-6, 0x1.2db332f9e64d4p-9, -0x1.04105cd6d527ep-8,
-      0x1.86234ec3372d9p-13}},  // 24/32
+      0x1.86234ec3372d9p-13},
+     0x1.27c6d14c5e341276p-2L, -0x1.97965e22a9b3b8a6p-70L, -0x1.edc5644353c26ebap-2L},  // 24/32
     {0x1.762870f720c6f446p-1L, 0x1.4370439ef82f058p-68L, 0x1.39ccc1b136d5a0fep-1L, -0x1.ad8284cd74310d4p-66L,
      {-0x1.ea4feea4e5addp-2, 0x1.715e595343362p-5, 0x1.22cdbdb4cce39p-3, -0x1.da50ae5494465p-5,
       -0x1.75578f3e30674p-6, 0x1.35331b5e89cadp-6, 0x1.39c7ec725becep-10, -0x1.fc37138b356f3p-9,
-      0x1.9c22c43371c78p-12}},  // 25/32
+      0x1.9c22c43371c78p-12},
+     0x1.13af1e11be721774p-2L, -0x1.4370439ef82f058p-68L, -0x1.ea4feea4e5adcb8cp-2L},  // 25/32
     {0x1.7fb9bfaed80782cep-1L, -0x1.875a1a97e733cabp-67L, 0x1.2a8dcede3673ad1ap-1L, -0x1.e38b1c0c9739515cp-66L,
      {-0x1.e5267029187cp-2, 0x1.fe0796bb9d05ap-5, 0x1.0fa23021ad0acp-3, -0x1.fa21ebca76761p-5,
       -0x1.31546d5c4edb4p-6, 0x1.37e5469efb7a6p-6, 0x1.097966e2e87e3p-13, -0x1.e82ab020887a7p-9,
-      0x1.318270c11b2d8p-11}},  // 26/32
+      0x1.318270c11b2d8p-11},
+     0x1.008c80a24ff0fa64p-2L, 0x1.875a1a97e733cabp-67L, -0x1.e5267029187bf948p-2L},  // 26/32
     {0x1.88d1cd474a2e05bep-1L, -0x1.42f2dd1043e93acap-66L, 0x1.1b7e98fe2621732ap-1L, 0x1.2909c8396d94e494p-68L,
      {-0x1.de65a22ce0587p-2, 0x1.40686a3f3dc32p-4, 0x1.f6b0cb6927bcfp-4, -0x1.09c7caecdcbd8p-4,
       -0x1.da668fc2db935p-7, 0x1.364e735a3699bp-6, -0x1.d40d5497244bp-11, -0x1.ccc24c5c5bad5p-9,
-      0x1.8a38b8a0528e6p-11}},  // 27/32
+      0x1.8a38b8a0528e6p-11},
+     0x1.dcb8cae2d747e90ap-3L, 0x1.0bcb74410fa4eb28p-68L, -0x1.de65a22ce0587258p-2L},  // 27/32
     {0x1.91724951b8fc5b62p-1L, -0x1.12dd352f8b1258a8p-67L, 0x1.0cab61f084b93214p-1L, -0x1.d6bb9621c6570064p-66L,
      {-0x1.d62beb64e8441p-2, 0x1.7c9d756a115bbp-4, 0x1.cc60567d78c2bp-4, -0x1.1350f4b222ac7p-4,
       -0x1.53bb4a5af4fbep-7, 0x1.30ac21937fa54p-6, -0x1.e3f4d17a9ac97p-10, -0x1.aae22e15f782dp-9,
-      0x1.d6e44e4c09455p-11}},  // 28/32
+      0x1.d6e44e4c09455p-11},
+     0x1.ba36dab91c0e927ap-3L, -0x1.da4595a0e9db4eb2p-68L, -0x1.d62beb64e84417a2p-2L},  // 28/32
     {0x1.999d4192a57148dep-1L, -0x1.c55db54c1729c1acp-69L, 0x1.fc3ee5d1524afed8p-2L, -0x1.c00491946974a9d4p-69L,
      {-0x1.cc990045b293fp-2, 0x1.b37338e6ac819p-4, 0x1.a0d11fe9bd454p-4, -0x1.19bb2ca3885ccp-4,
       -0x1.a0b7db1325892p-8, 0x1.274a5a689a95ap-6, -0x1.649ed3b0d13d9p-9, -0x1.838573c7ff37p-9,
-      0x1.0b465bfe7a77bp-10}},  // 29/32
+      0x1.0b465bfe7a77bp-10},
+     0x1.998af9b56a3adc88p-3L, 0x1.c55db54c1729c1acp-69L, -0x1.cc990045b293f6f4p-2L},  // 29/32
     {0x1.a1551a16aaeaf1a6p-1L, -0x1.4eb724141317e7c8p-66L, 0x1.dfca26f5bbf87c44p-2L, 0x1.a283d53c236c6f7cp-68L,
      {-0x1.c1cd84866038fp-2, 0x1.e4c9975da0987p-4, 0x1.747e31bf47af3p-4, -0x1.1d1f00109e42ap-4,
       -0x1.47654175ceb42p-9, 0x1.1a817c594b8cbp-6, -0x1.cb8acd699cca6p-9, -0x1.57b72bf874db6p-9,
-      0x1.24493dca8b643p-10}},  // 30/32
+      0x1.24493dca8b643p-10},
+     0x1.7aab97a55454396ap-3L, 0x1.3adc90504c5f9f1cp-68L, -0x1.c1cd84866038f48p-2L},  // 30/32
     {0x1.a89c850b7d54c876p-1L, 0x1.7f2c8ca11078d6b6p-68L, 0x1.c40b0729ed5478ecp-2L, 0x1.741834f2c8601ddep-67L,
      {-0x1.b5eaaef09de9dp-2, 0x1.0847c7dad86b1p-3, 0x1.47de0a4f7b901p-4, -0x1.1d9de8b54e881p-4,
       0x1.33252a6791a56p-10, 0x1.0ab3e3b3edd8p-6, -0x1.12d28b6e23ed9p-8, -0x1.288b662c0610ep-9,
-      0x1.36571d962302ap-10}},  // 31/32
+      0x1.36571d962302ap-10},
+     0x1.5d8debd20aacde28p-3L, -0x1.7f2c8ca11078d6b6p-68L, -0x1.b5eaaef09de9d526p-2L},  // 31/32
     {0x1.af767a741088ac6ep-1L, -0x1.fdde0489e5b218b4p-66L, 0x1.a911f096fbc25bdep-2L, 0x1.5f608ca4cd58fa6p-68L,
      {-0x1.a911f096fbc26p-2, 0x1.1b614b0f52819p-3, 0x1.1b614b0f52819p-4, -0x1.1b614b0f52819p-4,
       0x1.2e45a565ad57p-8, 0x1.f096fd702f0efp-7, -0x1.391146bb981a2p-8, -0x1.ee30d995fae39p-10,
-      0x1.4176c4374eb1ep-10}},  // 32/32
+      0x1.4176c4374eb1ep-10},
+     0x1.4226162fbddd4e4cp-3L, -0x1.10fdbb0d26f3a644p-73L, -0x1.a911f096fbc25bdep-2L},  // 32/32
     {0x1.b5e62fce16095378p-1L, 0x1.ed078e873be56184p-67L, 0x1.8eed36b886d937aap-2L, 0x1.3e22b8bdb344254ep-73L,
      {-0x1.9b64a06e4b1p-2, 0x1.2bb6e2c74d4fep-3, 0x1.dee322c06360ap-5, -0x1.169960d5a948ap-4,
       0x1.feab4a742cec1p-8, 0x1.c76eb949ab10cp-7, -0x1.5842f0a2e142ap-8, -0x1.88e0a7329f2b3p-10,
-      0x1.45d6d34ae380ap-10}},  // 33/32
+      0x1.45d6d34ae380ap-10},
+     0x1.286740c7a7dab21ep-3L, 0x1.2f87178c41a9e7cep-71L, -0x1.9b64a06e4b100168p-2L},  // 33/32
     {0x1.bbef0fbde6220b38p-1L, -0x1.608a4706a421284p-66L, 0x1.75a91a7f4d2ed16ep-2L, 0x1.704d53bf0ad96fa4p-67L,
      {-0x1.8d03ac274201cp-2, 0x1.3954778d6a0dfp-3, 0x1.88e0f7b183fc6p-5, -0x1.0f7c15f75ee13p-4,
       0x1.5e22cfa1aab51p-7, 0x1.9ad28c5557c22p-7, -0x1.704ec5d29fc83p-8, -0x1.23360304f19bap-10,
-      0x1.43ca3fcdf057ap-10}},  // 34/32
+      0x1.43ca3fcdf057ap-10},
+     0x1.1043c1086777d322p-3L, 0x1.82291c1a9084a102p-68L, -0x1.8d03ac274201be86p-2L},  // 34/32
     {0x1.c194b1d49a183e98p-1L, 0x1.1292d7128b4b4ddap-66L, 0x1.5d4fd33729014a4ap-2L, -0x1.900627dbae204cc6p-67L,
      {-0x1.7e0f4f0454d97p-2, 0x1.444bc66c35bc3p-3, 0x1.356dbb542cb81p-5, -0x1.0643de6e8a06p-4,
       0x1.b2e1f8689e99fp-7, 0x1.6ba6d94a3cf53p-7, -0x1.814017016f981p-8, -0x1.7e435ad5f2e17p-11,
-      0x1.3bc40d956646cp-10}},  // 35/32
+      0x1.3bc40d956646cp-10},
+     0x1.f35a715b2f3e0b3cp-4L, -0x1.292d7128b4b4dda8p-70L, -0x1.7e0f4f0454d9694p-2L},  // 35/32
     {0x1.c6dad2829ec61e54p-1L, 0x1.125668b85f6c1ff4p-66L, 0x1.45e99bcbb79155fp-2L, -0x1.97f6d2bf55507c8ep-67L,
      {-0x1.6ea6cf452e838p-2, 0x1.4cb3cf0aa0b9bp-3, 0x1.ca5083167a246p-6, -0x1.f65d15f1cf8d7p-5,
       0x1.fd1c6c11eda72p-7, 0x1.3acc78420e9d3p-7, -0x1.8b43c43f205b7p-8, -0x1.79b04d104b47ap-12,
-      0x1.2e527649b7b04p-10}},  // 36/32
+      0x1.2e527649b7b04p-10},
+     0x1.c9296beb09cf0d5cp-4L, -0x1.25668b85f6c1ff34p-70L, -0x1.6ea6cf452e8380aep-2L},  // 36/32
     {0x1.cbc54b476248d46ap-1L, -0x1.7da910fcad39f6dap-66L, 0x1.2f7cc3fe6f42368p-2L, -0x1.be941edba1533c8ep-67L,
      {-0x1.5ee8429e30a49p-2, 0x1.52a8395f9626ep-3, 0x1.313759f197a47p-6, -0x1.dcf844d8f8d98p-5,
       0x1.1e45f26b17623p-6, 0x1.091cb53598fa7p-7, -0x1.8ea51f67ebe98p-8, -0x1.56ce94486ac92p-17,
-      0x1.1c19a85d69f6cp-10}},  // 37/32
+      0x1.1c19a85d69f6cp-10},
+     0x1.a1d5a5c4edb95cb6p-4L, -0x1.2b7781a963049298p-73L, -0x1.5ee8429e30a48f02p-2L},  // 37/32
     {0x1.d0580b2cfd24954p-1L, -0x1.ace739008b765234p-66L, 0x1.1a0dc51a9934cc6ap-2L, 0x1.d8b4a1c116ea2744p-67L,
      {-0x1.4ef05a0f95eebp-2, 0x1.5648b5dc47417p-3, 0x1.40fbaba44504cp-7, -0x1.c0db89d0a41a4p-5,
       0x1.388c3ec056942p-6, 0x1.aecb7463cf446p-8, -0x1.8bca53327e075p-8, 0x1.4add4a8239f4bp-12,
-      0x1.05ce4abd0ff4fp-10}},  // 38/32
+      0x1.05ce4abd0ff4fp-10},
+     0x1.7d3fa69816db5606p-4L, 0x1.6739c8045bb2919ap-69L, -0x1.4ef05a0f95eeb2bep-2L},  // 38/32
     {0x1.d4970f9ce00d8d54p-1L, -0x1.c13f2f751f5556cap-66L, 0x1.059f59af7a905bccp-2L, 0x1.3bbb42ce00d9b9e4p-67L,
      {-0x1.3eda354ddd5ffp-2, 0x1.57b85ad436065p-3, 0x1.8e90c2a154b7fp-10, -0x1.a2893b28e9386p-5,
       0x1.4d6af44a48e12p-6, 0x1.4ccee5911fdc8p-8, -0x1.83306d9f9abf5p-8, 0x1.41354f864864p-11,
-      0x1.d85fe1976acbap-11}},  // 39/32
+      0x1.d85fe1976acbap-11},
+     0x1.5b478318ff939568p-4L, -0x1.f6068457055549aap-69L, -0x1.3eda354ddd5fefe2p-2L},  // 39/32
     {0x1.d8865d98abe0080cp-1L, 0x1.3b50468b27166958p-67L, 0x1.e4652fadcb6b1f86p-3L, -0x1.50836901023d6686p-69L,
      {-0x1.2ebf3dcc9f22fp-2, 0x1.571d01c5c56bep-3, -0x1.93a9a7bb7ed94p-8, -0x1.8281ce0b34fa4p-5,
       0x1.5d0003af70568p-6, 0x1.db43c97264485p-9, -0x1.75672cebadac5p-8, 0x1.cc22555d6cd4ep-11,
-      0x1.a0074f860d925p-11}},  // 40/32
+      0x1.a0074f860d925p-11},
+     0x1.3bcd133aa0ffbf9ep-4L, -0x1.da82345938b34acp-70L, -0x1.2ebf3dcc9f22f3b4p-2L},  // 40/32
     {0x1.dc29fb60715af6acp-1L, 0x1.c3a48776e099996cp-72L, 0x1.bf8e1b1ca2279004p-3L, 0x1.3db8353c3b8fdc28p-68L,
      {-0x1.1eb7095e57e16p-2, 0x1.549ea6f7a013cp-3, -0x1.b10f20d12a11bp-7, -0x1.61420b5b26b3ep-5,
       0x1.677b7f2469de2p-6, 0x1.24f98c3fd74d6p-9, -0x1.630cad956fa78p-8, 0x1.226d647c07e0bp-10,
-      0x1.641d85dd7fbcep-11}},  // 41/32
+      0x1.641d85dd7fbcep-11},
+     0x1.1eb024fc75284aap-4L, -0x1.c3a48776e099996cp-72L, -0x1.1eb7095e57e15842p-2L},  // 41/32
     {0x1.df85ea8db188d824p-1L, -0x1.e8254d11a90ed56ap-67L, 0x1.9cb5bd549b110e68p-3L, 0x1.83186abc244ae008p-68L,
      {-0x1.0ed7443f85c33p-2, 0x1.5066cda84bba9p-3, -0x1.419fa10b6ed7dp-6, -0x1.3f41761d5a941p-5,
       0x1.6d1d724baaae4p-6, 0x1.e377f5703f7ffp-11, -0x1.4cc916ad63c27p-8, 0x1.553ef0d12719fp-10,
-      0x1.26240f5597eep-11}},  // 42/32
+      0x1.26240f5597eep-11},
+     0x1.03d0ab9273b93ee4p-4L, -0x1.7dab2ee56f12a96cp-71L, -0x1.0ed7443f85c33174p-2L},  // 42/32
     {0x1.e29e22a89d7666f4p-1L, -0x1.b0859048e098608cp-66L, 0x1.7bd5c7df3fe9c522p-3L, 0x1.53db7596c20b1602p-68L,
      {-0x1.fe674493fde22p-3, 0x1.4a9feacf7e22p-3, -0x1.a0082c90a0f1p-6, -0x1.1cf0e7655281ap-5,
       0x1.6e3396e8cd5cfp-6, -0x1.3a2d69e6d7646p-12, -0x1.334a5f89c0655p-8, 0x1.7e506026de7fbp-10,
-      0x1.cf15530e65d9dp-12}},  // 43/32
+      0x1.cf15530e65d9dp-12},
+     0x1.d61dd576289990cep-5L, -0x1.ef4df6e3ecf3ee9ep-71L, -0x1.fe674493fde220e6p-3L},  // 43/32
     {0x1.e5768c3b4a3fc18cp-1L, -0x1.3b3160ecee0d3cc8p-66L, 0x1.5ce595c455b0a1c4p-3L, -0x1.d17d47a723e6e1d6p-68L,
      {-0x1.dfbbadedf5d2ep-3, 0x1.4374d82e04c67p-3, -0x1.f3b8d52d35665p-6, -0x1.f572c4c8c7b0cp-6,
       0x1.6b16f52c58b2bp-6, -0x1.73ffa9b859606p-10, -0x1.1740474706a1cp-8, 0x1.9da3d48ffd0a3p-10,
-      0x1.534f6c4dc679bp-12}},  // 44/32
+      0x1.534f6c4dc679bp-12},
+     0x1.a8973c4b5c03e74ap-5L, -0x1.33a7c4c47cb0cde2p-72L, -0x1.dfbbadedf5d2de6cp-3L},  // 44/32
     {0x1.e812fc64db3694f2p-1L, -0x1.a12573bafaaea5f6p-67L, 0x1.3fda6bc016994562p-3L, 0x1.b0f423699fd50e52p-70L,
      {-0x1.c1cb27861fc79p-3, 0x1.3b1051230b98p-3, -0x1.1e645a2a663c1p-5, -0x1.b1f643b1359c6p-6,
       0x1.64297daf8becp-6, -0x1.3e36624a5589ap-9, -0x1.f2b1269ecdcb5p-9, 0x1.b36e890745711p-10,
-      0x1.b6c7b98a1aa34p-13}},  // 45/32
+      0x1.b6c7b98a1aa34p-13},
+     0x1.7ed039b24c96b0e6p-5L, 0x1.092b9dd7d5752fbp-70L, -0x1.c1cb27861fc78992p-3L},  // 45/32
     {0x1.ea7730ed0bbb94b2p-1L, -0x1.21418f63baa8d09ep-66L, 0x1.24a7b84d389716a8p-3L, 0x1.8bcf11dabe4b2eeap-70L,
      {-0x1.a4b118ef01593p-3, 0x1.319c7a75f9187p-3, -0x1.3db5bed47faf6p-5, -0x1.7019bda6c2fddp-6,
       0x1.59d3aa402c32ep-6, -0x1.b324eab9c87a9p-9, -0x1.b4774d37d0dd7p-9, 0x1.c01377485a844p-10,
-      0x1.a5db5f627b4cdp-14}},  // 46/32
+      0x1.a5db5f627b4cdp-14},
+     0x1.588cf12f4446b4eap-5L, -0x1.ebe709c45572f622p-70L, -0x1.a4b118ef01593092p-3L},  // 46/32
     {0x1.eca6ccd7095441f4p-1L, -0x1.074d932292ff02ecp-68L, 0x1.0b3f52ce8c383744p-3L, 0x1.9fd0dfe2be555c26p-68L,
      {-0x1.8885019f5df29p-3, 0x1.274275fc87eacp-3, -0x1.57f7386bfca8ep-5, -0x1.30769f4596edp-6,
       0x1.4c823166dce8cp-6, -0x1.0c2c9cc2c498dp-8, -0x1.7512ff48292edp-9, 0x1.c41d52585e757p-10,
-      -0x1.47c221b2ca825p-21}},  // 47/32
+      -0x1.47c221b2ca825p-21},
+     0x1.3593328f6abbe0c2p-5L, 0x1.d364c8a4bfc0bb02p-74L, -0x1.8885019f5df2912ep-3L},  // 47/32
     {0x1.eea5557137adfb1ep-1L, 0x1.0ddd069b499b2d7p-66L, 0x1.e723726b824a8dbcp-4L, -0x1.8cbf753b1e68a72cp-74L,
      {-0x1.6d5a95d0a1b7fp-3, 0x1.1c2a02beb6ab8p-3, -0x1.6d5a95d0a1b7fp-5, -0x1.e723726b824a9p-7,
       0x1.3ca3d72c47e3bp-6, -0x1.36d73a61dbabfp-8, -0x1.35ae4e395fa0cp-9, 0x1.c0380c3978d47p-10,
-      -0x1.85b5f522cea21p-14}},  // 48/32
+      -0x1.85b5f522cea21p-14},
+     0x1.15aaa8ec85204e18p-5L, -0x1.bba0d3693365ae0ap-71L, -0x1.6d5a95d0a1b7ea4cp-3L},  // 48/32
+};
+
+constexpr int small_degree = 11;
+inline constexpr long double small_head[5] = {  // w_0 ... w_4
+    0x1.baea08536da235c8p-9L,
+    -0x1.812746b0379e6c24p-2L,
+    0x1.ce2f21a042be1b38p-4L,
+    -0x1.b82ce31288b4e05p-6L,
+    0x1.565bcd0e6a387218p-8L,
+};
+inline constexpr double small_tail[7] = {  // w_5 ... w_11
+    -0x1.c02db4002d265p-11,
+    0x1.f9a326f0e22dep-14,
+    -0x1.f4d2599d0a165p-17,
+    0x1.b9e644282c75dp-20,
+    -0x1.5f629a47e1656p-23,
+    0x1.f9d3dea464774p-27,
+    -0x1.2d3aacffc2004p-30,
 };
 
 }  // namespace erf_tables

@@ -14,7 +14,10 @@
 //
 // The fits exist twice: one designed for a 53-bit result (serving double
 // callers, still evaluated in long double) and one designed for the full
-// 64-bit significand. The precision tag selects between them.
+// 64-bit significand. The precision tag selects between them. The kernel
+// of the long double result (precision 64) takes the second from 1.5 on
+// only: below, a polynomial in z^2 and Taylor expansions about the
+// multiples of 1/32 (erf_long_double, below).
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ERF_HPP
 
@@ -272,80 +275,14 @@ struct erf_fits<T, 53> {
 
 template <class T>
 struct erf_fits<T, 64> {
-  // From the float nearest 6.4 on, erfc(z) < 1.5e-19, a few ulps of long
-  // double under 1, and erf is taken as 1; erfc(z) is below the smallest
-  // subnormal long double from about 106.8 on, and is 0 from 110.
-  static constexpr T erf_limit = 6.400000095367431640625L;
+  // erfc(z) is below the smallest subnormal long double from about 106.8
+  // on, and is 0 from 110 (where erf rounds to 1: erf_rounds_to_one).
   static constexpr T erfc_limit = 110;
-  static_assert(erf_is_single(erf_limit), "the limit is a float value");
   static constexpr int split_bits = 32;
 
-  static T product(T z) {
-    static const T c = VORNA_MATH_ERF_C;
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
-    return z * T(1.125) + z * c;
-  }
-  // c itself, for the long double path.
-  static T product_correction() {
-    static const T c = VORNA_MATH_ERF_C;
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.c");
-    return c;
-  }
-  // With 64 significant bits the rounding of z*z matters even here.
-  static T exp_minus_square_below_1_5(T z) { return erf_exp_minus_square<split_bits>(z); }
-
-  // erf(z)/z on [1e-10, 0.5), in t = z^2.
-  static erf_offset_sum<T> fit1(T t) {
-    constexpr T Y = 1.044948577880859375L;
-    static_assert(erf_is_single(Y), "the offset is a float value");
-    static constexpr tools::exact_double_pair P[] = {
-        tools::split_exactly(0.0834305892146531988966L),
-        tools::split_exactly(-0.338097283075565413695L),
-        tools::split_exactly(-0.0509602734406067204596L),
-        tools::split_exactly(-0.00904906346158537794396L),
-        tools::split_exactly(-0.000489468651464798669181L),
-        tools::split_exactly(-0.200305626366151877759e-4L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P1");
-    static constexpr tools::exact_double_pair Q[] = {
-        tools::split_exactly(1.0L),
-        tools::split_exactly(0.455817300515875172439L),
-        tools::split_exactly(0.0916537354356241792007L),
-        tools::split_exactly(0.0102722652675910031202L),
-        tools::split_exactly(0.000650511752687851548735L),
-        tools::split_exactly(0.189532519105655496778e-4L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q1");
-    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
-  }
-  // erfc(z) * z * exp(z^2) on [0.5, 1.5), in t = z - 0.5.
-  static erf_offset_sum<T> fit2(T t) {
-    constexpr T Y = 0.405935764312744140625L;
-    static_assert(erf_is_single(Y), "the offset is a float value");
-    static constexpr tools::exact_double_pair P[] = {
-        tools::split_exactly(-0.0980905922162812031672L),
-        tools::split_exactly(0.159989089922969141329L),
-        tools::split_exactly(0.222359821619935712378L),
-        tools::split_exactly(0.127303921703577362312L),
-        tools::split_exactly(0.0384057530342762400273L),
-        tools::split_exactly(0.00628431160851156719325L),
-        tools::split_exactly(0.000441266654514391746428L),
-        tools::split_exactly(0.266689068336295642561e-7L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.P2");
-    static constexpr tools::exact_double_pair Q[] = {
-        tools::split_exactly(1.0L),
-        tools::split_exactly(2.03237474985469469291L),
-        tools::split_exactly(1.78355454954969405222L),
-        tools::split_exactly(0.867940326293760578231L),
-        tools::split_exactly(0.248025606990021698392L),
-        tools::split_exactly(0.0396649631833002269861L),
-        tools::split_exactly(0.00279220237309449026796L),
-    };
-    VORNA_MATH_NOTE_TABLE_FILLED("erf64.Q2");
-    return erf_offset_parts(Y, tools::opaque_table(P), tools::opaque_table(Q), t);
-  }
-  // The same on [1.5, 2.5), in t = z - 1.5.
+  // Below 1.5 the long double kernel takes no fit (its polynomial and its
+  // Taylor tables, elementary/erf_tables.hpp). erfc(z) * z * exp(z^2) on
+  // [1.5, 2.5), in t = z - 1.5.
   static erf_offset_sum<T> fit3(T t) {
     constexpr T Y = 0.50672817230224609375L;
     static_assert(erf_is_single(Y), "the offset is a float value");
@@ -482,90 +419,297 @@ inline T erf_nonnegative(T z, bool complement) {
   return r;
 }
 
-// The same for a long double result, from the 64-bit fits, with the
-// roundings that the steps above leave in the result taken out: erf(z) =
-// z (Y + R) below 0.5 as an exact product (Y + R an exact sum); from 0.5 on
-// exp(-z^2) rounded once (exp_extended of the rounded square and the part
-// it lost), its quotient by z with the remainder of the division, and the
-// product with Y + R exact to its low parts; and 1 - r as an exact sum.
-// What is left is exp's 0.51 ulp, the rounding of the rational remainder R
-// (a fraction of the value: Y holds most of it) and one final rounding.
-// erf(z) for 0.5 <= z < 1.5 and a long double result, from the Taylor
-// expansion about c, the multiple of 1/32 nearest z
-// (elementary/erf_tables.hpp, degree 10, within 2^-75.8): t = z - c is
-// exact and at most 1/64, a_0 + a_1 t is taken as an exact sum of an exact
-// product with both coefficients' low parts, and the terms from t^2 on,
-// below 2^-12 of the value, in doubles by Horner's rule. One rounding at
-// the end: within about 0.51 ulp, where 1 - erfc(z) carries the fit of
-// erfc's error near 0.5 (up to 1.8 ulps). c comes from adding 2^58, whose
-// ulp is 1/32: the sum's significand is 2^63 + 32c.
+// The long double kernel (precision 64), for the long double erf and erfc
+// and for the kernel route of the float ones. Method, by |z| = a:
+//
+// - a < 1e-10: erf(z) = z 2/sqrt(pi) = (z + z/8) + z c, with 9/8 + c =
+//   2/sqrt(pi): z + z/8 is taken as an exact sum (z/8 is exact for
+//   |z| >= 2^-1000), and the next term of the series, 2z^3/(3 sqrt(pi)), is
+//   below 1e-20 of the value. Below 2^-1000 (the zeros, the subnormals and
+//   the results that may be subnormal) out of line, scaled by 2^64.
+// - a < 1/2: erf(z) = (z + z/8) + z W(z^2), the polynomial of
+//   elementary/erf_tables.hpp (degree 11 in s = z^2, within 2^-71.0 of
+//   erf(z)/z) in Estrin's form. W is at most 0.085 of the value, so its
+//   roundings weigh little; z is used with its sign, since every step is
+//   odd in z, and erfc(z) = 1 - erf(z) from the same exact head z + z/8
+//   (erf(z) < 0.53, so the subtraction loses nothing).
+// - a < 3/2: the Taylor expansions about the multiples of 1/32
+//   (erf_near_one, erfc_near_one); erfc(-a) = 1 + erf(a).
+// - beyond: erfc(a) = exp(-a^2)/a (Y + R) with the 64-bit fits (from 1.5
+//   on), erf(a) = 1 - erfc(a) and erfc(-a) = 2 - erfc(a), up to 209/32 =
+//   6.53125, from where erfc(a) < 2^-65.1: erf(a) rounds to 1 (and
+//   2 - erfc(a) to 2), which is what is returned. erfc(a) itself is formed
+//   up to 110 and is 0 beyond (it is below the smallest subnormal long
+//   double from about 106.8 on).
+//
+// The comparisons are on the x87 unit with constants that load as floats
+// or doubles, in the order that puts the shortest paths first.
+
+// Below 1e-10 and |z| >= 2^-1000: hi + lo = 9z/8 exactly, the result
+// hi + (lo + z c).
 template <class T>
-inline T erf_near_one(T z) {
+__attribute__((always_inline)) inline elementary::extended erf_tiny_parts(T z) {
+  // c = 2/sqrt(pi) - 9/8 to 64 bits, as the exact sum of two doubles.
+  static constexpr tools::exact_double_pair correction[] = {
+      tools::split_exactly(0.003379167095512573896158903121545171688L)};
+  const T c = tools::opaque_table(correction)[0];
+  const T eighth = z * T(0.125);
+  const T hi = z + eighth;
+  return {hi, (eighth - (hi - z)) + z * c};
+}
+
+// erf or erfc below 2^-1000 in magnitude: zero, subnormal or tiny z.
+// erf(+-0) is +0 (the error contract's value) and erfc there is 1. erf of a
+// nonzero z is formed at z 2^64, where the tiny form's sum is exact, and
+// scaled back; a result below the normal range is reported as the
+// narrowing of any long double result is, when Report is set.
+template <bool Report, class T>
+__attribute__((noinline, cold)) T erf_below_2_to_minus_1000(T z, bool complement,
+                                                            const char* function) {
+  if (complement) return 1;
+  if (z == 0) return 0;
+  const elementary::extended p = erf_tiny_parts(T(z * 0x1p64L));
+  const T r = (p.hi + p.lo) * 0x1p-64L;
+  if (!Report) return r;
+  return policies::checked_narrowing_cast<T, promoted_call_policy>(r, function);
+}
+
+// erf(z) for 1e-10 <= |z| < 0.5 as hi + lo, hi = z 9/8 rounded (see above).
+template <class T>
+__attribute__((always_inline)) inline elementary::extended erf_small_parts(T z) {
+  namespace tables = elementary::erf_tables;
+  static_assert(tables::small_degree == 11, "W is evaluated as a polynomial of degree 11");
+  static constexpr tools::exact_double_pair head[] = {
+      tools::split_exactly(tables::small_head[0]), tools::split_exactly(tables::small_head[1]),
+      tools::split_exactly(tables::small_head[2]), tools::split_exactly(tables::small_head[3]),
+      tools::split_exactly(tables::small_head[4])};
+  const tools::exact_double_pair(&w)[5] = tools::opaque_table(head);
+  const double(&v)[7] = tables::small_tail;  // w_5 ... w_11
+  const T s = z * z;
+  const T s2 = s * s;
+  const T s4 = s2 * s2;
+  const T q0 = T(w[0]) + T(w[1]) * s;
+  const T q1 = T(w[2]) + T(w[3]) * s;
+  const T q2 = T(w[4]) + v[0] * s;
+  const T q3 = v[1] + v[2] * s;
+  const T q4 = v[3] + v[4] * s;
+  const T q5 = v[5] + v[6] * s;
+  const T high = (q2 + q3 * s2) + (q4 + q5 * s2) * s4;
+  const T W = (q0 + q1 * s2) + high * s4;
+  const T eighth = z * T(0.125);
+  const T hi = z + eighth;
+  return {hi, (eighth - (hi - z)) + z * W};
+}
+
+// The expansion about the multiple of 1/32 nearest z, for 0.5 <= z < 1.5,
+// and t = z - c (exact, |t| <= 1/64). c comes from adding 2^58, whose ulp
+// is 1/32: the sum's significand is 2^63 + 32c.
+template <class T>
+__attribute__((always_inline)) inline const elementary::erf_tables::expansion& erf_expansion(T z,
+                                                                                             T& t) {
   namespace tables = elementary::erf_tables;
   constexpr T shifter = 0x1p58L;
   const T w = z + shifter;
-  const T t = z - (w - shifter);
+  t = z - (w - shifter);
   std::uint64_t significand;
   std::memcpy(&significand, &w, sizeof significand);
   const int n = static_cast<int>(significand - (std::uint64_t(1) << 63));
-  const tables::expansion& e = tools::opaque_table(tables::expansions)[n - tables::first_center];
-  T q = e.a[tables::degree - 2];
-  for (int k = tables::degree - 3; k >= 0; --k) q = q * t + e.a[k];
+  return tools::opaque_table(tables::expansions)[n - tables::first_center];
+}
+
+// a_First + a_(First+1) t + ... + a_10 t^(10 - First) by Horner's rule, the
+// doubles of the expansion (First >= 2), unrolled.
+template <int First, class T>
+__attribute__((always_inline)) inline T erf_expansion_terms(
+    const elementary::erf_tables::expansion& e, T t) {
+  static_assert(elementary::erf_tables::degree == 10 && First >= 2 && First <= 10,
+                "the doubles are a_2 ... a_10");
+  if constexpr (First == 10)
+    return e.a[8];
+  else
+    return erf_expansion_terms<First + 1>(e, t) * t + e.a[First - 2];
+}
+
+// erf(z) for 0.5 <= z < 1.5 as hi + lo, from the Taylor expansion about c
+// (elementary/erf_tables.hpp, degree 10, within 2^-75.8): a_0 + a_1 t is
+// taken as an exact sum of an exact product with both coefficients' low
+// parts, and the terms from t^2 on, below 2^-12 of the value, in doubles by
+// Horner's rule. Rounded once, within about 0.51 ulp.
+template <class T>
+__attribute__((always_inline)) inline elementary::extended erf_near_one_parts(T z) {
+  namespace tables = elementary::erf_tables;
+  T t;
+  const tables::expansion& e = erf_expansion(z, t);
+  const T q = erf_expansion_terms<2>(e, t);
   const elementary::extended p = elementary::two_product(e.a1_hi, t);
   const elementary::extended s = elementary::two_sum(e.a0_hi, p.hi);
-  const T lo = ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q;
+  return {s.hi, ((s.lo + p.lo) + (e.a0_lo + e.a1_lo * t)) + (t * t) * q};
+}
+
+template <class T>
+__attribute__((always_inline)) inline T erf_near_one(T z) {
+  const elementary::extended r = erf_near_one_parts(z);
+  return r.hi + r.lo;
+}
+
+// erfc(z) for 0.5 <= z < 1.5 from the same expansion, erfc(c + t) =
+// erfc(c) - a_1 t - a_2 t^2 - ...: erfc(c) - a_1 t as an exact sum and
+// product with the low parts, a_2 to 64 bits (erfc falls to 0.034 at 1.5,
+// where the terms from t^2 on are up to 2^-9.6 of it), the terms from t^3
+// on in doubles (below 2^-15.9 of the value).
+template <class T>
+__attribute__((always_inline)) inline T erfc_near_one(T z) {
+  namespace tables = elementary::erf_tables;
+  T t;
+  const tables::expansion& e = erf_expansion(z, t);
+  const T q = erf_expansion_terms<3>(e, t);
+  const elementary::extended p = elementary::two_product(e.a1_hi, t);
+  const elementary::extended s = elementary::two_sum(e.b0_hi, -p.hi);
+  const T lo = ((s.lo - p.lo) + (e.b0_lo - e.a1_lo * t)) - (t * t) * (e.a2 + t * q);
   return s.hi + lo;
 }
 
+// erfc(z) = exp(-z^2)/z (Y + R) for 1.5 <= z < 110 with the 64-bit fits, as
+// an unevaluated sum hi + lo: exp(-z^2) rounded once (exp_extended of the
+// rounded square and the part it lost), its quotient by z with the
+// remainder of the division, and the product with Y + R exact to its low
+// parts. What is left is exp's 0.51 ulp, the rounding of the rational
+// remainder R (a fraction of the value: Y holds most of it).
+//
+// The quotient by z is taken as e times 1/z (the argument of the fit in
+// 1/z), and the remainder, e - (e/z) z computed exactly, times 1/z again:
+// q + q_lo is e/z to about 2^-126 either way, with one division in place
+// of three.
+//
+// From 28 on, Y + R is the asymptotic series itself, erfc(z) z exp(z^2) =
+// (1/sqrt(pi)) (1 - u + 3u^2 - 15u^3 + ... - 17!! u^9), u = 1/(2z^2) <=
+// 2^-10.6: its next term is below 2^-77 of the value there, and its
+// coefficients, odd double factorials, are exact integers in doubles.
 template <class Fits, class T>
-inline T erf_nonnegative_extended(T z, bool complement) {
-  elementary::extended r{0, 0};
-  if (z < T(0.5)) {
-    if (z == 0) {
-      r = {0, 0};
-    } else if (z < erf_tiny_limit<T>()) {
-      // z 1.125 + z c with the first product exact: a long double z has
-      // 64 significant bits, and z 1.125 needs 67.
-      const T c = erf_through_gate<Fits, 0>([&] { return Fits::product_correction(); });
-      const elementary::extended p = elementary::two_product(z, T(1.125));
-      r = {p.hi, p.lo + z * c};
-    } else {
-      const erf_offset_sum<T> v = erf_through_gate<Fits, 1>([&] { return Fits::fit1(z * z); });
-      const elementary::extended y = elementary::two_sum(v.Y, v.R);
-      const elementary::extended p = elementary::two_product(z, y.hi);
-      r = {p.hi, p.lo + z * y.lo};
-    }
-  } else if (z < (complement ? Fits::erfc_limit : Fits::erf_limit)) {
-    if (!complement && z < T(1.5)) return detail::erf_near_one(z);
-    complement = !complement;
-    erf_offset_sum<T> v;
-    if (z < T(1.5))
-      v = erf_through_gate<Fits, 2>([&] { return Fits::fit2(z - T(0.5)); });
-    else if (z < T(2.5))
-      v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
-    else if (z < T(4.5))
-      v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
-    else
-      v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(1 / z); });
-    const elementary::extended y = elementary::two_sum(v.Y, v.R);
-    const T h = erf_leading_bits<Fits::split_bits>(z);
-    const T l = z - h;
-    const T square = z * z;
-    const T lost = ((h * h - square) + (h + h) * l) + l * l;
-    const T e = routines::exp_extended(-square, -lost);
-    const T q = e / z;
-    const elementary::extended qz = elementary::two_product(q, z);
-    const T q_lo = ((e - qz.hi) - qz.lo) / z;
-    const elementary::extended p = elementary::two_product(y.hi, q);
-    r = {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
+__attribute__((always_inline)) inline elementary::extended erfc_tail_parts(T z) {
+  const T inverse = 1 / z;
+  erf_offset_sum<T> v;
+  if (z < T(2.5)) {
+    v = erf_through_gate<Fits, 3>([&] { return Fits::fit3(z - T(1.5)); });
+  } else if (z < T(4.5)) {
+    v = erf_through_gate<Fits, 4>([&] { return Fits::fit4(z - T(3.5)); });
+  } else if (z < T(28)) {
+    v = erf_through_gate<Fits, 5>([&] { return Fits::fit5(inverse); });
   } else {
-    complement = !complement;
+    // 1/sqrt(pi) as Y + c, Y to 64 bits (the exact sum of two doubles),
+    // c = 2^-65.2 of it to a double.
+    static constexpr tools::exact_double_pair inverse_root_pi[] = {
+        tools::split_exactly(0x9.06eba8214db688dp-4L)};
+    constexpr double c = 0x1.c75229fdaffb1p-66;
+    const T u = (T(0.5) * inverse) * inverse;
+    const T u2 = u * u;
+    const T u4 = u2 * u2;
+    // S - 1 = -u (1 - 3u + 15u^2 - ... + 17!!/1 u^8), in Estrin's form.
+    const T q0 = 1 - 3 * u;
+    const T q1 = 15 - 105 * u;
+    const T q2 = 945 - 10395 * u;
+    const T q3 = 135135 - 2027025 * u;
+    const T tail = ((q0 + q1 * u2) + (q2 + q3 * u2) * u4) + 34459425 * (u4 * u4);
+    const T s_minus_1 = -u * tail;
+    const T Y = tools::opaque_table(inverse_root_pi)[0];
+    v = {Y, Y * s_minus_1 + c};
   }
+  const elementary::extended y = elementary::two_sum(v.Y, v.R);
+  const T h = erf_leading_bits<Fits::split_bits>(z);
+  const T l = z - h;
+  const T square = z * z;
+  const T lost = ((h * h - square) + (h + h) * l) + l * l;
+  const T e = routines::exp_extended(-square, -lost);
+  const T q = e * inverse;
+  const elementary::extended qz = elementary::two_product(q, z);
+  const T q_lo = ((e - qz.hi) - qz.lo) * inverse;
+  const elementary::extended p = elementary::two_product(y.hi, q);
+  return {p.hi, p.lo + (y.hi * q_lo + y.lo * q)};
+}
+
+// From 209/32 on erfc(z) < 2^-65.1: erf rounds to +-1 and 2 - erfc(z) to 2.
+template <class T>
+constexpr T erf_rounds_to_one = 6.53125L;
+
+// erfc(z) for 5.75 <= z < 209/32, for erf(z) = 1 - erfc(z): erfc is below
+// 2^-51.07 there, so a relative error e of it is an error of e 2^12.9 ulps
+// of erf, below 2^-64. The asymptotic series, erfc(z) = exp(-z^2)/(z
+// sqrt(pi)) (1 - u + 3u^2 - 15u^3 + 105u^4 - 945u^5), u = 1/(2z^2) <=
+// 2^-6.05, has its next term below 2^-23.0 of the value (0.001 ulp of erf),
+// and exp of the rounded square adds z^2 2^-64 relative, nothing that
+// counts.
+template <class T>
+__attribute__((always_inline)) inline T erfc_below_ulp_of_one(T z) {
+  const T inverse = 1 / z;
+  const T u = (T(0.5) * inverse) * inverse;
+  const T series = 1 - u * (1 - u * (3 - u * (15 - u * (105 - 945 * u))));
+  constexpr T inverse_root_pi = 0.564189583547756286948L;
+  return routines::exp(-(z * z)) * (inverse * inverse_root_pi) * series;
+}
+
+// erf or erfc from 1.5 on, up to the limits, and NaN: out of line, so that
+// the short paths of the kernel stay short (see erf_long_double).
+template <bool Report, class T>
+__attribute__((noinline)) T erf_long_double_tail(T z, bool complement, const char* function) {
+  if (!(z == z)) return z;  // NaN, as it came, with no report
+  const T a = __builtin_fabsl(z);
+  const bool negative = z < 0;
+  if (!complement && a >= T(5.75)) {
+    const T one_minus = 1 - erfc_below_ulp_of_one(a);
+    return negative ? -one_minus : one_minus;
+  }
+  const elementary::extended r = erfc_tail_parts<erf_fits<T, 64>>(a);
   if (complement) {
-    const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+    if (negative) return 2 - (r.hi + r.lo);
+    const T v = r.hi + r.lo;
+    if (!Report) return v;
+    if (v == 0)
+      return policies::raise_underflow_error<T>(function, nullptr, promoted_call_policy());
+    return policies::checked_narrowing_cast<T, promoted_call_policy>(v, function);
+  }
+  const elementary::extended c = elementary::two_sum(T(1), -r.hi);
+  const T one_minus = c.hi + (c.lo - r.lo);
+  return negative ? -one_minus : one_minus;
+}
+
+// erf(z) (complement false) or erfc(z) (true) for a long double result.
+// With Report, the results below the normal range are reported as the
+// narrowing of a long double result reports them (ERANGE), and an erfc
+// that falls to zero below 110 as an underflow; without, the value alone.
+template <bool Report, class T>
+__attribute__((always_inline)) inline T erf_long_double(T z, bool complement,
+                                                        const char* function) {
+  const T a = __builtin_fabsl(z);
+  if (a < T(0.5)) {
+    elementary::extended r;
+    if (a < erf_tiny_limit<T>()) {
+      if (a < T(0x1p-1000)) return erf_below_2_to_minus_1000<Report>(z, complement, function);
+      r = erf_tiny_parts(z);
+    } else {
+      r = erf_small_parts(z);
+    }
+    if (!complement) return r.hi + r.lo;
+    const elementary::extended c = elementary::fast_two_sum(T(1), -r.hi);
     return c.hi + (c.lo - r.lo);
   }
-  return r.hi + r.lo;
+  if (a < T(1.5)) {
+    const bool negative = z < 0;
+    if (!complement) {
+      const T r = erf_near_one(a);
+      return negative ? -r : r;
+    }
+    if (!negative) return erfc_near_one(a);
+    // 1 + erf(a), in [1.52, 1.97]
+    const elementary::extended r = erf_near_one_parts(a);
+    const elementary::extended c = elementary::fast_two_sum(T(1), r.hi);
+    return c.hi + (c.lo + r.lo);
+  }
+  if (a >= erf_rounds_to_one<T>) {
+    if (!complement) return z < 0 ? T(-1) : T(1);
+    if (z < 0) return 2;
+    if (!(z < erf_fits<T, 64>::erfc_limit)) return 0;
+  }
+  return erf_long_double_tail<Report>(z, complement, function);
 }
 
 template <class T, class Policy>
@@ -598,17 +742,17 @@ T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<53>& tag)
 // The kernel with the fits designed for the full 64-bit significand.
 template <class T, class Policy>
 T erf_imp(T z, bool complement, const Policy& pol, const precision_tag<64>& tag) {
-  // Its callers in this library pass fixed finite arguments. A NaN is
-  // handed back as it came, with no report, rather than falling through
-  // every comparison into the limit branch, which would make it 1.
-  if (math::isnan(z)) return z;
-  if (z < 0) return erf_reflected(z, complement, pol, tag);
-  return erf_nonnegative_extended<erf_fits<T, 64>>(z, complement);
+  // The value alone, without the reports of the long double entry: a NaN
+  // is handed back as it came.
+  static_assert(std::is_same<T, long double>::value, "the kernel of the x87 format");
+  (void)pol;
+  (void)tag;
+  return erf_long_double<false>(z, complement, nullptr);
 }
 
 // Warms the long double kernel while the library is loaded: one argument in
-// the product form and one in each interval (erfc's for [0.5, 1.5)), so
-// that every table of the 64-bit fits is filled before the first caller
+// each interval of its fits (from 1.5 on; below, its tables are constants),
+// so that every table of the 64-bit fits is filled before the first caller
 // arrives. Both instances,
 // the one for precision 64 (named by the long double function) and the one
 // for precision 53 (named by the double erf and erfc), make these same
@@ -622,11 +766,8 @@ struct erf_initializer {
     init() { do_init(Tag()); }
     template <int Bits>
     static void do_init(const precision_tag<Bits>&) {
-      static constexpr T arguments[] = {static_cast<T>(1e-12), 0.25L, 1.25L, 2.25L, 4.25L, 5.25L};
+      static constexpr T arguments[] = {2.25L, 4.25L, 5.25L};
       for (const T& z : arguments) (void)math::erf<T, Policy>(z, Policy());
-      // The long double erf takes its Taylor table on [0.5, 1.5), not the
-      // fit there, which erfc still takes.
-      (void)math::erfc<T, Policy>(1.25L, Policy());
     }
     void force_instantiate() const {}
   };
@@ -637,38 +778,55 @@ struct erf_initializer {
 template <class T, class Policy, class Tag>
 const typename erf_initializer<T, Policy, Tag>::init erf_initializer<T, Policy, Tag>::initializer;
 
+// The entry of erf and erfc for a long double result, inline in the caller
+// (the export) so that the argument and the result stay on the x87 stack on
+// the short paths. It needs no narrowing: the kernel reports, on the paths
+// that can reach them, a result below the normal range (ERANGE) and an erfc
+// that fell below the smallest subnormal long double (from about 106.8 on,
+// below the kernel's limit of 110 where erfc is taken as exactly 0), as the
+// double erfc reports one that rounds to zero below its own limit of 28.
+// A template, so that only a program that calls it instantiates the
+// initializer that fills the tables at load.
+template <class T>
+__attribute__((always_inline)) inline T erf_long_double_entry(T z, bool complement,
+                                                              const char* function) {
+  static_assert(std::is_same<T, long double>::value, "the kernel of the x87 format");
+  erf_initializer<T, promoted_call_policy, precision_tag<64>>::force_instantiate();
+  return erf_long_double<true>(z, complement, function);
+}
+
 // The entry of erf and erfc: evaluate in long double with the fits made for
 // the result type's significand, then narrow with the checks.
 template <class T>
 inline typename tools::promote_args<T>::type erf_entry(T z, bool complement, const char* function) {
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
-  erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  const long double w = tools::widened_on_x87(z);
-  const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
   if constexpr (std::is_same<result_type, long double>::value) {
-    // A long double result needs no narrowing to tell its underflow: below
-    // the kernel's limit, where erfc is not taken as exactly 0, a zero is an
-    // erfc that fell below the smallest subnormal long double (from about
-    // 106.8 on), reported as the double erfc reports one that rounds to
-    // zero below its own limit of 28.
-    if (complement && r == 0 && w < erf_fits<long double, 64>::erfc_limit)
-      return policies::raise_underflow_error<long double>(function, nullptr,
-                                                          promoted_call_policy());
+    return erf_long_double_entry<long double>(tools::widened_on_x87(z), complement, function);
+  } else {
+    erf_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
+    const long double w = tools::widened_on_x87(z);
+    const long double r = erf_imp(w, complement, promoted_call_policy(), tag_type());
+    return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
   }
-  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(r, function);
 }
 
 }  // namespace detail
 
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type erf(T z, const Policy&) {
-  return detail::erf_entry(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
+  if constexpr (std::is_same<typename tools::promote_args<T>::type, long double>::value)
+    return detail::erf_long_double_entry<long double>(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
+  else
+    return detail::erf_entry(z, false, "vorna::math::erf<%1%>(%1%, %1%)");
 }
 
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type erfc(T z, const Policy&) {
-  return detail::erf_entry(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
+  if constexpr (std::is_same<typename tools::promote_args<T>::type, long double>::value)
+    return detail::erf_long_double_entry<long double>(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
+  else
+    return detail::erf_entry(z, true, "vorna::math::erfc<%1%>(%1%, %1%)");
 }
 
 }  // namespace math

@@ -177,6 +177,18 @@ inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
 // doubles in an SSE register, a long double on the x87 stack (through
 // memory it would be stored and loaded again in 80 bits, which costs more
 // than the whole check).
+//
+// The caller's modes are loaded back out of line, with the result passed
+// to that function: fldenv marks every x87 register empty, so a long double
+// result must be in memory across it, and with the statement inline the
+// compiler keeps the result in memory on the direct path too (an 80-bit
+// store and load on every call, about 2 ns: erfl's shortest paths took
+// 6.0 ns, and 4.0 with the restore out of line).
+template <class R, class Saved>
+__attribute__((noinline, cold)) R leave_with(Saved& saved, R r) {
+  saved.leave();
+  return r;
+}
 template <class R, class Saved, class F, class... A>
 inline R run(F& compute, bool already, Saved& saved, A... a) {
   const bool switching = !__builtin_expect(already, 1);
@@ -184,7 +196,7 @@ inline R run(F& compute, bool already, Saved& saved, A... a) {
   (barrier::ordered(a), ...);
   R r = compute(a...);
   barrier::ordered(r);
-  if (switching) saved.leave();
+  if (switching) return leave_with(saved, r);
   return r;
 }
 
