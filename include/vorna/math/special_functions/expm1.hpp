@@ -219,6 +219,13 @@ __attribute__((always_inline)) inline long double expm1_table_form(long double x
   return s + (e + rest);
 }
 
+// x itself, checked as the long double narrowing checks it (a denormal
+// reported): out of line, for |x| < 2^-1000 alone.
+__attribute__((noinline)) inline long double expm1_checked_tiny(long double x) {
+  return policies::checked_narrowing_cast<long double, promoted_call_policy>(
+      x, "vorna::math::expm1<%1%>(%1%)");
+}
+
 // Beyond 708, with the checks of the narrowing (the overflow), out of
 // line: rare, and its code would only crowd the common paths.
 template <class Policy>
@@ -244,10 +251,13 @@ __attribute__((always_inline)) inline T expm1_imp(T x, const precision_tag<64>& 
     if (x > 708) return detail::expm1_far(x, pol);
     return detail::expm1_table_form(x);
   }
-  // Below 2^-63 the terms after x are under half an ulp of x.
-  if (std::fabs(x) < tools::epsilon<T>())
-    return policies::checked_narrowing_cast<T, promoted_call_policy>(
-        x, "vorna::math::expm1<%1%>(%1%)");
+  // Below 2^-63 the terms after x are under half an ulp of x; below
+  // 2^-1000 x may be a denormal, which the check reports.
+  const T a = std::fabs(x);
+  if (a < tools::epsilon<T>()) {
+    if (a < 0x1p-1000L) return detail::expm1_checked_tiny(x);
+    return x;
+  }
   // NaN also arrives here and propagates through the rational form.
   return expm1_rational(x, tag);
 }
