@@ -116,7 +116,8 @@ T expm1_by_exp(T x, const precision_tag<Bits>&, const Policy& pol) {
   // Here |x| < 11356 keeps e^x finite and non-zero (e^-11356 is a
   // denormal long double, still far above the smallest one), so exp
   // neither overflows nor underflows to zero.
-  if (std::fabs(x) < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
+  const T a = std::fabs(x);
+  if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
   if (x > 0) {
     // e^x stays finite up to 16384 ln 2 = 11356.52, past the bound
     // above: for a long double result (the 64-bit fits) exp itself tells,
