@@ -44,6 +44,7 @@
 #define VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vorna/math/tools/barriers.hpp"
 
@@ -177,6 +178,13 @@ inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
 // doubles in an SSE register, a long double on the x87 stack (through
 // memory it would be stored and loaded again in 80 bits, which costs more
 // than the whole check).
+//
+// A long double result cannot stay on the x87 stack across leave(), whose
+// fldenv marks every register empty. Kept in a variable that lives across
+// it, the result went through memory on both paths, a ten-byte store and
+// load on every call; so the path that switched nothing returns it at
+// once, and the other stores it before leave() and loads it after, in
+// statements ordered with leave()'s own.
 template <class R, class Saved, class F, class... A>
 inline R run(F& compute, bool already, Saved& saved, A... a) {
   const bool switching = !__builtin_expect(already, 1);
@@ -184,8 +192,17 @@ inline R run(F& compute, bool already, Saved& saved, A... a) {
   (barrier::ordered(a), ...);
   R r = compute(a...);
   barrier::ordered(r);
-  if (switching) saved.leave();
-  return r;
+  if constexpr (std::is_same<R, long double>::value) {
+    if (!switching) return r;
+    unsigned char image[10];
+    asm volatile("fstpt %0" : "=m"(image) : "t"(r) : "st");
+    saved.leave();
+    asm volatile("fldt %1" : "=t"(r) : "m"(image));
+    return r;
+  } else {
+    if (switching) saved.leave();
+    return r;
+  }
 }
 
 inline void read_control_words(std::uint16_t& x87, std::uint32_t& mxcsr) {
