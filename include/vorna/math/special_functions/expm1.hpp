@@ -170,15 +170,15 @@ T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
 // - p = r + r^2 ((1/2 + r/6) + r^2 ((1/24 + r/120) + r^2/720)), the
 //   Taylor polynomial with the exponential's double coefficients, in
 //   Estrin's form: the first term left out, r^7/5040, is below 2^-78.8 of
-//   T, and 1/6 as a double moves p by 2^-87.
+//   T, and 1/6 as a double moves p by 2^-85.
 // - 2^k T_hi - 1 is carried exactly as s + e below k = 63 (see the code);
-//   from k = 63 on the -1 joins the rest, which is then at least 2^53 or
-//   well below the result's ulp (>= 1) in its error. The products with the
-//   double 2^k (normal: -67 <= k <= 1021) are exact.
+//   from k = 63 on the -1 joins the rest, whose sum with it errs by at most
+//   2^-64 of the rest or 2^-65, where the result's ulp is at least 1. The
+//   products with the double 2^k (normal: -67 <= k <= 1021) are exact.
 // Against a result of at least 0.39 (|x| > 0.5: e^x - 1 >= 0.648 above,
 // <= -0.393 below) the terms carry at most 1.6 times its size: every
-// rounding but the last is of a term at most 0.0014 T, or is the two_sum's
-// exact error, so the result is within 0.5 + 2^-7 ulp.
+// rounding but the last is of a term at most 0.0014 T, or of the exact
+// error e, so the result is within 0.5 + 2^-7 ulp.
 __attribute__((always_inline)) inline long double expm1_table_form(long double x) {
   namespace et = elementary::exp_tables;
   constexpr double points_over_ln2 = static_cast<double>(et::points_over_ln2);
