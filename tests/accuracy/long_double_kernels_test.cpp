@@ -300,6 +300,30 @@ TEST(LongDoubleKernelGrids, Expm1AndSqrt1pm1) {
   judge_all(kernel_named("sqrt1pm1"), "grid", s);
 }
 
+// The long double expm1's table form (0.5 < |x| <= 708) next to its
+// switches, held to 0.51 ulps where its rows allow 1.02: a fault in the
+// exactly carried part 2^k T_hi - 1 moves results by up to half an ulp,
+// which only a bound this close shows. The switches: |x| = 0.5, -46 (below
+// it the result is -1), 708 (above it exp(x) - 1), k = 63 and 64 (where the
+// subtraction of 1 stops being exact and the -1 joins the rest), and the
+// points where the reduced integer n = 256 k + j rounds the other way, on
+// both sides of the table's wrap from j = 255 to j = 0 and between them.
+TEST(LongDoubleKernelGrids, Expm1TableFormNextToItsSwitches) {
+  const long double step = 0x1.62e42fefa39ef358p-1L / 256;  // ln2/256
+  std::vector<long double> t = {0.5L, -0.5L, -46.0L, 708.0L};
+  for (int n : {256 * 63, 256 * 64, 256 * 65, 256 * 1021, 256 * 2, 256 * -2, 256 * -60, 200, -200,
+                256 * 40 + 128, 256 * -20 + 77})
+    t.push_back((n - 0.5L) * step);
+  std::vector<long double> xs;
+  for (long double s : t)
+    for (long double x : around(s, std::fabs(s) * 1e-9L))
+      if (std::fabs(x) > 0.5L && x <= 708) xs.push_back(x);
+  const ld_tolerance table_form{
+      "expm1_64", "table form next to its switches",      -708, 708, false, 0.51,
+      0,          "one rounding and terms below 2^-7 ulp"};
+  judge_all(kernel_named("expm1_64"), "table form switches", xs, &table_form);
+}
+
 // Both erf kernels on an even grid over each interval and its upper end:
 // erf below 0.5 and erfc from 0.5 on (the function each interval
 // approximates directly), the 64-bit one out to 106.5, where erfc is still

@@ -15,6 +15,7 @@
 #define VORNA_MATH_SPECIAL_FUNCTIONS_ASINH_HPP
 
 #include <cmath>
+#include <type_traits>
 
 #include "vorna/math/constants/constants.hpp"
 #include "vorna/math/elementary/extended.hpp"
@@ -82,6 +83,70 @@ T asinh_imp(const T x, const Policy& pol, const precision_tag<Bits>& tag) {
   return result;
 }
 
+// x itself, checked as the long double narrowing checks it (a denormal
+// reported): out of line, for |x| < 2^-1000 alone.
+__attribute__((noinline)) inline long double asinh_checked_tiny(long double x) {
+  return policies::checked_narrowing_cast<long double, promoted_call_policy>(
+      x, "vorna::math::asinh<%1%>(%1%)");
+}
+
+// The asymptotic form for a > 1/root_epsilon, with the narrowing's check,
+// which reports the infinity of a = +infinity (the only result of the
+// kernel that it reports, apart from the denormals above): out of line,
+// like the calls of log it makes.
+__attribute__((noinline)) inline long double asinh_large(long double a) {
+  return policies::checked_narrowing_cast<long double, promoted_call_policy>(
+      (routines::log(a) + constants::ln_two<long double>()) + 1 / (a * (a * 4)),
+      "vorna::math::asinh<%1%>(%1%)");
+}
+
+// The kernel of a long double result, with the checks of the long double
+// narrowing where they can fire: the paths above for a precision of 64
+// bits, in the same operations, so the same results and reports, but
+// arranged for the time of the short ones. Inlined into its callers, whose
+// argument and result it shares on the x87 stack (a call copies both
+// through memory in 80 bits, as does a value kept across a call or a
+// check's report). The sign is taken off and given back (asinh(-x) =
+// -asinh(x), each form computing on |x| with the same operations), where
+// the path of a double result calls itself on -x through a second
+// narrowing check; it is kept as an integer, which lives in a register
+// across the calls of log and log1p. Below 2^-16, short of
+// forth_root_epsilon (2^-15.75), the tiny and series paths are told apart
+// by float constants first: below 2^-32 (under root_epsilon = 2^-31.5)
+// the result is x at once, and the ten-byte constants are compared with
+// only between the powers of two and them.
+template <class T, class Policy>
+__attribute__((always_inline)) inline T asinh_imp(const T x, const Policy& pol,
+                                                  const precision_tag<64>&) {
+  const T a = std::fabs(x);
+  if (a < 0x1p-16L) {
+    if (a < 0x1p-32L) {
+      if (a < 0x1p-1000L) return detail::asinh_checked_tiny(x);
+      return x;
+    }
+    if (a < tools::root_epsilon<T>()) return x;
+    return (x * (x * x)) / (-6) + x;
+  }
+  if (a >= tools::forth_root_epsilon<T>()) {
+    const bool negative = x < 0;
+    T r;
+    if (a > 1 / tools::root_epsilon<T>())
+      r = detail::asinh_large(a);
+    else if (a < 4)
+      r = detail::asinh_small_extended(a);
+    else
+      r = routines::log(routines::sqrt(a * a + 1) + a);
+    return negative ? -r : r;
+  }
+  // NaN: the report's NaN, which the narrowing passes as it is.
+  if ((math::isnan)(x))
+    return policies::raise_domain_error<T>("vorna::math::asinh<%1%>(%1%)",
+                                           "asinh requires a finite argument, but got x = %1%.", x,
+                                           pol);
+  // 2^-16 <= |x| < forth_root_epsilon.
+  return (x * (x * x)) / (-6) + x;
+}
+
 // The kernel with the paths of a double result.
 template <class T, class Policy>
 T asinh_imp(const T x, const Policy& pol) {
@@ -95,10 +160,14 @@ T asinh_imp(const T x, const Policy& pol) {
 template <class T, class Policy>
 inline typename tools::promote_args<T>::type asinh(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
-  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::asinh_imp(tools::widened_on_x87(x), promoted_call_policy(),
-                        precision_tag_for<result_type>()),
-      "vorna::math::asinh<%1%>(%1%)");
+  // The long double kernel checks its results itself, where a check can fire.
+  if constexpr (std::is_same<result_type, long double>::value)
+    return detail::asinh_imp(tools::widened_on_x87(x), promoted_call_policy(), precision_tag<64>());
+  else
+    return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
+        detail::asinh_imp(tools::widened_on_x87(x), promoted_call_policy(),
+                          precision_tag_for<result_type>()),
+        "vorna::math::asinh<%1%>(%1%)");
 }
 
 }  // namespace math

@@ -13,11 +13,21 @@
 // tag: one good to about 3e-17 (serving the double function, whose result
 // is rounded to 53 bits anyway) and one good to about 1e-21 (for the full
 // 64-bit significand).
+//
+// A long double result takes, beyond |x| = 0.5 and up to 708, a form of
+// its own with the exponential's reduction and table (expm1_table_form
+// below): there exp(x) - 1 would pay for the exponential's reduction, its
+// rounding and the subtraction in a row.
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_EXPM1_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_EXPM1_HPP
 
 #include <cmath>
+#include <type_traits>
 
+#include "vorna/math/elementary/exp.hpp"
+#include "vorna/math/elementary/exp_tables.hpp"
+#include "vorna/math/elementary/extended.hpp"
+#include "vorna/math/elementary/nearest_integer.hpp"
 #include "vorna/math/elementary/routines.hpp"
 #include "vorna/math/policies/error_handling.hpp"
 #include "vorna/math/policies/policy.hpp"
@@ -98,31 +108,157 @@ inline T expm1_rational(T x, const precision_tag<64>&) {
   return tools::first_use_gate<expm1_64_tables>::pass([&] { return expm1_rational_64(x); });
 }
 
-// The same kernel for both fits; only the rational part differs.
+// exp(x) - 1 for |x| > 0.5, NaN excluded, with the overflow report: the
+// form of every |x| > 0.5 for a double result, and of x > 708 for a long
+// double one.
+template <class T, class Policy, int Bits>
+T expm1_by_exp(T x, const precision_tag<Bits>&, const Policy& pol) {
+  // Here |x| < 11356 keeps e^x finite and non-zero (e^-11356 is a
+  // denormal long double, still far above the smallest one), so exp
+  // neither overflows nor underflows to zero.
+  const T a = std::fabs(x);
+  if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
+  if (x > 0) {
+    // e^x stays finite up to 16384 ln 2 = 11356.52, past the bound
+    // above: for a long double result (the 64-bit fits) exp itself tells,
+    // by its infinity, where the result overflows. A double result has
+    // overflowed long before, and keeps the report here.
+    if constexpr (Bits == 64) {
+      const T e = routines::exp(x);
+      if (e <= tools::max_value<T>()) return e + T(-1);
+    }
+    return policies::raise_overflow_error<T>("vorna::math::expm1<%1%>(%1%)", nullptr, pol);
+  }
+  // e^x is below 2^-16383 here: next to 1 it is nothing.
+  return T(-1);
+}
+
+// The kernel of a double result: the 53-bit fit on [-0.5, 0.5], exp(x) - 1
+// beyond.
 template <class T, class Policy, int Bits>
 T expm1_imp(T x, const precision_tag<Bits>& tag, const Policy& pol) {
   const T a = std::fabs(x);
-  if (a > 0.5L) {
-    // Here |x| < 11356 keeps e^x finite and non-zero (e^-11356 is a
-    // denormal long double, still far above the smallest one), so exp
-    // neither overflows nor underflows to zero.
-    if (a < tools::log_max_value<T>()) return routines::exp(x) + T(-1);
-    if (x > 0) {
-      // e^x stays finite up to 16384 ln 2 = 11356.52, past the bound
-      // above: for a long double result (the 64-bit fits) exp itself tells,
-      // by its infinity, where the result overflows. A double result has
-      // overflowed long before, and keeps the report here.
-      if constexpr (Bits == 64) {
-        const T e = routines::exp(x);
-        if (e <= tools::max_value<T>()) return e + T(-1);
-      }
-      return policies::raise_overflow_error<T>("vorna::math::expm1<%1%>(%1%)", nullptr, pol);
-    }
-    // e^x is below 2^-16383 here: next to 1 it is nothing.
-    return T(-1);
-  }
+  if (a > 0.5L) return detail::expm1_by_exp(x, tag, pol);
   // Below 2^-63 the terms after x are under half an ulp of x.
   if (a < tools::epsilon<T>()) return x;
+  // NaN also arrives here and propagates through the rational form.
+  return expm1_rational(x, tag);
+}
+
+// e^x - 1 for 0.5 < |x| <= 708, a long double result, with the reduction
+// and the table of the long double exponential (elementary/exp.hpp):
+// x = n ln2/N + r, N = 256, n the integer nearest x N/ln2, n = N k + j,
+// 0 <= j < N, and
+//
+//   e^x - 1 = (2^k T_hi - 1) + (2^k T_lo + 2^k T_hi p),   p = e^r - 1,
+//
+// with T_hi + T_lo = 2^(j/N) from the table (T_hi = hi32 + lo32 its 64-bit
+// value, exact; T_lo the rest, within 2^-118 of it).
+// - n: x N/ln2 with N/ln2 rounded to a double (an error below 2^-34 in
+//   x N/ln2 for |x| <= 708, so that |r| exceeds ln2/(2N) by no more than
+//   2^-42), rounded to an integer by the 1.5 * 2^63 shift (elementary/
+//   nearest_integer.hpp). The integer is read by fistl from the value
+//   nd, which is already an integer, so that the x87 rounding mode does
+//   not enter: a 32-bit store that the load forwards from, where reading
+//   the low half of the 80-bit sum waits for the whole store to reach the
+//   cache.
+// - r = (x - nd step_hi) - nd step_lo: step_hi has 40 bits, so nd step_hi
+//   (|n| < 2^18) and the difference are exact; step_lo is the exponential's
+//   rest of ln2/N rounded to a double (an error below 2^-104 of it, 2^-86
+//   in r), the product and the difference round at 2^-64 of |r| and
+//   below: r is within 2^-73 of x - n ln2/N.
+// - p = r + r^2 ((1/2 + r/6) + r^2 ((1/24 + r/120) + r^2/720)), the
+//   Taylor polynomial with the exponential's double coefficients, in
+//   Estrin's form: the first term left out, r^7/5040, is below 2^-78.8 of
+//   T, and 1/6 as a double moves p by 2^-85.
+// - 2^k T_hi - 1 is carried exactly as s + e below k = 63 (see the code);
+//   from k = 63 on the -1 joins the rest, whose sum with it errs by at most
+//   2^-64 of the rest or 2^-65, where the result's ulp is at least 1. The
+//   products with the double 2^k (normal: -67 <= k <= 1021) are exact.
+// Against a result of at least 0.39 (|x| > 0.5: e^x - 1 >= 0.648 above,
+// <= -0.393 below) the terms carry at most 1.6 times its size: every
+// rounding but the last is of a term at most 0.0014 T, or of the exact
+// error e, so the result is within 0.5 + 2^-7 ulp.
+__attribute__((always_inline)) inline long double expm1_table_form(long double x) {
+  namespace et = elementary::exp_tables;
+  constexpr double points_over_ln2 = static_cast<double>(et::points_over_ln2);
+  constexpr double step_hi = static_cast<double>(et::step_hi);  // exact: 40 bits
+  constexpr double step_lo = static_cast<double>(et::step_lo);
+  constexpr double shifter = static_cast<double>(elementary::integer_shifter);  // exact
+  static_assert(static_cast<long double>(step_hi) == et::step_hi, "step_hi has 40 bits");
+  static_assert(static_cast<long double>(shifter) == elementary::integer_shifter,
+                "1.5 * 2^63 is a double");
+
+  const long double shifted = x * points_over_ln2 + shifter;
+  const long double nd = shifted - shifter;
+  int n;
+  asm("fistl %0" : "=m"(n) : "t"(nd));  // nd is an integer: exact in any mode
+  const long double r = (x - nd * step_hi) - nd * step_lo;
+
+  // The polynomial first and the table's values after it, so that few
+  // values are live at a time on the eight registers of the x87 stack (a
+  // value spilled to memory is stored and loaded again in 80 bits).
+  const double* c = et::taylor;
+  const long double r2 = r * r;
+  const long double q = (c[0] + r * c[1]) + r2 * ((c[2] + r * c[3]) + r2 * c[4]);
+  const long double p = r + r2 * q;
+
+  const int j = n & (et::points - 1);
+  const int k = (n - j) / et::points;
+  const double scale = elementary::exp_detail::double_power_of_two(k);
+  const et::point& t = et::exp2_points[j];
+  const long double big_t = static_cast<long double>(t.hi32) + t.lo32;  // exact
+  const long double rest = (t.lo + big_t * p) * scale;                  // the product by 2^k exact
+  const long double t_hi = big_t * scale;                               // exact
+  // From k = 63 on, 2^k T_hi >= 2^63 and the -1 is a small part of rest.
+  if (k > 62) return t_hi + (rest + -1.0L);
+  // 2^k T_hi - 1 = s + e exactly: for x > 0.5, 2^k T_hi lies in
+  // [1.64, 2^63), where s is exact and e = 0; for x < -0.5, 2^k T_hi < 1,
+  // and this is Dekker's sum with the larger term first.
+  const long double s = t_hi + -1.0L;
+  const long double e = t_hi - (s + 1.0L);
+  return s + (e + rest);
+}
+
+// x itself, checked as the long double narrowing checks it (a denormal
+// reported): out of line, for |x| < 2^-1000 alone.
+__attribute__((noinline)) inline long double expm1_checked_tiny(long double x) {
+  return policies::checked_narrowing_cast<long double, promoted_call_policy>(
+      x, "vorna::math::expm1<%1%>(%1%)");
+}
+
+// Beyond 708, with the checks of the narrowing (the overflow), out of
+// line: rare, and its code would only crowd the common paths.
+template <class Policy>
+__attribute__((noinline)) long double expm1_far(long double x, const Policy& pol) {
+  return policies::checked_narrowing_cast<long double, promoted_call_policy>(
+      detail::expm1_by_exp(x, precision_tag<64>(), pol), "vorna::math::expm1<%1%>(%1%)");
+}
+
+// The kernel of a long double result, with the checks of the long double
+// narrowing where they can fire, and inlined into its callers: the 64-bit
+// fit on [-0.5, 0.5], the table form on (0.5, 708] and [-46, -0.5), -1
+// below -46 (e^x < 2^-66 is below half an ulp of 1, and the table form
+// gives -1 there too), exp(x) - 1 and the overflow report beyond 708.
+// Below 2^-63 the result is x, which is checked as a denormal; the other
+// results are finite and at least 2^-64 in size, or NaN, which the check
+// passes as it is, so they skip it: on the x87 stack it would keep a copy
+// of the result in memory for the report's call.
+template <class T, class Policy>
+__attribute__((always_inline)) inline T expm1_imp(T x, const precision_tag<64>& tag,
+                                                  const Policy& pol) {
+  if (x > 0.5L || x < -0.5L) {
+    if (x < -46) return T(-1);
+    if (x > 708) return detail::expm1_far(x, pol);
+    return detail::expm1_table_form(x);
+  }
+  // Below 2^-63 the terms after x are under half an ulp of x; below
+  // 2^-1000 x may be a denormal, which the check reports.
+  const T a = std::fabs(x);
+  if (a < tools::epsilon<T>()) {
+    if (a < 0x1p-1000L) return detail::expm1_checked_tiny(x);
+    return x;
+  }
   // NaN also arrives here and propagates through the rational form.
   return expm1_rational(x, tag);
 }
@@ -161,9 +297,13 @@ inline typename tools::promote_args<T>::type expm1(T x, const Policy&) {
   using result_type = typename tools::promote_args<T>::type;
   using tag_type = precision_tag_for<result_type>;
   detail::expm1_initializer<long double, promoted_call_policy, tag_type>::force_instantiate();
-  return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
-      detail::expm1_imp(tools::widened_on_x87(x), tag_type(), promoted_call_policy()),
-      "vorna::math::expm1<%1%>(%1%)");
+  // The long double kernel checks its results itself, where a check can fire.
+  if constexpr (std::is_same<result_type, long double>::value)
+    return detail::expm1_imp(tools::widened_on_x87(x), tag_type(), promoted_call_policy());
+  else
+    return policies::checked_narrowing_cast<result_type, promoted_call_policy>(
+        detail::expm1_imp(tools::widened_on_x87(x), tag_type(), promoted_call_policy()),
+        "vorna::math::expm1<%1%>(%1%)");
 }
 
 template <class T>

@@ -44,6 +44,7 @@
 #define VORNA_MATH_TOOLS_FLOATING_POINT_MODES_HPP
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vorna/math/tools/barriers.hpp"
 
