@@ -9,7 +9,9 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 
+#include <emmintrin.h>
 #include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -105,7 +107,7 @@ T hypot_of_ordered(T x, T y, const Policy& pol) {
 }
 
 template <class T, class Policy>
-T hypot_imp(T x, T y, const Policy& pol) {
+T hypot_of_the_magnitudes(T x, T y, const Policy& pol) {
   x = std::fabs(x);
   y = std::fabs(y);
 
@@ -185,7 +187,7 @@ double hypot_past_the_bit_tests(double x, double y, const Policy& pol) {
 // infinite side gives the quiet |x| where x is a NaN, else the quiet |y|, as
 // the double form does. Only integer instructions and x87 arithmetic run.
 template <class Policy>
-inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
+inline float hypot_of_floats_on_x87(float x_in, float y_in, const Policy& pol) {
   static const char* const function = "vorna::math::hypot<%1%>(%1%,%1%)";
   constexpr std::uint32_t infinity = 0x7f800000u;
   const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
@@ -218,6 +220,217 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
   if (tools::bits_of(f) == infinity)
     return policies::raise_overflow_error<float>(function, nullptr, pol);
   return f;
+}
+
+// The nearest integer to v by the x87 unit's own conversion, in the
+// library's rounding (to nearest, ties to even), for |v| below 2^63: one
+// store, where a conversion written in C++ truncates and so switches the
+// rounding mode twice.
+inline std::int64_t hypot_nearest_integer(long double v) {
+  std::int64_t n;
+  asm("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  return n;
+}
+
+// hypot of two floats, correctly rounded, on the integer unit with one x87
+// square root. With x >= y the magnitudes, X and Y their 24-bit significands
+// and d >= 0 the difference of their exponent fields, h = sqrt(x^2 + y^2) is
+// 2^(ex - 150) sqrt(X^2 + Y^2 4^-d), so that the work is on the integer
+// S = X^2 4^d + Y^2 (at most 74 bits), exactly.
+// - Where d >= 13, y < 2^-12 x, and h < x (1 + 2^-25) < x + ulp(x)/2, above
+//   x: the rounding is x. So it is for a zero or subnormal y beside a
+//   larger normal x.
+// - Otherwise S' = X^2 + floor(Y^2 4^-d) (at most 49 bits) is converted
+//   exactly to long double and its root r, rounded once to 64 bits, lies
+//   within 2^-24 + 2^-39 of sqrt(X^2 + Y^2 4^-d) (the floor takes less than
+//   1 from a sum of at least 2^46). The root is at least 2^23; from 2^24 on
+//   (S' >= 2^48, c = 1) the float significand is half of it. The nearest
+//   integer M0 to r 2^-c is then the rounded significand R or one of its
+//   neighbours: |M0 - R| < 1/2 + 2^-23 + 1/2.
+// - R is decided exactly: R = M0 + 1 where h lies above the midpoint
+//   (M0 + 1/2) 2^c, that is where T = 4S - (2 M0 + 1)^2 4^(d + c) > 0, or
+//   T = 0 (a midpoint: the even neighbour) and M0 is odd; R = M0 - 1 where
+//   U = 4S - (2 M0 - 1)^2 4^(d + c) = T + 8 M0 4^(d + c) < 0, or U = 0 and
+//   M0 is odd. |T| and |U| stay below 2^55, so both are formed modulo 2^64
+//   and read as signed.
+// The result is never below x, so it is normal; it overflows (R 2^(c + ex)
+// reaching the exponent field 255) where the rounded hypotenuse is
+// infinite, and that is reported with ERANGE and +infinity. Sides that are
+// infinite, NaN, or both small enough that y is subnormal while d < 13,
+// take hypot_of_floats_on_x87. Only integer instructions and x87
+// arithmetic run, so the export needs the x87 modes alone.
+template <class Policy>
+inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
+  const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
+  const std::uint32_t y = tools::bits_of(y_in) & 0x7fffffffu;
+  const std::uint32_t larger = x < y ? y : x, smaller = x < y ? x : y;
+  const std::uint32_t ex = larger >> 23, ey = smaller >> 23;
+  if (ex - 1u < 254u) {  // larger normal: both sides finite
+    // A subnormal y has no leading bit and the scale of the field 1.
+    const std::uint32_t y_normal = ey != 0;
+    const std::uint32_t d = ex - ey - (y_normal ^ 1u);
+    // The steps run for every d, on d = 12 where d > 12 (whose result is
+    // x, selected at the end), so that no branch depends on the ratio.
+    const std::uint32_t dd = d < 12 ? d : 12;
+    const std::uint64_t X = (larger & 0x7fffffu) | 0x800000u;
+    const std::uint64_t Y = (smaller & 0x7fffffu) | (y_normal << 23);
+    const std::uint64_t X2 = X * X, Y2 = Y * Y;
+    const std::uint64_t s = X2 + (Y2 >> (2 * dd));
+    const unsigned c = static_cast<unsigned>(s >> 48);
+    const long double r = routines::sqrt(static_cast<long double>(static_cast<std::int64_t>(s)));
+    // w = r 2^(32 - c) rounded, within 2^8 + 1 of sqrt(S) 2^(32 - d - c).
+    static const float to_units[2] = {0x1p32f, 0x1p31f};
+    const std::uint64_t w = static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units[c]));
+    std::uint64_t m0 = (w + 0x80000000u) >> 32;
+    if (static_cast<std::uint32_t>(w) - 0x7ffffc00u < 0x800u) {
+      // Within 2^10 of a midpoint: decided exactly.
+      const std::uint64_t above = (2 * m0 + 1) * (2 * m0 + 1) << (2 * c);
+      const std::uint64_t t = ((4 * X2 - above) << (2 * dd)) + 4 * Y2;
+      const std::uint64_t u = t + ((8 * m0) << (2 * (c + dd)));
+      const unsigned odd = m0 & 1u;
+      const unsigned up = (static_cast<std::int64_t>(t) > 0) | ((t == 0) & odd);
+      const unsigned down = (static_cast<std::int64_t>(u) < 0) | ((u == 0) & odd);
+      m0 = m0 + up - down;
+    }
+    // m0 in [2^23, 2^24]: 2^24 carries into the exponent.
+    const std::uint32_t rounded = ((ex + c - 1) << 23) + static_cast<std::uint32_t>(m0);
+    const std::uint32_t b = d >= 13 ? larger : rounded;
+    if (b >= 0x7f800000u)
+      return policies::raise_overflow_error<float>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
+                                                   pol);
+    return tools::float_of(b);
+  }
+  return hypot_of_floats_on_x87(x_in, y_in, pol);
+}
+
+// The sides hypot_of_longs leaves to the general code, out of line: inline,
+// its x87 loads of the sides made the compiler copy them through the x87
+// registers on every path, where the common paths only read their bits.
+template <class Policy>
+__attribute__((noinline)) long double hypot_of_longs_in_general(long double x, long double y,
+                                                                const Policy& pol) {
+  return hypot_of_the_magnitudes(x, y, pol);
+}
+
+// The long double of a significand and an exponent field, written with one
+// 16-byte store, from which the x87 load of its ten bytes is forwarded: a
+// load that spans the two stores of tools::long_double_of waits for both to
+// complete.
+inline long double hypot_long_double_of(std::uint64_t significand, unsigned field) {
+  union {
+    __m128i image;
+    long double value;
+  } u;
+  u.image = _mm_set_epi64x(static_cast<long long>(field), static_cast<long long>(significand));
+  return u.value;
+}
+
+// hypot of two long doubles, correctly rounded, on the integer unit with
+// one x87 square root; the method of hypot_of_floats with 64-bit
+// significands. With x >= y the magnitudes (ordered by exponent field, then
+// significand), X and Y their significands and d the difference of their
+// exponent fields, h = 2^(ex - 16446) sqrt(S), S = X^2 + Y^2 4^-d, with
+// S in [2^126, 2^129).
+// - Where d >= 33, y < 2^-32 x and h < x (1 + 2^-65) < x + ulp(x)/2: x.
+// - Otherwise S is formed as its integer part (X^2 plus Y^2 shifted right
+//   by 2d, 129 bits: c is the carry) and its fraction f (the 2d bits
+//   shifted out). c = 1 where sqrt(S) >= 2^64, whose significand is then
+//   half of it. The top 64 bits of S, converted to long double exactly and
+//   scaled to [2^62, 2^65), give a root r rounded once to 64 bits; with the
+//   truncation (below 2^(s - 1)/sqrt(S) for a cut at 2^s, at most 0.71 of
+//   the significand's unit) and r's rounding (half a unit), the significand
+//   M0 read from r lies within 1.21 units of sqrt(S) 2^-c, and the rounded
+//   significand R is M0 or a neighbour. Where r rounds across 2^64 from the
+//   other binade, M0 is clamped to that binade's end, within the same bound.
+// - R is decided exactly from T = S - 4^c (M0 + 1/2)^2 and
+//   U = S - 4^c (M0 - 1/2)^2 = T + 4^c 2 M0: T's integer part
+//   I = floor(S) - 4^c (M0^2 + M0) - c is formed modulo 2^128 (|I| < 2^70),
+//   and the rest is f - 1/4 (c = 0) or f (c = 1), in [-1/4, 1): so T > 0
+//   where I > 0, T < 0 where I < 0, and where I = 0 the fraction decides
+//   (f against 1/4, or against 0). R = M0 + 1 where T > 0, or T = 0 (an
+//   exact midpoint) and M0 is odd; R = M0 - 1 where U < 0, or U = 0 and M0
+//   is odd.
+// So the result is the correctly rounded hypotenuse, at most half an ulp
+// from it. It is never below x, so it is normal, and it overflows (the
+// exponent field reaching 0x7fff) exactly where the rounded hypotenuse is
+// infinite. Infinite, NaN, zero, subnormal and non-canonical sides (an
+// unnormal, a pseudo-denormal) take the general code.
+template <class Policy>
+long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol) {
+  typedef unsigned __int128 u128;
+  std::uint64_t x_significand, y_significand;
+  int x_word, y_word;
+  tools::register_bits(x_in, x_significand, x_word);
+  tools::register_bits(y_in, y_significand, y_word);
+  const u128 kx = static_cast<u128>(x_word & 0x7fff) << 64 | x_significand;
+  const u128 ky = static_cast<u128>(y_word & 0x7fff) << 64 | y_significand;
+  const u128 larger = kx < ky ? ky : kx, smaller = kx < ky ? kx : ky;
+  const unsigned ex = static_cast<unsigned>(larger >> 64),
+                 ey = static_cast<unsigned>(smaller >> 64);
+  const std::uint64_t X = static_cast<std::uint64_t>(larger);
+  const std::uint64_t Y = static_cast<std::uint64_t>(smaller);
+  const bool x_normal = ex - 1u < 0x7ffeu && (X >> 63);
+  const bool y_normal = ey - 1u < 0x7ffeu && (Y >> 63);
+  const bool y_small = ey == 0 && !(Y >> 63);  // zero or subnormal
+  if (x_normal && (y_normal || y_small)) {
+    const unsigned d = ex - ey;
+    if (d >= 33) return hypot_long_double_of(X, ex);
+    if (y_normal) {
+      const unsigned k = 2 * d;  // at most 64
+      const u128 x2 = static_cast<u128>(X) * X, y2 = static_cast<u128>(Y) * Y;
+      const u128 s = x2 + (y2 >> k);
+      const unsigned c = s < x2;
+      const std::uint64_t f = static_cast<std::uint64_t>(y2) &
+                              static_cast<std::uint64_t>((static_cast<u128>(1) << k) - 1);
+      // f against a quarter (c = 0: 2^(k-2) in units of 2^-k; d = 0 leaves
+      // f = 0, below 1) or against 0 (c = 1).
+      const std::uint64_t quarter =
+          (std::uint64_t(1) << (k - 2 + 2 * (k == 0))) & (std::uint64_t(0) - (c ^ 1u));
+      // The top 64 bits of s and their scale, s ~ top 2^(63 + shift), the
+      // carry c being bit 128.
+      const unsigned shift = 2 * c + (static_cast<unsigned>(s >> 127) & (c ^ 1u));
+      const std::uint64_t top =
+          static_cast<std::uint64_t>(s >> (63 + shift) | static_cast<u128>(c) << (65 - shift));
+      // top >= 2^63 reads as top - 2^64; (top 2^(shift - 1))^(1/2) 2^32 is
+      // the root of the truncated S.
+      static const float scales[3] = {0.5f, 1.0f, 2.0f};
+      const long double w =
+          (static_cast<long double>(static_cast<std::int64_t>(top)) + 0x1p64L) * scales[shift];
+      const long double r = routines::sqrt(w);
+      // r 2^(32 - c) is an integer in [2^63 - 1/2, 2^64], 3 2^62 from the
+      // middle of the signed range.
+      static const float to_units[2] = {0x1p32f, 0x1p31f};
+      std::uint64_t m0 =
+          static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units[c] - 0x3p62L)) +
+          0xc000000000000000u;
+      m0 -= m0 == 0;  // 2^64 (c = 0): the binade's end
+      const u128 sq = static_cast<u128>(m0) * m0 + m0;
+      const u128 i = s - (sq << (2 * c)) - c;
+      const u128 iu = i + (static_cast<u128>(m0) << (1 + 2 * c));
+      const unsigned f_above = f > quarter, f_at = f == quarter, f_below = f < quarter;
+      const unsigned i_negative = static_cast<unsigned>(i >> 127), i_zero = i == 0;
+      const unsigned iu_negative = static_cast<unsigned>(iu >> 127), iu_zero = iu == 0;
+      const unsigned odd = m0 & 1u;
+      const unsigned up = ((i_negative | i_zero) ^ 1u) | (i_zero & (f_above | (f_at & odd)));
+      const unsigned down = iu_negative | (iu_zero & (f_below | (f_at & odd)));
+      const std::uint64_t m = m0 + up - down;
+      const unsigned carry = m == 0;  // m0 = 2^64 - 1 rounded up: 2^64
+      const unsigned e = ex + c + carry;
+      if (e >= 0x7fffu)
+        return policies::raise_overflow_error<long double>("vorna::math::hypot<%1%>(%1%,%1%)",
+                                                           nullptr, pol);
+      return hypot_long_double_of(m | static_cast<std::uint64_t>(carry) << 63, e);
+    }
+  }
+  return hypot_of_longs_in_general(x_in, y_in, pol);
+}
+
+template <class T, class Policy>
+T hypot_imp(T x, T y, const Policy& pol) {
+  if constexpr (std::is_same<T, long double>::value)
+    return hypot_of_longs(x, y, pol);
+  else
+    return hypot_of_the_magnitudes(x, y, pol);
 }
 
 }  // namespace detail
