@@ -334,22 +334,25 @@ inline long double hypot_long_double_of(std::uint64_t significand, unsigned fiel
 // - Where d >= 33, y < 2^-32 x and h < x (1 + 2^-65) < x + ulp(x)/2: x.
 // - Otherwise S is formed as its integer part (X^2 plus Y^2 shifted right
 //   by 2d, 129 bits: c is the carry) and its fraction f (the 2d bits
-//   shifted out). c = 1 where sqrt(S) >= 2^64, whose significand is then
-//   half of it. The top 64 bits of S, converted to long double exactly and
-//   scaled to [2^62, 2^65), give a root r rounded once to 64 bits; with the
-//   truncation (below 2^(s - 1)/sqrt(S) for a cut at 2^s, at most 0.71 of
-//   the significand's unit) and r's rounding (half a unit), the significand
-//   M0 read from r lies within 1.21 units of sqrt(S) 2^-c, and the rounded
-//   significand R is M0 or a neighbour. Where r rounds across 2^64 from the
-//   other binade, M0 is clamped to that binade's end, within the same bound.
-// - R is decided exactly from T = S - 4^c (M0 + 1/2)^2 and
-//   U = S - 4^c (M0 - 1/2)^2 = T + 4^c 2 M0: T's integer part
-//   I = floor(S) - 4^c (M0^2 + M0) - c is formed modulo 2^128 (|I| < 2^70),
-//   and the rest is f - 1/4 (c = 0) or f (c = 1), in [-1/4, 1): so T > 0
-//   where I > 0, T < 0 where I < 0, and where I = 0 the fraction decides
-//   (f against 1/4, or against 0). R = M0 + 1 where T > 0, or T = 0 (an
-//   exact midpoint) and M0 is odd; R = M0 - 1 where U < 0, or U = 0 and M0
-//   is odd.
+//   shifted out, looked at only in the rare cases below). c = 1 where
+//   sqrt(S) >= 2^64, whose significand is then half of it. The high part
+//   floor(S / 2^64), converted to long double (rounded to 64 bits where it
+//   has 65, c = 1), gives a root r rounded once to 64 bits. The cut takes
+//   less than 2^64 from S and the rounding moves it by at most 2^64 more,
+//   which moves the root by less than one unit of the significand (c = 0:
+//   2^64 over sqrt(S) + sqrt(S - 2^64), at least 2^64 - 1 where the cut
+//   could reach one unit, and only where M0 cannot lie below the root;
+//   c = 1: 2^65 over 2^65, half a unit of M0), and r's rounding by half a
+//   unit more: the significand M0 read from r lies within 1.5 units of
+//   sqrt(S) 2^-c, and the rounded significand R is M0 or a neighbour.
+//   Where r rounds up to 2^64 at c = 0, M0 is clamped to 2^64 - 1, within
+//   the same bound.
+// - R is decided exactly from D = floor(S) - 4^c M0^2, formed modulo 2^128
+//   (|D| < 2^70): S lies above (M0 + 1/2)^2 4^c where D + f > 4^c M0 +
+//   4^c/4, that is where D > 4^c M0 + c, and below (M0 - 1/2)^2 4^c where
+//   D < c - 4^c M0; where D equals either bound, f decides (f against 1/4
+//   at c = 0, against 0 at c = 1), and at an exact midpoint the even
+//   neighbour is taken.
 // So the result is the correctly rounded hypotenuse, at most half an ulp
 // from it. It is never below x, so it is normal, and it overflows (the
 // exponent field reaching 0x7fff) exactly where the rounded hypotenuse is
@@ -374,28 +377,21 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
   const bool y_small = ey == 0 && !(Y >> 63);  // zero or subnormal
   if (x_normal && (y_normal || y_small)) {
     const unsigned d = ex - ey;
-    if (d >= 33) return hypot_long_double_of(X, ex);
+    if (d >= 33) return std::fabs(kx < ky ? y_in : x_in);
     if (y_normal) {
       const unsigned k = 2 * d;  // at most 64
       const u128 x2 = static_cast<u128>(X) * X, y2 = static_cast<u128>(Y) * Y;
       const u128 s = x2 + (y2 >> k);
       const unsigned c = s < x2;
-      const std::uint64_t f = static_cast<std::uint64_t>(y2) &
-                              static_cast<std::uint64_t>((static_cast<u128>(1) << k) - 1);
-      // f against a quarter (c = 0: 2^(k-2) in units of 2^-k; d = 0 leaves
-      // f = 0, below 1) or against 0 (c = 1).
-      const std::uint64_t quarter =
-          (std::uint64_t(1) << (k - 2 + 2 * (k == 0))) & (std::uint64_t(0) - (c ^ 1u));
-      // The top 64 bits of s and their scale, s ~ top 2^(63 + shift), the
-      // carry c being bit 128.
-      const unsigned shift = 2 * c + (static_cast<unsigned>(s >> 127) & (c ^ 1u));
-      const std::uint64_t top =
-          static_cast<std::uint64_t>(s >> (63 + shift) | static_cast<u128>(c) << (65 - shift));
-      // top >= 2^63 reads as top - 2^64; (top 2^(shift - 1))^(1/2) 2^32 is
-      // the root of the truncated S.
-      static const float scales[3] = {0.5f, 1.0f, 2.0f};
+      // The high 64 bits of S (c = 1: 2^64 more), which read as a signed
+      // integer fall short of them by 2^64 where their top bit is set, and
+      // whose root is sqrt(S) 2^-32 less 2^-32 at most (the truncation
+      // takes less than 2^64 from S, and rounding S's high part to 64 bits
+      // at c = 1 less than 2^64 more).
+      const std::uint64_t high = static_cast<std::uint64_t>(s >> 64);
+      static const float missing[3] = {0.0f, 0x1p64f, 0x1p65f};
       const long double w =
-          (static_cast<long double>(static_cast<std::int64_t>(top)) + 0x1p64L) * scales[shift];
+          static_cast<long double>(static_cast<std::int64_t>(high)) + missing[(high >> 63) + c];
       const long double r = routines::sqrt(w);
       // r 2^(32 - c) is an integer in [2^63 - 1/2, 2^64], 3 2^62 from the
       // middle of the signed range.
@@ -404,15 +400,28 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
           static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units[c] - 0x3p62L)) +
           0xc000000000000000u;
       m0 -= m0 == 0;  // 2^64 (c = 0): the binade's end
-      const u128 sq = static_cast<u128>(m0) * m0 + m0;
-      const u128 i = s - (sq << (2 * c)) - c;
-      const u128 iu = i + (static_cast<u128>(m0) << (1 + 2 * c));
-      const unsigned f_above = f > quarter, f_at = f == quarter, f_below = f < quarter;
-      const unsigned i_negative = static_cast<unsigned>(i >> 127), i_zero = i == 0;
-      const unsigned iu_negative = static_cast<unsigned>(iu >> 127), iu_zero = iu == 0;
-      const unsigned odd = m0 & 1u;
-      const unsigned up = ((i_negative | i_zero) ^ 1u) | (i_zero & (f_above | (f_at & odd)));
-      const unsigned down = iu_negative | (iu_zero & (f_below | (f_at & odd)));
+      // D = floor(S) - 4^c M0^2 (modulo 2^128, |D| < 2^70); with the
+      // fraction f of S, R = M0 + 1 where S > 4^c (M0 + 1/2)^2, that is
+      // D + f > 4^c M0 + 4^c/4, so where D > 4^c M0 + c; R = M0 - 1 where
+      // D + f < -4^c M0 + 4^c/4, so where D < c - 4^c M0. Where D equals
+      // either bound, f decides, with ties to even.
+      const u128 sq = static_cast<u128>(m0) * m0;
+      const u128 diff = s - (c ? sq << 2 : sq);
+      const u128 scaled = static_cast<u128>(m0) << (2 * c);
+      const __int128 dv = static_cast<__int128>(diff);
+      const __int128 upper = static_cast<__int128>(scaled + c);
+      const __int128 lower = static_cast<__int128>(c - scaled);
+      unsigned up = dv > upper, down = dv < lower;
+      if (dv == upper || dv == lower) {
+        const std::uint64_t f = static_cast<std::uint64_t>(y2) &
+                                static_cast<std::uint64_t>((static_cast<u128>(1) << k) - 1);
+        // f against a quarter (c = 0: 2^(k-2) in units of 2^-k; d = 0
+        // leaves f = 0, below 1) or against 0 (c = 1).
+        const std::uint64_t quarter = c ? 0 : k >= 2 ? std::uint64_t(1) << (k - 2) : 1;
+        const bool odd = m0 & 1u;
+        if (dv == upper) up = f > quarter || (f == quarter && odd);
+        if (dv == lower) down = f < quarter || (f == quarter && odd);
+      }
       const std::uint64_t m = m0 + up - down;
       const unsigned carry = m == 0;  // m0 = 2^64 - 1 rounded up: 2^64
       const unsigned e = ex + c + carry;
