@@ -332,32 +332,27 @@ inline long double hypot_long_double_of(std::uint64_t significand, unsigned fiel
 // exponent fields, h = 2^(ex - 16446) sqrt(S), S = X^2 + Y^2 4^-d, with
 // S in [2^126, 2^129).
 // - Where d >= 33, y < 2^-32 x and h < x (1 + 2^-65) < x + ulp(x)/2: x.
-// - Otherwise S is formed as its integer part (X^2 plus Y^2 shifted right
-//   by 2d, 129 bits: c is the carry) and its fraction f (the 2d bits
-//   shifted out, looked at only in the rare cases below). c = 1 where
-//   sqrt(S) >= 2^64, whose significand is then half of it. The high part
-//   floor(S / 2^64), converted to long double (rounded to 64 bits where it
-//   has 65, c = 1), gives a root r rounded once to 64 bits. The cut takes
-//   less than 2^64 from S and the rounding moves it by at most 2^64 more,
-//   which moves the root by less than one unit of the significand (c = 0:
-//   2^64 over sqrt(S) + sqrt(S - 2^64), at least 2^64 - 1 where the cut
-//   could reach one unit, and only where M0 cannot lie below the root;
-//   c = 1: 2^65 over 2^65, half a unit of M0), and r's rounding by half a
-//   unit more: the significand M0 read from r lies within 1.5 units of
-//   sqrt(S) 2^-c, and the rounded significand R is M0 or a neighbour.
-//   Where r rounds up to 2^64 at c = 0, M0 is clamped to 2^64 - 1, within
-//   the same bound.
+// - Otherwise S is formed exactly as its integer part (X^2 plus Y^2
+//   shifted right by 2d, 129 bits: c is the carry) and its fraction f (the
+//   2d bits shifted out, looked at only in the rare cases below). c = 1
+//   where sqrt(S) >= 2^64, whose significand is then half of it. Beside
+//   that, the x87 unit takes the root of x^2 + y^2 (three roundings and the
+//   root's: within about 1.25 units of the significand) from the sides
+//   themselves, for x within 2^+-8000, and its nearest integer in the
+//   significand's unit is the candidate M0.
 // - R is decided exactly from D = floor(S) - 4^c M0^2, formed modulo 2^128
 //   (|D| < 2^70): S lies above (M0 + 1/2)^2 4^c where D + f > 4^c M0 +
 //   4^c/4, that is where D > 4^c M0 + c, and below (M0 - 1/2)^2 4^c where
 //   D < c - 4^c M0; where D equals either bound, f decides (f against 1/4
 //   at c = 0, against 0 at c = 1), and at an exact midpoint the even
-//   neighbour is taken.
+//   neighbour is taken. That holds where R is M0 or a neighbour, which
+//   |D| < 3 4^c M0 - 12 ensures (it keeps S within 4^c (M0 +- 3/2)^2); past
+//   it, and outside 2^+-8000, the general code.
 // So the result is the correctly rounded hypotenuse, at most half an ulp
 // from it. It is never below x, so it is normal, and it overflows (the
 // exponent field reaching 0x7fff) exactly where the rounded hypotenuse is
 // infinite. Infinite, NaN, zero, subnormal and non-canonical sides (an
-// unnormal, a pseudo-denormal) take the general code.
+// unnormal, a pseudo-denormal) take the general code too.
 template <class Policy>
 long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol) {
   typedef unsigned __int128 u128;
@@ -378,33 +373,24 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
   if (x_normal && (y_normal || y_small)) {
     const unsigned d = ex - ey;
     if (d >= 33) return std::fabs(kx < ky ? y_in : x_in);
-    if (y_normal) {
+    if (y_normal && ex - 8383u < 16000u) {
+      // The root of x^2 + y^2 rounded on the x87 unit, which starts with the
+      // sides themselves, beside the integer work (no square overflows or
+      // underflows for x within 2^+-8000), brought to the significand's
+      // unit by 2^(16446 - ex) and 2^-c.
+      const long double xa = std::fabs(x_in), ya = std::fabs(y_in);
+      const long double r = routines::sqrt(xa * xa + ya * ya);
+      const long double unit = hypot_long_double_of(std::uint64_t(1) << 63, 32829 - ex);
       const unsigned k = 2 * d;  // at most 64
       const u128 x2 = static_cast<u128>(X) * X, y2 = static_cast<u128>(Y) * Y;
       const u128 s = x2 + (y2 >> k);
       const unsigned c = s < x2;
-      // The high 64 bits of S (c = 1: 2^64 more), which read as a signed
-      // integer fall short of them by 2^64 where their top bit is set, and
-      // whose root is sqrt(S) 2^-32 less 2^-32 at most (the truncation
-      // takes less than 2^64 from S, and rounding S's high part to 64 bits
-      // at c = 1 less than 2^64 more).
-      const std::uint64_t high = static_cast<std::uint64_t>(s >> 64);
-      static const float missing[3] = {0.0f, 0x1p64f, 0x1p65f};
-      const long double w =
-          static_cast<long double>(static_cast<std::int64_t>(high)) + missing[(high >> 63) + c];
-      const long double r = routines::sqrt(w);
-      // r 2^(32 - c) is an integer in [2^63 - 1/2, 2^64], 3 2^62 from the
-      // middle of the signed range.
-      static const float to_units[2] = {0x1p32f, 0x1p31f};
+      static const float to_units[2] = {1.0f, 0.5f};
       std::uint64_t m0 =
-          static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units[c] - 0x3p62L)) +
+          static_cast<std::uint64_t>(hypot_nearest_integer(r * unit * to_units[c] - 0x3p62L)) +
           0xc000000000000000u;
-      m0 -= m0 == 0;  // 2^64 (c = 0): the binade's end
-      // D = floor(S) - 4^c M0^2 (modulo 2^128, |D| < 2^70); with the
-      // fraction f of S, R = M0 + 1 where S > 4^c (M0 + 1/2)^2, that is
-      // D + f > 4^c M0 + 4^c/4, so where D > 4^c M0 + c; R = M0 - 1 where
-      // D + f < -4^c M0 + 4^c/4, so where D < c - 4^c M0. Where D equals
-      // either bound, f decides, with ties to even.
+      // Past 2^64 at c = 0, where the offset wraps: the binade's end.
+      if (m0 < (std::uint64_t(1) << 62)) m0 = ~std::uint64_t(0);
       const u128 sq = static_cast<u128>(m0) * m0;
       const u128 diff = s - (c ? sq << 2 : sq);
       const u128 scaled = static_cast<u128>(m0) << (2 * c);
@@ -412,6 +398,11 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
       const __int128 upper = static_cast<__int128>(scaled + c);
       const __int128 lower = static_cast<__int128>(c - scaled);
       unsigned up = dv > upper, down = dv < lower;
+      // |D| below 3 4^c M0 - 12 keeps sqrt(S) 2^-c within 3/2 of M0, and R
+      // among M0 and its neighbours; beyond (never seen: the root is within
+      // about 1.25 units), the general code.
+      const __int128 far = static_cast<__int128>(3 * scaled);
+      if (dv >= far - 12 || dv <= 12 - far) return hypot_of_longs_in_general(x_in, y_in, pol);
       if (dv == upper || dv == lower) {
         const std::uint64_t f = static_cast<std::uint64_t>(y2) &
                                 static_cast<std::uint64_t>((static_cast<u128>(1) << k) - 1);
