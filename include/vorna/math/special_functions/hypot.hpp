@@ -232,33 +232,38 @@ inline std::int64_t hypot_nearest_integer(long double v) {
   return n;
 }
 
-// hypot of two floats, correctly rounded, on the integer unit with one x87
-// square root. With x >= y the magnitudes, X and Y their 24-bit significands
-// and d >= 0 the difference of their exponent fields, h = sqrt(x^2 + y^2) is
-// 2^(ex - 150) sqrt(X^2 + Y^2 4^-d), so that the work is on the integer
-// S = X^2 4^d + Y^2 (at most 74 bits), exactly.
-// - Where d >= 13, y < 2^-12 x, and h < x (1 + 2^-25) < x + ulp(x)/2, above
-//   x: the rounding is x. So it is for a zero or subnormal y beside a
-//   larger normal x.
-// - Otherwise S' = X^2 + floor(Y^2 4^-d) (at most 49 bits) is converted
-//   exactly to long double and its root r, rounded once to 64 bits, lies
-//   within 2^-24 + 2^-39 of sqrt(X^2 + Y^2 4^-d) (the floor takes less than
-//   1 from a sum of at least 2^46). The root is at least 2^23; from 2^24 on
-//   (S' >= 2^48, c = 1) the float significand is half of it. The nearest
-//   integer M0 to r 2^-c is then the rounded significand R or one of its
-//   neighbours: |M0 - R| < 1/2 + 2^-23 + 1/2.
-// - R is decided exactly: R = M0 + 1 where h lies above the midpoint
-//   (M0 + 1/2) 2^c, that is where T = 4S - (2 M0 + 1)^2 4^(d + c) > 0, or
-//   T = 0 (a midpoint: the even neighbour) and M0 is odd; R = M0 - 1 where
-//   U = 4S - (2 M0 - 1)^2 4^(d + c) = T + 8 M0 4^(d + c) < 0, or U = 0 and
-//   M0 is odd. |T| and |U| stay below 2^55, so both are formed modulo 2^64
-//   and read as signed.
+// hypot of two floats, correctly rounded: the root on the x87 unit, read as
+// an integer with 32 bits beyond the float's significand, and an exact
+// integer decision where those bits lie next to a midpoint. With x >= y the
+// magnitudes, X and Y their 24-bit significands (a subnormal y without the
+// leading bit, at the scale of the field 1) and d >= 0 the difference of
+// their exponent fields, h = sqrt(x^2 + y^2) is 2^(ex - 150) h' with
+// h' = sqrt(X^2 + Y^2 4^-d), and S = X^2 4^d + Y^2 is an integer of at
+// most 74 bits.
+// - On the x87 unit the squares of the floats are exact and their sum and
+//   its root are rounded once each, 1.5 2^-64 (relative) in all, so that
+//   w = r 2^(182 - ex) rounded to an integer lies within 2^-7 + 1/2 of
+//   h' 2^32 (below 2^57). From h' = 2^24 on (w >= 2^56, c = 1) the float
+//   significand is h'/2: with w' = w 2^-c (truncated, 1/2 more), the
+//   significand rounded from w' is that of h' except where w' lies within
+//   4 of a midpoint (its low 32 bits within 4 of 2^31). Where w' crosses
+//   2^56 by its error, the two readings give the same float, 2^24 at the
+//   scale of c = 0. Where d >= 13, y < 2^-12 x and h < x (1 + 2^-25) <
+//   x + ulp(x)/2, above x: the result is x, selected without a branch.
+// - Next to a midpoint the rounded significand R is decided exactly: with
+//   M0 the significand read from w', R = M0 + 1 where h lies above the
+//   midpoint (M0 + 1/2) 2^c, that is where T = 4S - (2 M0 + 1)^2 4^(d + c)
+//   > 0, or T = 0 (a midpoint: the even neighbour) and M0 is odd;
+//   R = M0 - 1 where U = 4S - (2 M0 - 1)^2 4^(d + c) = T + 8 M0 4^(d + c)
+//   < 0, or U = 0 and M0 is odd. |T| and |U| stay below 2^55 (d <= 12), so
+//   both are formed modulo 2^64 and read as signed.
 // The result is never below x, so it is normal; it overflows (R 2^(c + ex)
 // reaching the exponent field 255) where the rounded hypotenuse is
-// infinite, and that is reported with ERANGE and +infinity. Sides that are
-// infinite, NaN, or both small enough that y is subnormal while d < 13,
-// take hypot_of_floats_on_x87. Only integer instructions and x87
-// arithmetic run, so the export needs the x87 modes alone.
+// infinite, and that is reported with ERANGE and +infinity. Two zeros give
+// +0; sides that are infinite, NaN, or both subnormal take
+// hypot_of_floats_on_x87. Only integer instructions and x87 arithmetic run
+// (the power of two is a double's bits, loaded by the x87 unit), so the
+// export needs the x87 modes alone.
 template <class Policy>
 inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
   const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
@@ -269,21 +274,26 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
     // A subnormal y has no leading bit and the scale of the field 1.
     const std::uint32_t y_normal = ey != 0;
     const std::uint32_t d = ex - ey - (y_normal ^ 1u);
-    // The steps run for every d, on d = 12 where d > 12 (whose result is
-    // x, selected at the end), so that no branch depends on the ratio.
-    const std::uint32_t dd = d < 12 ? d : 12;
-    const std::uint64_t X = (larger & 0x7fffffu) | 0x800000u;
-    const std::uint64_t Y = (smaller & 0x7fffffu) | (y_normal << 23);
-    const std::uint64_t X2 = X * X, Y2 = Y * Y;
-    const std::uint64_t s = X2 + (Y2 >> (2 * dd));
-    const unsigned c = static_cast<unsigned>(s >> 48);
-    const long double r = routines::sqrt(static_cast<long double>(static_cast<std::int64_t>(s)));
-    // w = r 2^(32 - c) rounded, within 2^8 + 1 of sqrt(S) 2^(32 - d - c).
-    static const float to_units[2] = {0x1p32f, 0x1p31f};
-    const std::uint64_t w = static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units[c]));
-    std::uint64_t m0 = (w + 0x80000000u) >> 32;
-    if (static_cast<std::uint32_t>(w) - 0x7ffffc00u < 0x800u) {
-      // Within 2^10 of a midpoint: decided exactly.
+    // w = sqrt(x^2 + y^2) 2^(182 - ex) rounded to an integer: the squares
+    // are exact in long double, their sum and its root rounded once each
+    // (1.5 2^-64 relative at most), so w lies within 2^-7 + 1/2 of
+    // sqrt(X^2 + Y^2 4^-d) 2^32, below 2^57.
+    const long double a = tools::widened_on_x87(x_in), b = tools::widened_on_x87(y_in);
+    const long double r = routines::sqrt(a * a + b * b);
+    const long double to_units = tools::double_of(static_cast<std::uint64_t>(1205 - ex) << 52);
+    const std::uint64_t w = static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units));
+    // From 2^24 on (c = 1) the float significand is half the root.
+    const unsigned c = static_cast<unsigned>(w >> 56);
+    const std::uint64_t wc = w >> c;
+    std::uint64_t m0 = (wc + 0x80000000u) >> 32;
+    if (static_cast<std::uint32_t>(wc) - 0x7ffffffcu < 8u) {
+      // Within 4 of a midpoint (at c = 1 the shift adds 1/2 to the bound):
+      // decided exactly, on d = 12 where d > 12 (whose result is x,
+      // selected below).
+      const std::uint32_t dd = d < 12 ? d : 12;
+      const std::uint64_t X = (larger & 0x7fffffu) | 0x800000u;
+      const std::uint64_t Y = (smaller & 0x7fffffu) | (y_normal << 23);
+      const std::uint64_t X2 = X * X, Y2 = Y * Y;
       const std::uint64_t above = (2 * m0 + 1) * (2 * m0 + 1) << (2 * c);
       const std::uint64_t t = ((4 * X2 - above) << (2 * dd)) + 4 * Y2;
       const std::uint64_t u = t + ((8 * m0) << (2 * (c + dd)));
@@ -294,12 +304,13 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
     }
     // m0 in [2^23, 2^24]: 2^24 carries into the exponent.
     const std::uint32_t rounded = ((ex + c - 1) << 23) + static_cast<std::uint32_t>(m0);
-    const std::uint32_t b = d >= 13 ? larger : rounded;
-    if (b >= 0x7f800000u)
+    const std::uint32_t bits = d >= 13 ? larger : rounded;
+    if (bits >= 0x7f800000u)
       return policies::raise_overflow_error<float>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
                                                    pol);
-    return tools::float_of(b);
+    return tools::float_of(bits);
   }
+  if (larger == 0) return 0.0f;  // both sides zero
   return hypot_of_floats_on_x87(x_in, y_in, pol);
 }
 
