@@ -397,11 +397,9 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
       const u128 s = x2 + (y2 >> k);
       const unsigned c = s < x2;
       static const float to_units[2] = {1.0f, 0.5f};
-      std::uint64_t m0 =
+      const std::uint64_t m0 =
           static_cast<std::uint64_t>(hypot_nearest_integer(r * unit * to_units[c] - 0x3p62L)) +
           0xc000000000000000u;
-      // Past 2^64 at c = 0, where the offset wraps: the binade's end.
-      if (m0 < (std::uint64_t(1) << 62)) m0 = ~std::uint64_t(0);
       const u128 sq = static_cast<u128>(m0) * m0;
       const u128 diff = s - (c ? sq << 2 : sq);
       const u128 scaled = static_cast<u128>(m0) << (2 * c);
@@ -410,8 +408,9 @@ long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol
       const __int128 lower = static_cast<__int128>(c - scaled);
       unsigned up = dv > upper, down = dv < lower;
       // |D| below 3 4^c M0 - 12 keeps sqrt(S) 2^-c within 3/2 of M0, and R
-      // among M0 and its neighbours; beyond (never seen: the root is within
-      // about 1.25 units), the general code.
+      // among M0 and its neighbours; beyond, the general code. That is
+      // where r rounds to 2^64 or past it at c = 0 and the offset wraps M0
+      // to 0 or 1; elsewhere the root lies within about 1.25 units.
       const __int128 far = static_cast<__int128>(3 * scaled);
       if (dv >= far - 12 || dv <= 12 - far) return hypot_of_longs_in_general(x_in, y_in, pol);
       if (dv == upper || dv == lower) {
