@@ -168,60 +168,6 @@ double hypot_past_the_bit_tests(double x, double y, const Policy& pol) {
   return hypot_of_ordered(std::max(x, y), std::min(x, y), pol);
 }
 
-// hypot of two floats, correctly rounded. On the x87 unit, widened to long
-// double, a float's square is exact (48 bits at most) and the sum of the two
-// squares is rounded once to 64 bits (relative error below 2^-64), so the
-// root r of that sum, rounded once more, lies within 2^-63 (relative) of the
-// hypotenuse h. Rounding r to float then gives h's rounding unless a
-// midpoint m between two floats lies between r and h. So where r lies within
-// 2^-62 of the midpoint nearest it, the side of h is decided exactly:
-// h > m where x^2 + y^2 > m^2, that is y^2 > m^2 - x^2 for the larger side
-// x. m has 25 bits at most, so m^2 is exact; m lies between about x and
-// sqrt(2) x, so m^2 - x^2 is exact in the 64 bits; y^2 is exact. At an exact
-// midpoint (hypot(a, b) = c for a Pythagorean triple with c of 25 bits) the
-// even neighbour is taken, as the rounding of h itself does. The result is
-// never below the larger side, so it underflows only where the sides are
-// subnormal, which is reported no more than the double hypot reports it; an
-// overflow (h at or above the midpoint between the largest float and 2^128,
-// an infinite side) is reported with ERANGE and +infinity. A NaN with no
-// infinite side gives the quiet |x| where x is a NaN, else the quiet |y|, as
-// the double form does. Only integer instructions and x87 arithmetic run.
-template <class Policy>
-inline float hypot_of_floats_on_x87(float x_in, float y_in, const Policy& pol) {
-  static const char* const function = "vorna::math::hypot<%1%>(%1%,%1%)";
-  constexpr std::uint32_t infinity = 0x7f800000u;
-  const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
-  const std::uint32_t y = tools::bits_of(y_in) & 0x7fffffffu;
-  if (x == infinity || y == infinity)
-    return policies::raise_overflow_error<float>(function, nullptr, pol);
-  if (x > infinity || y > infinity) return tools::float_of((x > infinity ? x : y) | 0x00400000u);
-  const std::uint32_t larger = x < y ? y : x, smaller = x < y ? x : y;
-  const long double a = tools::widened_on_x87(tools::float_of(larger));
-  const long double b = tools::widened_on_x87(tools::float_of(smaller));
-  const long double r = routines::sqrt(a * a + b * b);
-  float f = static_cast<float>(r);
-  // The midpoint beside f on r's side, and the floats on either side of it.
-  const std::uint32_t fb = tools::bits_of(f);
-  const long double wide_f = tools::widened_on_x87(f);
-  const bool above = r >= wide_f;
-  const std::uint32_t lower = above ? fb : fb - 1, upper = above ? fb + 1 : fb;
-  if (lower < infinity) {
-    const long double low = tools::widened_on_x87(tools::float_of(lower));
-    const long double m = upper == infinity
-                              ? low + 0x1p103L  // past the largest float
-                              : (low + tools::widened_on_x87(tools::float_of(upper))) / 2;
-    const long double gap = r - m;
-    if ((gap < 0 ? -gap : gap) <= r * 0x1p-62L) {
-      const long double beyond = b * b - (m * m - a * a);  // exact: the sign of h - m
-      const bool take_upper = beyond > 0 || (beyond == 0 && (lower & 1u));
-      f = tools::float_of(take_upper ? upper : lower);
-    }
-  }
-  if (tools::bits_of(f) == infinity)
-    return policies::raise_overflow_error<float>(function, nullptr, pol);
-  return f;
-}
-
 // The nearest integer to v by the x87 unit's own conversion, in the
 // library's rounding (to nearest, ties to even), for |v| below 2^63: one
 // store, where a conversion written in C++ truncates and so switches the
@@ -235,8 +181,8 @@ inline std::int64_t hypot_nearest_integer(long double v) {
 // hypot of two floats, correctly rounded: the root on the x87 unit, read as
 // an integer with 32 bits beyond the float's significand, and an exact
 // integer decision where those bits lie next to a midpoint. With x >= y the
-// magnitudes, X and Y their 24-bit significands (a subnormal y without the
-// leading bit, at the scale of the field 1) and d >= 0 the difference of
+// magnitudes, X and Y their 24-bit significands (a subnormal side without
+// the leading bit, at the scale of the field 1) and d >= 0 the difference of
 // their exponent fields, h = sqrt(x^2 + y^2) is 2^(ex - 150) h' with
 // h' = sqrt(X^2 + Y^2 4^-d), and S = X^2 4^d + Y^2 is an integer of at
 // most 74 bits.
@@ -257,23 +203,29 @@ inline std::int64_t hypot_nearest_integer(long double v) {
 //   R = M0 - 1 where U = 4S - (2 M0 - 1)^2 4^(d + c) = T + 8 M0 4^(d + c)
 //   < 0, or U = 0 and M0 is odd. |T| and |U| stay below 2^55 (d <= 12), so
 //   both are formed modulo 2^64 and read as signed.
-// The result is never below x, so it is normal; it overflows (R 2^(c + ex)
-// reaching the exponent field 255) where the rounded hypotenuse is
-// infinite, and that is reported with ERANGE and +infinity. Two zeros give
-// +0; sides that are infinite, NaN, or both subnormal take
-// hypot_of_floats_on_x87. Only integer instructions and x87 arithmetic run
-// (the power of two is a double's bits, loaded by the x87 unit), so the
-// export needs the x87 modes alone.
+// A subnormal x (both sides subnormal) works the same way at the scale of
+// the field 1, and R below 2^23 is then the subnormal's bits; the result is
+// never below x, so it underflows only where the sides are subnormal, which
+// is reported no more than the double hypot reports it. It overflows (R
+// 2^(c + ex) reaching the exponent field 255) where the rounded hypotenuse
+// is infinite, and that is reported with ERANGE and +infinity, as an
+// infinite side is. Only integer instructions and x87 arithmetic run (the
+// power of two is a double's bits, loaded by the x87 unit), so the export
+// needs the x87 modes alone.
 template <class Policy>
 inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
   const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
   const std::uint32_t y = tools::bits_of(y_in) & 0x7fffffffu;
   const std::uint32_t larger = x < y ? y : x, smaller = x < y ? x : y;
-  const std::uint32_t ex = larger >> 23, ey = smaller >> 23;
-  if (ex - 1u < 254u) {  // larger normal: both sides finite
-    // A subnormal y has no leading bit and the scale of the field 1.
-    const std::uint32_t y_normal = ey != 0;
-    const std::uint32_t d = ex - ey - (y_normal ^ 1u);
+  std::uint32_t ex = larger >> 23;
+  const std::uint32_t ey = smaller >> 23;
+  constexpr std::uint32_t infinity = 0x7f800000u;
+  if (larger < infinity) {  // both sides finite
+    if (larger == 0) return 0.0f;
+    // A subnormal side has no leading bit and the scale of the field 1.
+    const std::uint32_t x_normal = ex != 0, y_normal = ey != 0;
+    const std::uint32_t d = ex - ey - (x_normal ^ y_normal);
+    ex += x_normal ^ 1u;
     // w = sqrt(x^2 + y^2) 2^(182 - ex) rounded to an integer: the squares
     // are exact in long double, their sum and its root rounded once each
     // (1.5 2^-64 relative at most), so w lies within 2^-7 + 1/2 of
@@ -291,7 +243,7 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
       // decided exactly, on d = 12 where d > 12 (whose result is x,
       // selected below).
       const std::uint32_t dd = d < 12 ? d : 12;
-      const std::uint64_t X = (larger & 0x7fffffu) | 0x800000u;
+      const std::uint64_t X = (larger & 0x7fffffu) | (x_normal << 23);
       const std::uint64_t Y = (smaller & 0x7fffffu) | (y_normal << 23);
       const std::uint64_t X2 = X * X, Y2 = Y * Y;
       const std::uint64_t above = (2 * m0 + 1) * (2 * m0 + 1) << (2 * c);
@@ -302,7 +254,8 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
       const unsigned down = (static_cast<std::int64_t>(u) < 0) | ((u == 0) & odd);
       m0 = m0 + up - down;
     }
-    // m0 in [2^23, 2^24]: 2^24 carries into the exponent.
+    // m0 at most 2^24, which carries into the exponent; below 2^23 (both
+    // sides subnormal) the bits are those of a subnormal.
     const std::uint32_t rounded = ((ex + c - 1) << 23) + static_cast<std::uint32_t>(m0);
     const std::uint32_t bits = d >= 13 ? larger : rounded;
     if (bits >= 0x7f800000u)
@@ -310,8 +263,12 @@ inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
                                                    pol);
     return tools::float_of(bits);
   }
-  if (larger == 0) return 0.0f;  // both sides zero
-  return hypot_of_floats_on_x87(x_in, y_in, pol);
+  // An infinite side gives +infinity, reported as an overflow, even beside
+  // a NaN; otherwise the quiet |x| where x is a NaN, else the quiet |y|, as
+  // the double form gives them.
+  if (x == infinity || y == infinity)
+    return policies::raise_overflow_error<float>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr, pol);
+  return tools::float_of((x > infinity ? x : y) | 0x00400000u);
 }
 
 // The sides hypot_of_longs leaves to the general code, out of line: inline,
