@@ -1,5 +1,6 @@
 // hypotl is correctly rounded: its common path decides the rounding of the
-// root from integer residuals, next to midpoints included. These tests aim
+// root from integer residuals, next to midpoints included (and so does
+// hypotf's, at its exact midpoints). These tests aim
 // at the decisions that rarely happen on random sides: exact midpoints (a
 // hypotenuse of 65 odd bits, halfway between two long doubles), the
 // neighbours of the binade boundary 2^64 of the significand, the fraction
@@ -62,20 +63,55 @@ int wrong_results(const std::vector<std::pair<long double, long double>>& pairs,
 TEST(Hypotl, CorrectlyRoundedAtAndNextToMidpoints) {
   std::vector<std::pair<long double, long double>> pairs;
   std::mt19937_64 gen(11);
-  while (pairs.size() < 3000) {
-    // m just above 2^32 and k just below 2^31 keep both legs below 2^64.
-    const unsigned __int128 m = (std::uint64_t(1) << 32) + (gen() & ((std::uint64_t(1) << 28) - 1));
-    const unsigned __int128 k = gen() & ((std::uint64_t(1) << 31) - 1);
-    const unsigned __int128 a = m * m - k * k, b = 2 * m * k, c = m * m + k * k;
+  int of_three = 0;
+  for (int draw = 0; draw < 2000000 && pairs.size() < 12000; ++draw) {
+    // m near 2^32 (f = 1) or near 2^31.2 (f = 3), k below it: the legs stay
+    // below 2^64 often enough.
+    const std::uint64_t f = draw & 1 ? 3 : 1;
+    const unsigned __int128 m =
+        (f == 1 ? std::uint64_t(1) << 32 : std::uint64_t(0x9a000000)) + (gen() & ((1u << 28) - 1));
+    const unsigned __int128 k = gen() % static_cast<std::uint64_t>(m);
+    const unsigned __int128 a = f * (m * m - k * k), b = f * 2 * m * k, c = f * (m * m + k * k);
     if ((a >> 64) || (b >> 64) || !(c >> 64) || (c >> 65) || !(c & 1) || a == 0) continue;
     const long double x = static_cast<long double>(static_cast<std::uint64_t>(a));
     const long double y = static_cast<long double>(static_cast<std::uint64_t>(b));
     pairs.emplace_back(x, y);
     pairs.emplace_back(std::nextafter(x, 0.0L), y);
     pairs.emplace_back(x, std::nextafter(y, HUGE_VALL));
+    of_three += f == 3;
   }
+  // The hypotenuse of a primitive triple is 1 modulo 4, so the even
+  // neighbour of c is c - 1; of 3c, 3 modulo 4, it is 3c + 1.
+  EXPECT_GT(of_three, 300);
   // Within 2^+-8000 the integer path decides; beyond, the general code.
   EXPECT_EQ(wrong_results(pairs, {0, -5000, 7900, -8100, 8100}), 0);
+}
+
+// hypotf at exact midpoints whose even neighbour lies above and below:
+// Pythagorean triples with an odd hypotenuse c of 25 bits (1 modulo 4: the
+// even neighbour is c - 1) and three times them (3 modulo 4: c + 1).
+TEST(Hypotf, ExactMidpointsRoundToTheEvenNeighbourOnBothSides) {
+  int checked[2] = {0, 0}, wrong = 0;
+  for (std::int64_t m = 2; m < 4200; ++m)
+    for (std::int64_t k = 1 + (m & 1); k < m; k += 2)
+      for (std::int64_t f : {1, 3}) {
+        const std::int64_t a = f * (m * m - k * k), b = f * 2 * m * k, c = f * (m * m + k * k);
+        if (c < (std::int64_t(1) << 24) || c >= (std::int64_t(1) << 25) ||
+            a >= (std::int64_t(1) << 24) || b >= (std::int64_t(1) << 24))
+          continue;
+        const float want = static_cast<float>((c & 3) == 1 ? c - 1 : c + 1);
+        for (int scale : {0, -100, 100}) {
+          const float x = std::ldexp(static_cast<float>(a), scale);
+          const float y = std::ldexp(static_cast<float>(b), scale);
+          const float r = vorna_hypotf(x, y);
+          ++checked[(c & 3) == 3];
+          if (r != std::ldexp(want, scale) && ++wrong <= 5)
+            ADD_FAILURE() << "hypotf(" << a << ", " << b << ") 2^" << scale << " = " << r;
+        }
+      }
+  EXPECT_GT(checked[0], 1000);
+  EXPECT_GT(checked[1], 1000);
+  EXPECT_EQ(wrong, 0);
 }
 
 // Random significands at every difference of exponents up to the switch to
