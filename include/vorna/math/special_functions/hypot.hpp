@@ -9,7 +9,9 @@
 #ifndef VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 #define VORNA_MATH_SPECIAL_FUNCTIONS_HYPOT_HPP
 
+#include <emmintrin.h>
 #include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -105,7 +107,7 @@ T hypot_of_ordered(T x, T y, const Policy& pol) {
 }
 
 template <class T, class Policy>
-T hypot_imp(T x, T y, const Policy& pol) {
+T hypot_of_the_magnitudes(T x, T y, const Policy& pol) {
   x = std::fabs(x);
   y = std::fabs(y);
 
@@ -166,58 +168,236 @@ double hypot_past_the_bit_tests(double x, double y, const Policy& pol) {
   return hypot_of_ordered(std::max(x, y), std::min(x, y), pol);
 }
 
-// hypot of two floats, correctly rounded. On the x87 unit, widened to long
-// double, a float's square is exact (48 bits at most) and the sum of the two
-// squares is rounded once to 64 bits (relative error below 2^-64), so the
-// root r of that sum, rounded once more, lies within 2^-63 (relative) of the
-// hypotenuse h. Rounding r to float then gives h's rounding unless a
-// midpoint m between two floats lies between r and h. So where r lies within
-// 2^-62 of the midpoint nearest it, the side of h is decided exactly:
-// h > m where x^2 + y^2 > m^2, that is y^2 > m^2 - x^2 for the larger side
-// x. m has 25 bits at most, so m^2 is exact; m lies between about x and
-// sqrt(2) x, so m^2 - x^2 is exact in the 64 bits; y^2 is exact. At an exact
-// midpoint (hypot(a, b) = c for a Pythagorean triple with c of 25 bits) the
-// even neighbour is taken, as the rounding of h itself does. The result is
-// never below the larger side, so it underflows only where the sides are
-// subnormal, which is reported no more than the double hypot reports it; an
-// overflow (h at or above the midpoint between the largest float and 2^128,
-// an infinite side) is reported with ERANGE and +infinity. A NaN with no
-// infinite side gives the quiet |x| where x is a NaN, else the quiet |y|, as
-// the double form does. Only integer instructions and x87 arithmetic run.
+// The nearest integer to v by the x87 unit's own conversion, in the
+// library's rounding (to nearest, ties to even), for |v| below 2^63: one
+// store, where a conversion written in C++ truncates and so switches the
+// rounding mode twice.
+inline std::int64_t hypot_nearest_integer(long double v) {
+  std::int64_t n;
+  asm("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  return n;
+}
+
+// hypot of two floats, correctly rounded: the root on the x87 unit, read as
+// an integer with 32 bits beyond the float's significand, and an exact
+// integer decision where those bits lie next to a midpoint. With x >= y the
+// magnitudes, X and Y their 24-bit significands (a subnormal side without
+// the leading bit, at the scale of the field 1) and d >= 0 the difference of
+// their exponent fields, h = sqrt(x^2 + y^2) is 2^(ex - 150) h' with
+// h' = sqrt(X^2 + Y^2 4^-d), and S = X^2 4^d + Y^2 is an integer of at
+// most 74 bits.
+// - On the x87 unit the squares of the floats are exact and their sum and
+//   its root are rounded once each, 1.5 2^-64 (relative) in all, so that
+//   w = r 2^(182 - ex) rounded to an integer lies within 2^-7 + 1/2 of
+//   h' 2^32 (below 2^57). From h' = 2^24 on (w >= 2^56, c = 1) the float
+//   significand is h'/2: with w' = w 2^-c (truncated, 1/2 more), the
+//   significand rounded from w' is that of h' except where w' lies within
+//   4 of a midpoint (its low 32 bits within 4 of 2^31). Where w' crosses
+//   2^56 by its error, the two readings give the same float, 2^24 at the
+//   scale of c = 0. Where d >= 13, y < 2^-12 x and h < x (1 + 2^-25) <
+//   x + ulp(x)/2, above x: the result is x, selected without a branch.
+// - Next to a midpoint the rounded significand R is decided exactly: with
+//   M0 the significand read from w', R = M0 + 1 where h lies above the
+//   midpoint (M0 + 1/2) 2^c, that is where T = 4S - (2 M0 + 1)^2 4^(d + c)
+//   > 0, or T = 0 (a midpoint: the even neighbour) and M0 is odd;
+//   R = M0 - 1 where U = 4S - (2 M0 - 1)^2 4^(d + c) = T + 8 M0 4^(d + c)
+//   < 0, or U = 0 and M0 is odd. |T| and |U| stay below 2^55 (d <= 12), so
+//   both are formed modulo 2^64 and read as signed.
+// A subnormal x (both sides subnormal) works the same way at the scale of
+// the field 1, and R below 2^23 is then the subnormal's bits; the result is
+// never below x, so it underflows only where the sides are subnormal, which
+// is reported no more than the double hypot reports it. It overflows (R
+// 2^(c + ex) reaching the exponent field 255) where the rounded hypotenuse
+// is infinite, and that is reported with ERANGE and +infinity, as an
+// infinite side is. Only integer instructions and x87 arithmetic run (the
+// power of two is a double's bits, loaded by the x87 unit), so the export
+// needs the x87 modes alone.
 template <class Policy>
 inline float hypot_of_floats(float x_in, float y_in, const Policy& pol) {
-  static const char* const function = "vorna::math::hypot<%1%>(%1%,%1%)";
-  constexpr std::uint32_t infinity = 0x7f800000u;
   const std::uint32_t x = tools::bits_of(x_in) & 0x7fffffffu;
   const std::uint32_t y = tools::bits_of(y_in) & 0x7fffffffu;
-  if (x == infinity || y == infinity)
-    return policies::raise_overflow_error<float>(function, nullptr, pol);
-  if (x > infinity || y > infinity) return tools::float_of((x > infinity ? x : y) | 0x00400000u);
   const std::uint32_t larger = x < y ? y : x, smaller = x < y ? x : y;
-  const long double a = tools::widened_on_x87(tools::float_of(larger));
-  const long double b = tools::widened_on_x87(tools::float_of(smaller));
-  const long double r = routines::sqrt(a * a + b * b);
-  float f = static_cast<float>(r);
-  // The midpoint beside f on r's side, and the floats on either side of it.
-  const std::uint32_t fb = tools::bits_of(f);
-  const long double wide_f = tools::widened_on_x87(f);
-  const bool above = r >= wide_f;
-  const std::uint32_t lower = above ? fb : fb - 1, upper = above ? fb + 1 : fb;
-  if (lower < infinity) {
-    const long double low = tools::widened_on_x87(tools::float_of(lower));
-    const long double m = upper == infinity
-                              ? low + 0x1p103L  // past the largest float
-                              : (low + tools::widened_on_x87(tools::float_of(upper))) / 2;
-    const long double gap = r - m;
-    if ((gap < 0 ? -gap : gap) <= r * 0x1p-62L) {
-      const long double beyond = b * b - (m * m - a * a);  // exact: the sign of h - m
-      const bool take_upper = beyond > 0 || (beyond == 0 && (lower & 1u));
-      f = tools::float_of(take_upper ? upper : lower);
+  std::uint32_t ex = larger >> 23;
+  const std::uint32_t ey = smaller >> 23;
+  constexpr std::uint32_t infinity = 0x7f800000u;
+  if (larger < infinity) {  // both sides finite
+    if (larger == 0) return 0.0f;
+    // A subnormal side has no leading bit and the scale of the field 1.
+    const std::uint32_t x_normal = ex != 0, y_normal = ey != 0;
+    const std::uint32_t d = ex - ey - (x_normal ^ y_normal);
+    ex += x_normal ^ 1u;
+    // w = sqrt(x^2 + y^2) 2^(182 - ex) rounded to an integer: the squares
+    // are exact in long double, their sum and its root rounded once each
+    // (1.5 2^-64 relative at most), so w lies within 2^-7 + 1/2 of
+    // sqrt(X^2 + Y^2 4^-d) 2^32, below 2^57.
+    const long double a = tools::widened_on_x87(x_in), b = tools::widened_on_x87(y_in);
+    const long double r = routines::sqrt(a * a + b * b);
+    const long double to_units = tools::double_of(static_cast<std::uint64_t>(1205 - ex) << 52);
+    const std::uint64_t w = static_cast<std::uint64_t>(hypot_nearest_integer(r * to_units));
+    // From 2^24 on (c = 1) the float significand is half the root.
+    const unsigned c = static_cast<unsigned>(w >> 56);
+    const std::uint64_t wc = w >> c;
+    std::uint64_t m0 = (wc + 0x80000000u) >> 32;
+    if (static_cast<std::uint32_t>(wc) - 0x7ffffffcu < 8u) {
+      // Within 4 of a midpoint (at c = 1 the shift adds 1/2 to the bound):
+      // decided exactly, on d = 12 where d > 12 (whose result is x,
+      // selected below).
+      const std::uint32_t dd = d < 12 ? d : 12;
+      const std::uint64_t X = (larger & 0x7fffffu) | (x_normal << 23);
+      const std::uint64_t Y = (smaller & 0x7fffffu) | (y_normal << 23);
+      const std::uint64_t X2 = X * X, Y2 = Y * Y;
+      const std::uint64_t above = (2 * m0 + 1) * (2 * m0 + 1) << (2 * c);
+      const std::uint64_t t = ((4 * X2 - above) << (2 * dd)) + 4 * Y2;
+      const std::uint64_t u = t + ((8 * m0) << (2 * (c + dd)));
+      const unsigned odd = m0 & 1u;
+      const unsigned up = (static_cast<std::int64_t>(t) > 0) | ((t == 0) & odd);
+      const unsigned down = (static_cast<std::int64_t>(u) < 0) | ((u == 0) & odd);
+      m0 = m0 + up - down;
+    }
+    // m0 at most 2^24, which carries into the exponent; below 2^23 (both
+    // sides subnormal) the bits are those of a subnormal.
+    const std::uint32_t rounded = ((ex + c - 1) << 23) + static_cast<std::uint32_t>(m0);
+    const std::uint32_t bits = d >= 13 ? larger : rounded;
+    if (bits >= 0x7f800000u)
+      return policies::raise_overflow_error<float>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr,
+                                                   pol);
+    return tools::float_of(bits);
+  }
+  // An infinite side gives +infinity, reported as an overflow, even beside
+  // a NaN; otherwise the quiet |x| where x is a NaN, else the quiet |y|, as
+  // the double form gives them.
+  if (x == infinity || y == infinity)
+    return policies::raise_overflow_error<float>("vorna::math::hypot<%1%>(%1%,%1%)", nullptr, pol);
+  return tools::float_of((x > infinity ? x : y) | 0x00400000u);
+}
+
+// The sides hypot_of_longs leaves to the general code, out of line: inline,
+// its x87 loads of the sides made the compiler copy them through the x87
+// registers on every path, where the common paths only read their bits.
+template <class Policy>
+__attribute__((noinline)) long double hypot_of_longs_in_general(long double x, long double y,
+                                                                const Policy& pol) {
+  return hypot_of_the_magnitudes(x, y, pol);
+}
+
+// The long double of a significand and an exponent field, written with one
+// 16-byte store, from which the x87 load of its ten bytes is forwarded: a
+// load that spans the two stores of tools::long_double_of waits for both to
+// complete.
+inline long double hypot_long_double_of(std::uint64_t significand, unsigned field) {
+  union {
+    __m128i image;
+    long double value;
+  } u;
+  u.image = _mm_set_epi64x(static_cast<long long>(field), static_cast<long long>(significand));
+  return u.value;
+}
+
+// hypot of two long doubles, correctly rounded, on the integer unit with
+// one x87 square root; the method of hypot_of_floats with 64-bit
+// significands. With x >= y the magnitudes (ordered by exponent field, then
+// significand), X and Y their significands and d the difference of their
+// exponent fields, h = 2^(ex - 16446) sqrt(S), S = X^2 + Y^2 4^-d, with
+// S in [2^126, 2^129).
+// - Where d >= 33, y < 2^-32 x and h < x (1 + 2^-65) < x + ulp(x)/2: x.
+// - Otherwise S is formed exactly as its integer part (X^2 plus Y^2
+//   shifted right by 2d, 129 bits: c is the carry) and its fraction f (the
+//   2d bits shifted out, looked at only in the rare cases below). c = 1
+//   where sqrt(S) >= 2^64, whose significand is then half of it. Beside
+//   that, the x87 unit takes the root of x^2 + y^2 (three roundings and the
+//   root's: within about 1.25 units of the significand) from the sides
+//   themselves, for x within 2^+-8000, and its nearest integer in the
+//   significand's unit is the candidate M0.
+// - R is decided exactly from D = floor(S) - 4^c M0^2, formed modulo 2^128
+//   (|D| < 2^70): S lies above (M0 + 1/2)^2 4^c where D + f > 4^c M0 +
+//   4^c/4, that is where D > 4^c M0 + c, and below (M0 - 1/2)^2 4^c where
+//   D < c - 4^c M0; where D equals either bound, f decides (f against 1/4
+//   at c = 0, against 0 at c = 1), and at an exact midpoint the even
+//   neighbour is taken. That holds where R is M0 or a neighbour, which
+//   |D| < 3 4^c M0 - 12 ensures (it keeps S within 4^c (M0 +- 3/2)^2); past
+//   it, and outside 2^+-8000, the general code.
+// So the result is the correctly rounded hypotenuse, at most half an ulp
+// from it. It is never below x, so it is normal, and it overflows (the
+// exponent field reaching 0x7fff) exactly where the rounded hypotenuse is
+// infinite. Infinite, NaN, zero, subnormal and non-canonical sides (an
+// unnormal, a pseudo-denormal) take the general code too.
+template <class Policy>
+long double hypot_of_longs(long double x_in, long double y_in, const Policy& pol) {
+  typedef unsigned __int128 u128;
+  std::uint64_t x_significand, y_significand;
+  int x_word, y_word;
+  tools::register_bits(x_in, x_significand, x_word);
+  tools::register_bits(y_in, y_significand, y_word);
+  const u128 kx = static_cast<u128>(x_word & 0x7fff) << 64 | x_significand;
+  const u128 ky = static_cast<u128>(y_word & 0x7fff) << 64 | y_significand;
+  const u128 larger = kx < ky ? ky : kx, smaller = kx < ky ? kx : ky;
+  const unsigned ex = static_cast<unsigned>(larger >> 64),
+                 ey = static_cast<unsigned>(smaller >> 64);
+  const std::uint64_t X = static_cast<std::uint64_t>(larger);
+  const std::uint64_t Y = static_cast<std::uint64_t>(smaller);
+  const bool x_normal = ex - 1u < 0x7ffeu && (X >> 63);
+  const bool y_normal = ey - 1u < 0x7ffeu && (Y >> 63);
+  const bool y_small = ey == 0 && !(Y >> 63);  // zero or subnormal
+  if (x_normal && (y_normal || y_small)) {
+    const unsigned d = ex - ey;
+    if (d >= 33) return std::fabs(kx < ky ? y_in : x_in);
+    if (y_normal && ex - 8383u < 16000u) {
+      // The root of x^2 + y^2 rounded on the x87 unit, which starts with the
+      // sides themselves, beside the integer work (no square overflows or
+      // underflows for x within 2^+-8000), brought to the significand's
+      // unit by 2^(16446 - ex) and 2^-c.
+      const long double xa = std::fabs(x_in), ya = std::fabs(y_in);
+      const long double r = routines::sqrt(xa * xa + ya * ya);
+      const long double unit = hypot_long_double_of(std::uint64_t(1) << 63, 32829 - ex);
+      const unsigned k = 2 * d;  // at most 64
+      const u128 x2 = static_cast<u128>(X) * X, y2 = static_cast<u128>(Y) * Y;
+      const u128 s = x2 + (y2 >> k);
+      const unsigned c = s < x2;
+      static const float to_units[2] = {1.0f, 0.5f};
+      const std::uint64_t m0 =
+          static_cast<std::uint64_t>(hypot_nearest_integer(r * unit * to_units[c] - 0x3p62L)) +
+          0xc000000000000000u;
+      const u128 sq = static_cast<u128>(m0) * m0;
+      const u128 diff = s - (c ? sq << 2 : sq);
+      const u128 scaled = static_cast<u128>(m0) << (2 * c);
+      const __int128 dv = static_cast<__int128>(diff);
+      const __int128 upper = static_cast<__int128>(scaled + c);
+      const __int128 lower = static_cast<__int128>(c - scaled);
+      unsigned up = dv > upper, down = dv < lower;
+      // |D| below 3 4^c M0 - 12 keeps sqrt(S) 2^-c within 3/2 of M0, and R
+      // among M0 and its neighbours; beyond, the general code. That is
+      // where r rounds to 2^64 or past it at c = 0 and the offset wraps M0
+      // to 0 or 1; elsewhere the root lies within about 1.25 units.
+      const __int128 far = static_cast<__int128>(3 * scaled);
+      if (dv >= far - 12 || dv <= 12 - far) return hypot_of_longs_in_general(x_in, y_in, pol);
+      if (dv == upper || dv == lower) {
+        const std::uint64_t f = static_cast<std::uint64_t>(y2) &
+                                static_cast<std::uint64_t>((static_cast<u128>(1) << k) - 1);
+        // f against a quarter (c = 0: 2^(k-2) in units of 2^-k; d = 0
+        // leaves f = 0, below 1) or against 0 (c = 1).
+        const std::uint64_t quarter = c ? 0 : k >= 2 ? std::uint64_t(1) << (k - 2) : 1;
+        const bool odd = m0 & 1u;
+        if (dv == upper) up = f > quarter || (f == quarter && odd);
+        if (dv == lower) down = f < quarter || (f == quarter && odd);
+      }
+      const std::uint64_t m = m0 + up - down;
+      const unsigned carry = m == 0;  // m0 = 2^64 - 1 rounded up: 2^64
+      const unsigned e = ex + c + carry;
+      if (e >= 0x7fffu)
+        return policies::raise_overflow_error<long double>("vorna::math::hypot<%1%>(%1%,%1%)",
+                                                           nullptr, pol);
+      return hypot_long_double_of(m | static_cast<std::uint64_t>(carry) << 63, e);
     }
   }
-  if (tools::bits_of(f) == infinity)
-    return policies::raise_overflow_error<float>(function, nullptr, pol);
-  return f;
+  return hypot_of_longs_in_general(x_in, y_in, pol);
+}
+
+template <class T, class Policy>
+T hypot_imp(T x, T y, const Policy& pol) {
+  if constexpr (std::is_same<T, long double>::value)
+    return hypot_of_longs(x, y, pol);
+  else
+    return hypot_of_the_magnitudes(x, y, pol);
 }
 
 }  // namespace detail

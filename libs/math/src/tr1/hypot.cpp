@@ -16,14 +16,14 @@ inline bool hypot_decided_by_bits(double x, double y, double* result) {
 inline double hypot_past_the_bit_tests(double x, double y) {
   return detail::hypot_past_the_bit_tests(x, y, c_call_policy());
 }
-// The companions. Float: the squares and their sum on the x87 unit, with
-// the midpoint decided exactly where the root lies next to one
-// (detail::hypot_of_floats), integer tests and x87 arithmetic only. Long
-// double: the sum of the squares carried exactly and its root corrected
-// once (detail::hypot_of_ordered_long), on the x87 unit.
+// The companions, both correctly rounded from the exact sum of the squares
+// of the significands, formed on the integer unit: one x87 square root
+// gives the rounded significand or a neighbour, and integer arithmetic
+// decides which (detail::hypot_of_floats, detail::hypot_of_longs). Integer
+// instructions and x87 arithmetic only.
 inline float hypotf(float x, float y) { return detail::hypot_of_floats(x, y, c_call_policy()); }
 inline long double hypotl(long double x, long double y) {
-  return math::hypot(x, y, c_call_policy());
+  return detail::hypot_of_longs(x, y, c_call_policy());
 }
 }  // namespace c_policies
 }  // namespace math
