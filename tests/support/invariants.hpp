@@ -304,15 +304,6 @@ inline double odd_ulps(vt::function f, double exact_ulps) {
   return std::ceil(2 * vt::long_double_contract_ulps(f));
 }
 
-// The report of erf and erfc on a NaN: the double exports report ERANGE
-// (their kernels test for NaN first and report it as a denormal result,
-// whose fallback is the argument), the companions' kernels pass a NaN
-// through without a report.
-template <class T>
-inline int erf_nan_report() {
-  return std::is_same<T, double>::value ? ERANGE : 0;
-}
-
 // Whether a subnormal result is reported: by every function whose result
 // passes the narrowing, not by hypot, whose result is formed in its own
 // type, nor by the double and long double log1p, whose result is the
@@ -769,7 +760,7 @@ class checker {
         return expect_monotone(e, x, o, true, slack);
       }
       case fn::erf:
-        if (nan_in) return expect_nan(o, detail::erf_nan_report<T>(), "NaN argument");
+        if (nan_in) return expect_nan(o, ERANGE, "NaN argument");
         if (!(r >= -1 && r <= 1)) fail("erf outside [-1, 1]: %La", (long double)r);
         if (sign_of(r) != sign_of(x) && r != 0)
           fail("erf(x) = %La has the wrong sign", (long double)r);
@@ -777,7 +768,7 @@ class checker {
         expect_odd(e, x, o, detail::odd_ulps<T>(f, 0));
         return expect_monotone(e, x, o, true, slack);
       case fn::erfc: {
-        if (nan_in) return expect_nan(o, detail::erf_nan_report<T>(), "NaN argument");
+        if (nan_in) return expect_nan(o, ERANGE, "NaN argument");
         if (!(r >= 0 && r <= 2)) fail("erfc outside [0, 2]: %La", (long double)r);
         // Far in the tail erfc returns 0 without computing it and without a
         // report: the double export from 28 on, as its contract row says;

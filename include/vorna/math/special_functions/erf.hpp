@@ -651,7 +651,14 @@ __attribute__((always_inline)) inline T erfc_below_ulp_of_one(T z) {
 // the short paths of the kernel stay short (see erf_long_double).
 template <bool Report, class T>
 __attribute__((noinline)) T erf_long_double_tail(T z, bool complement, const char* function) {
-  if (!(z == z)) return z;  // NaN, as it came, with no report
+  // A NaN comes back as it came; the entry reports it as the double
+  // functions' kernel does, as a denormal result whose fallback is the
+  // argument (ERANGE), so that the three types keep one contract.
+  if (!(z == z))
+    return Report
+               ? policies::raise_denorm_error<T>(function, "Expected a finite argument but got %1%",
+                                                 z, promoted_call_policy())
+               : z;
   const T a = __builtin_fabsl(z);
   const bool negative = z < 0;
   if (!complement && a >= T(5.75)) {
