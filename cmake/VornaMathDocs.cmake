@@ -88,7 +88,7 @@ add_executable(make_reference ${PROJECT_SOURCE_DIR}/docs/src/make_reference.cpp)
 target_link_libraries(make_reference PRIVATE vorna_math_support)
 target_compile_options(make_reference PRIVATE -Wall -Wextra)
 # The manual pages carry the date of the release, from its heading in the
-# change log ("## 0.3.0 - 2027-01-03").
+# change log ("## 0.4.0 - 2027-01-03").
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md vorna_math_release_heading
   REGEX "^## ${PROJECT_VERSION} - [0-9]+-[0-9]+-[0-9]+$")
 if(NOT vorna_math_release_heading MATCHES " - ([0-9]+-[0-9]+-[0-9]+)$")

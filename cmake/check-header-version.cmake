@@ -3,7 +3,7 @@
 # (VORNA_MATH_C99_VERSION_*) and the package version (CMake, pkg-config,
 # Debian) name the same release.
 #
-#   cmake -DHEADER=include/vorna/math_c99.h -DVERSION=0.3.0 -P check-header-version.cmake
+#   cmake -DHEADER=include/vorna/math_c99.h -DVERSION=0.4.0 -P check-header-version.cmake
 if(NOT DEFINED HEADER OR NOT DEFINED VERSION)
   message(FATAL_ERROR "usage: cmake -DHEADER=<math_c99.h> -DVERSION=<x.y.z> -P ${CMAKE_SCRIPT_MODE_FILE}")
 endif()

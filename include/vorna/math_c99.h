@@ -14,15 +14,15 @@
  * number, major * 1000000 + minor * 1000 + patch, for comparisons in the
  * preprocessor:
  *
- *   #if VORNA_MATH_VERSION_NUMBER >= 3000    (0.3.0 or later)
+ *   #if VORNA_MATH_VERSION_NUMBER >= 4000    (0.4.0 or later)
  *
  * vorna_math_version() gives the version of the library a program runs
  * with, which may be a later one than it was compiled against.
  */
 #define VORNA_MATH_C99_VERSION_MAJOR 0
-#define VORNA_MATH_C99_VERSION_MINOR 3
+#define VORNA_MATH_C99_VERSION_MINOR 4
 #define VORNA_MATH_C99_VERSION_PATCH 0
-#define VORNA_MATH_C99_VERSION_STRING "0.3.0"
+#define VORNA_MATH_C99_VERSION_STRING "0.4.0"
 #define VORNA_MATH_VERSION_NUMBER                                                   \
   (VORNA_MATH_C99_VERSION_MAJOR * 1000000L + VORNA_MATH_C99_VERSION_MINOR * 1000L + \
    VORNA_MATH_C99_VERSION_PATCH)

@@ -21,7 +21,7 @@ from ._ufuncs import (acosh, asinh, atanh, cbrt, copysign, erf, erfc, expm1, fma
                       lgamma, lgamma_r, library_version, llround, log1p, lround, nextafter, nexttoward,
                       round, tgamma, trunc)
 
-__version__ = "0.2.0"
+__version__ = "0.3.0"
 
 __all__ = ["acosh", "asinh", "atanh", "cbrt", "copysign", "erf", "erfc", "expm1", "fmax", "fmin",
            "hypot", "lgamma", "lgamma_r", "llround", "log1p", "lround", "nextafter", "nexttoward", "round",
