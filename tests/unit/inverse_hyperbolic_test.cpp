@@ -319,4 +319,42 @@ TEST(InverseHyperbolic, OddSymmetry) {
   expect_odd(vorna_atanh, ts);
 }
 
+// atanhl's export takes its own arrangement of the long double kernel, with
+// the narrowing's checks only where they can fire: it must give the bits
+// and errno of the kernel narrowed with every check, on both sides of each
+// of its switches (the float thresholds 2^-32 and 2^-16 before root_epsilon
+// and forth_root_epsilon, 0.5, 1 - epsilon next to the poles, 2^-1000 and
+// the smallest normal where the narrowing's check comes back) and at the
+// special values.
+TEST(InverseHyperbolic, AtanhlExportIsTheCheckedKernel) {
+  const ld eps = std::numeric_limits<ld>::epsilon();
+  const ld min_normal = std::numeric_limits<ld>::min();
+  const ld switches[] = {0x1p-1000L, min_normal,
+                         0x1p-32L,   vm::tools::root_epsilon<ld>(),
+                         0x1p-16L,   vm::tools::forth_root_epsilon<ld>(),
+                         0.5L,       1 - eps,
+                         1};
+  std::vector<ld> xs = {0,     std::numeric_limits<ld>::denorm_min(), min_normal / 2, 2,
+                        kInfL, std::numeric_limits<ld>::quiet_NaN()};
+  for (ld t : switches) {
+    ld below = t, above = t;
+    for (int k = 0; k < 3; ++k, below = down(below), above = up(above)) {
+      xs.push_back(below);
+      xs.push_back(above);
+    }
+  }
+  const std::size_t n = xs.size();
+  for (std::size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+  for (ld x : xs)
+    for (int preset : errno_presets) {
+      errno = preset;
+      const ld expected = vm::policies::checked_narrowing_cast<ld, promoted_call_policy>(
+          vm::detail::atanh_imp(x, promoted_call_policy()), "vorna::math::atanh<%1%>(%1%)");
+      const int expected_errno = errno;
+      errno = preset;
+      const ld r = vorna_atanhl(x);
+      EXPECT_TRUE(same_bits(r, expected)) << static_cast<double>(x);
+      EXPECT_EQ(errno, expected_errno) << static_cast<double>(x);
+    }
+}
 }  // namespace
