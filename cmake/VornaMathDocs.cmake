@@ -108,8 +108,17 @@ add_custom_target(reference-docs
   VERBATIM)
 
 if(VORNA_MATH_BUILD_TESTS)
-  add_test(NAME docs.reference
-    COMMAND ${CMAKE_COMMAND} -DMODE=check ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
+  # The committed documents give the default build's values; a long double
+  # value of the build with the platform's routines may differ in its last
+  # bits (its logl, powl, ... are the C library's), as its digests would.
+  if(VORNA_MATH_PLATFORM_ROUTINES)
+    add_test(NAME docs.reference COMMAND sh -c
+      "echo 'skipped: the reference gives the default build values; the build with the platform routines differs in last bits of long double values'; exit 77")
+    set_tests_properties(docs.reference PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME docs.reference
+      COMMAND ${CMAKE_COMMAND} -DMODE=check ${VORNA_MATH_DOCS_ARGS} -P ${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
+  endif()
   add_test(NAME docs.examples
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-doc-examples.sh $<TARGET_FILE_DIR:vorna-math>
             ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/c99-differences.md)

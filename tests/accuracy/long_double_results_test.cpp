@@ -57,8 +57,18 @@ long double result_of(function f, long double x) {
 struct row {
   function f;
   long double lo, hi;
-  double limit;  // ulps
+  double own_limit;  // ulps, with the library's own routines
   const char* what;
+  // With the platform's (VORNA_MATH_PLATFORM_ROUTINES), where a routine
+  // the path calls rounds otherwise; 0: the same limit.
+  double platform_limit = 0;
+
+  double limit() const {
+#if defined(VORNA_MATH_PLATFORM_ROUTINES)
+    if (platform_limit > 0) return platform_limit;
+#endif
+    return own_limit;
+  }
 };
 
 // The largest error over `count` arguments uniform in [lo, hi], drawn with
@@ -104,17 +114,18 @@ TEST(LongDoubleResults, EachExtendedPathKeepsItsMeasuredBound) {
       {function::cbrt, -1e-600L, -1e-320L, 0.51, "residual series, two exact scalings, odd"},
       {function::cbrt, 1e4930L, LDBL_MAX, 0.51, "residual series at the top of the range"},
       {function::cbrt, 0x1p-16440L, 0x1p-16300L, 0.51, "residual series, subnormal arguments"},
-      {function::asinh, 0x1.4p-16L, 4.0L, 1.35, "log1p of an exact sum"},
-      {function::asinh, -4.0L, -0x1.4p-16L, 1.35, "log1p of an exact sum, odd"},
+      // The platform's log1pl is within about 2.5 ulps here.
+      {function::asinh, 0x1.4p-16L, 4.0L, 1.35, "log1p of an exact sum", 2.6},
+      {function::asinh, -4.0L, -0x1.4p-16L, 1.35, "log1p of an exact sum, odd", 2.6},
       {function::expm1, 11356.0L, 11356.523L, 1.05, "finite up to ln of the largest"},
   };
   std::uint64_t seed = 1;
   for (const row& r : rows) {
     long double worst = 0;
     const double e = largest_error(r, seed++, 4000, worst);
-    EXPECT_LE(e, r.limit) << vorna::testing::name(r.f) << ", " << r.what << ": at " << std::hexfloat
-                          << static_cast<double>(worst) << " (long double "
-                          << static_cast<double>(worst) << ")";
+    EXPECT_LE(e, r.limit()) << vorna::testing::name(r.f) << ", " << r.what << ": at "
+                            << std::hexfloat << static_cast<double>(worst) << " (long double "
+                            << static_cast<double>(worst) << ")";
   }
 }
 

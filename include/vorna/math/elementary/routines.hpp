@@ -12,7 +12,8 @@
 // routines, called with the same arguments: expl, expm1l, logl, log1pl,
 // log1p, powl and sinl, floorl and ceill, and for frexp, ldexp and their
 // long double forms the bit form where argument and result are normal and
-// the platform's routine for every other case. That build gives the
+// the platform's routine for every other case; ln x as hi + lo and
+// e^(hi + lo), which the platform lacks, are the library's own in both. That build gives the
 // results of the platform's libm, for callers who compare with results
 // computed that way, and keeps the kernels checkable against an
 // independent transcription that calls the platform.
@@ -102,10 +103,16 @@ inline long double sin(long double x) {
 inline long double floor(long double x) { return ::floorl(x); }
 inline long double ceil(long double x) { return ::ceill(x); }
 // The platform has no logarithm as an unevaluated sum, nor an exponential
-// of one: its logl, and its expl of the sum rounded.
-inline elementary::extended log_extended(long double x) { return {log(x), 0.0L}; }
-inline elementary::extended log_parts(long double x) { return {log(x), 0.0L}; }
-inline long double exp_extended(long double hi, long double lo) { return exp(hi + lo); }
+// of one. Only the paths of long double results take them, to carry a
+// logarithm through a product too large for one long double: with logl and
+// the expl of the rounded sum those paths would lose the low part they
+// exist for (tgammal near its overflow by thousands of ulps), so this build
+// takes the library's own forms here too.
+inline elementary::extended log_extended(long double x) { return elementary::log_extended(x); }
+inline elementary::extended log_parts(long double x) { return elementary::log_parts(x); }
+inline long double exp_extended(long double hi, long double lo) {
+  return elementary::exp_extended(hi, lo);
+}
 
 // The bit form where argument and result are normal, the platform's
 // routine otherwise.
