@@ -2,7 +2,12 @@
 //
 // The same fits and bounds as the float erf (float/erff.hpp), with a = |x|:
 //
-//   x >= 3/4:   erfc(x) = e^(-a^2) G(a), relative to the result itself;
+//   x >= 3/2:   erfc(x) = e^(-a^2) G(a), relative to the result itself;
+//   3/4 <= x < 3/2:  erfc(x) = 1 - E_k(a), erf's pieces: 1 - E_k is exact
+//               (E_k >= 0.71, Sterbenz), and E_k's error, within 2^-51.8
+//               of erf <= 1, is within 2^-46.9 of erfc >= erfc(3/2) =
+//               0.0339 relative; the rounding test takes 2^-46 here, and
+//               no exponential is needed;
 //   |x| < 3/4:  erfc(x) = 1 - erf(x) = 1 -+ a P(a^2), at least 0.28;
 //   x <= -3/4:  erfc(x) = 2 - erfc(a), at least 1.
 //
@@ -22,6 +27,10 @@ namespace float_erf {
 
 // Bit pattern of 9.1875.
 constexpr std::uint32_t erfc_normal_limit = 0x41130000u;
+// Bit pattern of 3/2, below which erfc is 1 - erf from erf's pieces, and
+// the rounding test's bound there (see above).
+constexpr std::uint32_t erfc_by_erf_limit = 0x3fc00000u;
+constexpr long double erfc_by_erf_bound = 0x1p-46L;
 constexpr std::uint32_t erfc_underflows_from = 0x41300000u;  // 11
 constexpr std::uint32_t erfc_exact_zero_from = 0x42dc0000u;  // 110
 
@@ -49,6 +58,13 @@ inline float erfc(float x, const Policy&) {
   }
   const long double a = fe::widened_magnitude(ax);
   long double y;
+  float r;
+  if (!negative && ax >= fe::small_limit && ax < fe::erfc_by_erf_limit) {
+    y = 1 - fe::middle_erf(ax, a);
+    if (!detail::float_kernels::rounds_once(y, fe::erfc_by_erf_bound, r))
+      return fe::kernel_route(x, true);
+    return r;
+  }
   if (ax < fe::small_limit) {
     const long double p = fe::small_erf(a);
     y = negative ? 1 + p : 1 - p;
@@ -56,7 +72,6 @@ inline float erfc(float x, const Policy&) {
     const long double q = fe::erfc_tail(ax, a);
     y = negative ? 2 - q : q;
   }
-  float r;
   if (!fe::rounds_once(y, r)) return fe::kernel_route(x, true);
   return r;
 }
