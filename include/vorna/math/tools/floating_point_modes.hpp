@@ -182,9 +182,9 @@ inline bool in_library_modes_already(std::uint16_t x87, std::uint32_t mxcsr) {
 // The caller's modes are loaded back out of line, with the result passed
 // to that function: fldenv marks every x87 register empty, so a long double
 // result must be in memory across it, and with the statement inline the
-// compiler keeps the result in memory on the direct path too (an 80-bit
-// store and load on every call, about 2 ns: erfl's shortest paths took
-// 6.0 ns, and 4.0 with the restore out of line).
+// compiler keeps the result in memory on the direct path too: an 80-bit
+// store and load on every call, where the path that switched nothing can
+// return it in its register.
 template <class R, class Saved>
 __attribute__((noinline, cold)) R leave_with(Saved& saved, R r) {
   saved.leave();
